@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds everything and runs all tests, in the normal build and under
+# AddressSanitizer + UndefinedBehaviorSanitizer. `scripts/test.sh default`
+# or `scripts/test.sh asan` runs one configuration only.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh
+presets=("$@")
+[ ${#presets[@]} -gt 0 ] || presets=(default asan)
+for preset in "${presets[@]}"; do
+  echo "== $preset" >&2
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset"
+  ctest --preset "$preset" -j "$(nproc)"
+done
