@@ -1,0 +1,119 @@
+// The application state: App (what the user has typed, found and selected),
+// the Action vocabulary that every key and click becomes, and ViewState (what
+// the last frame drew, for the entry-view cache and mouse hit tests).
+// apply() is the one place where an Action changes the App.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "core/expand.h"
+#include "core/layout.h"
+#include "core/morphology.h"
+#include "search/search.h"
+#include "tui/rect.h"
+#include "tui/style.h"
+
+namespace kvm {
+
+enum class Pane : uint8_t { Matches = 0, Inflections = 1 };
+
+// A clickable column span of one entry-view line, columns counted from the
+// first cell of the entry pane's inner area, half-open.
+struct LineLink {
+  uint16_t start_col = 0;
+  uint16_t end_col = 0;
+  std::string target;
+  bool operator==(const LineLink&) const = default;
+};
+
+enum class DragBorder : uint8_t { Column, Lists };
+
+struct App {
+  const Lexicon* lexicon = nullptr;  // loaded before the App, outlives it
+  uint64_t revision = 0;
+  std::string query;
+  std::vector<std::string> matches;
+  uint32_t selected_match = 0;
+  std::vector<InflectionRow> inflection_rows;
+  uint32_t selected_inflection = 0;
+  Pane focus = Pane::Matches;
+  std::optional<std::string> shown_headword;
+  std::optional<Entry> shown_entry;
+  std::vector<std::vector<Expansion>> expansions;  // one list per gloss
+  std::vector<std::vector<GlossLink>> links;       // one list per gloss
+  std::optional<std::string> previous_headword;
+  std::optional<Entry> previous_entry;
+  std::vector<std::vector<Expansion>> previous_expansions;
+  uint16_t entry_scroll = 0;
+  bool entry_fullscreen = false;
+  bool no_results = false;
+  std::optional<uint8_t> legal_document;  // 0..3; absent: viewer closed
+  uint16_t legal_scroll = 0;
+  LayoutConfig layout;
+};
+
+// The initial App over a loaded lexicon and layout.
+inline App make_app(const Lexicon& lexicon, LayoutConfig layout) {
+  App app;
+  app.lexicon = &lexicon;
+  app.layout = layout;
+  return app;
+}
+
+inline void clear_shown_entry(App& app) {
+  app.shown_headword.reset();
+  app.shown_entry.reset();
+  app.expansions.clear();
+  app.links.clear();
+}
+
+namespace action {
+struct InsertChar { char32_t ch; };
+struct Backspace {};
+struct Move { int32_t delta; };
+struct Scroll { int32_t delta; };
+struct Enter {};
+struct Tab {};
+struct Focus { Pane pane; };
+struct ToggleFullscreen {};
+struct SelectMatch { uint32_t index; };
+struct SelectInflection { uint32_t index; };
+struct Search { std::string text; };
+struct Legal {};
+struct Escape {};
+}  // namespace action
+
+// The 13 user commands, in their fixed order.
+using Action =
+    std::variant<action::InsertChar, action::Backspace, action::Move,
+                 action::Scroll, action::Enter, action::Tab, action::Focus,
+                 action::ToggleFullscreen, action::SelectMatch,
+                 action::SelectInflection, action::Search, action::Legal,
+                 action::Escape>;
+
+struct EntryCacheKey {
+  uint64_t revision = 0;
+  uint16_t wrap_width = 0;
+  bool operator==(const EntryCacheKey&) const = default;
+};
+
+struct ViewState {
+  std::optional<EntryCacheKey> entry_cache_key;
+  std::vector<tui::Line> entry_lines;
+  std::vector<std::vector<LineLink>> entry_line_links;
+  tui::Rect matches_area;
+  tui::Rect entry_area;
+  tui::Rect screen_area;
+  std::optional<tui::Rect> inflections_area;
+  std::optional<DragBorder> drag;
+};
+
+// Applies one command; never fails.
+void apply(App& app, const Action& action);
+
+}  // namespace kvm

@@ -1,0 +1,68 @@
+// Gloss expansion and links: finds, inside the glosses of the shown entry,
+// words and word sequences that are headwords or inflected forms of
+// headwords. Expansions show the referenced entry under the gloss (two levels
+// deep); links make the mentioning span clickable. Purely lexical; computed
+// only when the shown headword changes.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/morphology.h"
+
+namespace kvm {
+
+struct Expansion {
+  std::string phrase;                            // matched words, trimmed
+  Entry entry;                                   // entry of the headword
+  std::vector<std::vector<Expansion>> children;  // level 1: one list per group
+  std::optional<std::string> base;               // set when phrase is a form of base
+  bool operator==(const Expansion&) const = default;
+};
+
+struct GlossLink {
+  std::string target;  // headword searched for on a click
+  uint32_t start = 0;  // byte offsets in the gloss, half-open, start < end
+  uint32_t end = 0;
+  bool operator==(const GlossLink&) const = default;
+};
+
+// A word of a gloss: a maximal run of non-white-space characters.
+struct GlossWord {
+  std::string_view text;
+  uint32_t start = 0;  // byte offsets in the gloss
+  uint32_t end = 0;
+};
+
+// Texts compared byte for byte.
+using SeenSet = std::set<std::string, std::less<>>;
+
+std::vector<GlossWord> gloss_words(std::string_view gloss);
+std::string gloss_phrase(std::span<const GlossWord> window);
+
+struct Candidate {
+  std::optional<std::string> base;
+  Entry entry;
+};
+std::vector<Candidate> phrase_candidates(const Lexicon& lexicon,
+                                         std::string_view phrase);
+
+std::vector<Expansion> expand_gloss(std::string_view gloss, int depth,
+                                    SeenSet& seen, const Lexicon& lexicon);
+std::vector<GlossLink> link_gloss(std::string_view gloss, const SeenSet& seen,
+                                  const Lexicon& lexicon);
+
+// One list per gloss, glosses in entry order across all groups.
+std::vector<std::vector<Expansion>> expand_entry(
+    std::string_view headword, std::span<const std::string_view> glosses,
+    const Lexicon& lexicon);
+std::vector<std::vector<GlossLink>> link_entry(std::string_view headword,
+                                               const Entry& entry,
+                                               const Lexicon& lexicon);
+
+}  // namespace kvm

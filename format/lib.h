@@ -1,0 +1,70 @@
+// Readers of the two non-index data files, read in place: the gloss store's
+// header and records (glosses.bin), and the multi-base table
+// (inflections-multi.bin). Pure functions over byte views; error texts are the
+// short phrases the loaders wrap in context.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "util/bytes.h"
+#include "util/error.h"
+
+namespace kvm {
+
+// One part-of-speech group of a decoded entry, and the entry itself: owned
+// copies, in record order.
+struct PosGroup {
+  std::string pos;
+  std::vector<std::string> glosses;
+  bool operator==(const PosGroup&) const = default;
+};
+
+struct Entry {
+  std::vector<PosGroup> groups;
+  bool operator==(const Entry&) const = default;
+};
+
+struct GlossHeader {
+  std::vector<std::string_view> pos_names;  // views into the file
+  uint32_t plain_size = 0;
+  Bytes frame;  // the compressed record area
+};
+
+// Errors: "truncated header", "bad magic", "unsupported version {}",
+// "bad utf8 in pos table" (caused by the UTF-8 error).
+Result<GlossHeader> parse_gloss_header(Bytes file);
+
+struct DecodedRecord {
+  Entry entry;
+  size_t consumed = 0;  // bytes the record occupied
+};
+
+// `bytes` runs from the start of a record to the end of the record area.
+// Errors, checked in this order: "empty buffer", "truncated record",
+// "pos_idx {} out of range", "truncated meaning length",
+// "truncated meaning bytes", "bad utf8 in meaning" (caused by the UTF-8 error).
+Result<DecodedRecord> decode_entry(Bytes bytes,
+                                   std::span<const std::string> pos_names);
+
+struct MultiHeader {
+  std::vector<uint32_t> offsets;  // entry i starts at offsets[i] in body
+  Bytes body;                     // the file from offset 9 on
+};
+
+// Errors: "truncated multi header", "bad multi magic",
+// "unsupported multi version {}", "truncated multi entry header",
+// "truncated multi entry body".
+Result<MultiHeader> parse_multi_header(Bytes file);
+
+// Errors: "multi index {} out of range", "truncated multi entry",
+// "truncated multi ids".
+Result<std::vector<uint32_t>> multi_ids(Bytes body,
+                                        std::span<const uint32_t> offsets,
+                                        uint32_t index);
+
+}  // namespace kvm

@@ -1,0 +1,47 @@
+// FstMap: the read-only ordered map from byte-string keys to unsigned 64-bit
+// values over one index file (an acyclic transducer over bytes), read in place
+// from bytes that outlive the map. open() validates only the header and
+// footer; get() and the streams (fst_stream.h) walk the nodes on demand.
+//
+// INTERFACE CONTRACT (shared by the modules that use it; the implementation
+// lives in fst_map.cpp):
+//   static Result<FstMap> FstMap::open(Bytes file)   error text "FST error"
+//   std::optional<uint64_t> get(Bytes key) const     never fails
+//   uint64_t len() const                             key count of the footer
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "util/bytes.h"
+#include "util/error.h"
+
+namespace kvm {
+
+class FstMap {
+ public:
+  static Result<FstMap> open(Bytes file);
+
+  std::optional<uint64_t> get(Bytes key) const;
+  std::optional<uint64_t> get(std::string_view key) const {
+    return get(as_bytes(key));
+  }
+  uint64_t len() const { return key_count_; }
+
+  uint64_t version() const { return version_; }
+  uint64_t map_type() const { return map_type_; }
+  uint64_t root() const { return root_; }
+  std::optional<uint32_t> checksum() const { return checksum_; }
+  Bytes bytes() const { return bytes_; }
+
+ private:
+  Bytes bytes_;
+  uint64_t version_ = 0;
+  uint64_t map_type_ = 0;
+  uint64_t key_count_ = 0;
+  uint64_t root_ = 0;
+  std::optional<uint32_t> checksum_;
+};
+
+}  // namespace kvm
