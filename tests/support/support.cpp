@@ -1,0 +1,16 @@
+#include "tests/support/support.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace kvm::testing {
+
+std::string fixture_data_dir() { return KVM_FIXTURE_DATA_DIR; }
+
+std::vector<uint8_t> read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {};
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace kvm::testing
