@@ -73,19 +73,52 @@ inline void clear_shown_entry(App& app) {
 }
 
 namespace action {
-struct InsertChar { char32_t ch; };
-struct Backspace {};
-struct Move { int32_t delta; };
-struct Scroll { int32_t delta; };
-struct Enter {};
-struct Tab {};
-struct Focus { Pane pane; };
-struct ToggleFullscreen {};
-struct SelectMatch { uint32_t index; };
-struct SelectInflection { uint32_t index; };
-struct Search { std::string text; };
-struct Legal {};
-struct Escape {};
+struct InsertChar {
+  char32_t ch;
+  bool operator==(const InsertChar&) const = default;
+};
+struct Backspace {
+  bool operator==(const Backspace&) const = default;
+};
+struct Move {
+  int32_t delta;
+  bool operator==(const Move&) const = default;
+};
+struct Scroll {
+  int32_t delta;
+  bool operator==(const Scroll&) const = default;
+};
+struct Enter {
+  bool operator==(const Enter&) const = default;
+};
+struct Tab {
+  bool operator==(const Tab&) const = default;
+};
+struct Focus {
+  Pane pane;
+  bool operator==(const Focus&) const = default;
+};
+struct ToggleFullscreen {
+  bool operator==(const ToggleFullscreen&) const = default;
+};
+struct SelectMatch {
+  uint32_t index;
+  bool operator==(const SelectMatch&) const = default;
+};
+struct SelectInflection {
+  uint32_t index;
+  bool operator==(const SelectInflection&) const = default;
+};
+struct Search {
+  std::string text;
+  bool operator==(const Search&) const = default;
+};
+struct Legal {
+  bool operator==(const Legal&) const = default;
+};
+struct Escape {
+  bool operator==(const Escape&) const = default;
+};
 }  // namespace action
 
 // The 13 user commands, in their fixed order.
