@@ -120,6 +120,19 @@ uint8_t next_legal_doc(uint8_t index) {
   return static_cast<uint8_t>((index + 1) % kLegalDocumentCount);
 }
 
+std::string legal_viewer_title(const LegalDocument& doc, uint16_t width) {
+  const std::string title(doc.title);
+  const std::string candidates[] = {
+      " " + title + "  \u00B7  Tab: next document  \u00B7  Esc: close ",
+      " " + title + "  \u00B7  Tab  \u00B7  Esc ",
+  };
+  for (const std::string& candidate : candidates) {
+    // Two cells go to the border's corners.
+    if (char_count(candidate) + 2 <= width) return candidate;
+  }
+  return " " + std::string(doc.label) + " ";
+}
+
 std::vector<std::string> wrap_legal_text(std::string_view text, uint16_t width) {
   const size_t w = width == 0 ? 1 : width;
   std::vector<std::string> out;

@@ -27,6 +27,10 @@ const std::array<LegalDocument, kLegalDocumentCount>& legal_documents();
 // 0 -> 1 -> 2 -> 3 -> 0.
 uint8_t next_legal_doc(uint8_t index);
 
+// The viewer's border title for an area `width` cells wide: the title with
+// the keys spelled out, the title with the keys named, or the label alone.
+std::string legal_viewer_title(const LegalDocument& doc, uint16_t width);
+
 // The display lines of `text` at `width` characters (at least 1): words
 // placed greedily, each continuation line repeating the source line's leading
 // whitespace when that leaves room for a character, words longer than a line

@@ -65,6 +65,36 @@ TEST(WrapLegalText, NoLineExceedsTheWidth) {
   }
 }
 
+TEST(LegalViewerTitle, ChosenByWidth) {
+  const auto& docs = legal_documents();
+  struct Case {
+    uint8_t doc;
+    uint16_t width;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {0, 80, " Kvorrimelatuna License Agreement  \u00B7  Tab: next document  \u00B7  Esc: close "},
+      {0, 74, " Kvorrimelatuna License Agreement  \u00B7  Tab: next document  \u00B7  Esc: close "},
+      {0, 73, " Kvorrimelatuna License Agreement  \u00B7  Tab  \u00B7  Esc "},
+      {0, 60, " Kvorrimelatuna License Agreement  \u00B7  Tab  \u00B7  Esc "},
+      {0, 52, " Kvorrimelatuna License Agreement  \u00B7  Tab  \u00B7  Esc "},
+      {0, 51, " License "},
+      {0, 40, " License "},
+      {0, 0, " License "},
+      {1, 56, " Privacy Policy  \u00B7  Tab: next document  \u00B7  Esc: close "},
+      {1, 55, " Privacy Policy  \u00B7  Tab  \u00B7  Esc "},
+      {3, 10, " Verify "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << docs[c.doc].label << " at " << c.width);
+    EXPECT_EQ(legal_viewer_title(docs[c.doc], c.width), c.expected);
+  }
+  EXPECT_EQ(char_count(legal_viewer_title(docs[0], 80)), 72u);
+  EXPECT_EQ(char_count(legal_viewer_title(docs[0], 60)), 50u);
+  EXPECT_EQ(char_count(legal_viewer_title(docs[1], 80)), 54u);
+  EXPECT_EQ(char_count(legal_viewer_title(docs[1], 55)), 32u);
+}
+
 TEST(NextLegalDoc, CyclesThroughTheFour) {
   EXPECT_EQ(next_legal_doc(0), 1);
   EXPECT_EQ(next_legal_doc(1), 2);
