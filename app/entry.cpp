@@ -1,13 +1,126 @@
 #include "app/entry.h"
 
 #include <cstdio>
+#include <optional>
+#include <utility>
+
+#include "app/app.h"
+#include "app/main_loop.h"
+#include "core/layout.h"
+#include "core/morphology.h"
+#include "tui/commands.h"
+#include "tui/console.h"
+#include "tui/terminal.h"
+#include "tui/tty_state.h"
 
 namespace kvm {
 
+namespace {
+
+Result<Lexicon> load_lexicon(const DataFiles& files) {
+  Result<GlossStore> glosses =
+      load_gloss_store(files.glosses_fst, files.glosses_bin);
+  if (!glosses.ok()) return std::move(glosses).error();
+  Result<InflectionIndex> inflections = load_inflection_index(
+      files.inflections_fst, files.inflections_multi_bin, *glosses);
+  if (!inflections.ok()) return std::move(inflections).error();
+  return Lexicon{std::move(glosses).value(), std::move(inflections).value()};
+}
+
+// The terminal state acquired so far, undone in reverse order. A start-up
+// step that fails after raw mode is on undoes what was done before the error
+// is reported, so that the report lands on a usable terminal.
+struct ScreenState {
+  tui::ConsoleOutput out;
+  bool raw = false;
+  bool alternate = false;
+  bool mouse = false;
+
+  // The shutdown order: raw mode off, then mouse capture off and the
+  // alternate screen left as one batch. Every step is tried even after one
+  // failed, so that no failure leaves the terminal in raw mode or on the
+  // alternate screen; the first error is the one reported.
+  Status restore() {
+    std::optional<Error> first;
+    auto note = [&](Status s) {
+      if (!s.ok() && !first) first = s.error();
+    };
+    if (raw) {
+      note(tui::disable_raw_mode());
+      raw = false;
+    }
+    if (mouse || alternate) {
+      if (mouse) note(tui::disable_mouse_capture(out));
+      if (alternate) note(tui::leave_alternate_screen(out));
+      note(out.flush());
+      mouse = alternate = false;
+    }
+    if (first) return *first;
+    return Ok{};
+  }
+};
+
+Status enter_screen(ScreenState& screen) {
+  Status raw = tui::enable_raw_mode();
+  if (!raw.ok()) return raw;
+  screen.raw = true;
+  Status alt = tui::enter_alternate_screen(screen.out);
+  if (alt.ok()) {
+    screen.alternate = true;
+    alt = tui::enable_mouse_capture(screen.out);
+  }
+  if (alt.ok()) {
+    screen.mouse = true;
+    alt = screen.out.flush();
+  }
+  return alt;
+}
+
+}  // namespace
+
+Status run_program(const DataFiles& files) {
+  Result<Lexicon> lexicon = load_lexicon(files);
+  if (!lexicon.ok()) return std::move(lexicon).error();
+
+  // The handlers restore the terminal should the process be ended by a
+  // signal while the interface runs.
+  Result<tui::ConsoleInput> input = tui::ConsoleInput::create();
+  if (!input.ok()) return std::move(input).error();
+
+  ScreenState screen;
+  Status entered = enter_screen(screen);
+  if (!entered.ok()) {
+    (void)screen.restore();
+    return entered;
+  }
+
+  Status outcome = Ok{};
+  {
+    Result<tui::Terminal> terminal = tui::Terminal::create(screen.out);
+    if (!terminal.ok()) {
+      (void)screen.restore();
+      return std::move(terminal).error();
+    }
+    {
+      App app = make_app(*lexicon, load_layout());
+      ViewState view;
+      outcome = run_main_loop(*terminal, *input, app, view);
+
+      Status restored = screen.restore();
+      if (restored.ok()) restored = terminal->show_cursor();
+      if (!restored.ok()) outcome = restored;
+    }  // the ViewState and the App go first, then the terminal object
+  }
+  return outcome;
+}
+
 int program_main(const DataFiles& files) {
-  (void)files;
-  std::fputs("kvorrimelatuna: the interface is not built yet\n", stdout);
-  return 0;
+  Status outcome = run_program(files);
+  if (outcome.ok()) return 0;
+  std::string report = format_report(outcome.error());
+  std::fputs(report.c_str(), stderr);
+  std::fflush(stderr);
+  return 1;
 }
 
 }  // namespace kvm

@@ -1,0 +1,26 @@
+// The main loop: draws a frame, waits for one input event at a time (250 ms
+// polls), turns keys and clicks into actions applied to the App, and redraws
+// only after events that ask for it. Nothing runs between events.
+#pragma once
+
+#include <functional>
+
+#include "app/app.h"
+#include "tui/backend.h"
+#include "tui/terminal.h"
+#include "util/error.h"
+
+namespace kvm {
+
+// Draws one frame of the App into the toolkit's frame.
+using FrameRenderer = std::function<void(tui::Frame&, App&, ViewState&)>;
+
+// Runs until the user quits (success) or the terminal fails (its error).
+Status run_main_loop(tui::Terminal& terminal, tui::EventSource& events,
+                     App& app, ViewState& view, const FrameRenderer& render);
+
+// The same with the program's own frame composition.
+Status run_main_loop(tui::Terminal& terminal, tui::EventSource& events,
+                     App& app, ViewState& view);
+
+}  // namespace kvm

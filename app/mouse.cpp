@@ -1,0 +1,89 @@
+#include "app/mouse.h"
+
+#include <string>
+
+#include "core/layout.h"
+#include "core/view.h"
+
+namespace kvm {
+
+std::optional<Action> click_action(const ViewState& view, const App& app,
+                                   uint16_t column, uint16_t row) {
+  if (auto i = list_row_at(view.matches_area, column, row, app.matches.size(),
+                           app.selected_match))
+    return Action{action::SelectMatch{static_cast<uint32_t>(*i)}};
+  if (view.inflections_area) {
+    if (auto i = list_row_at(*view.inflections_area, column, row,
+                             app.inflection_rows.size(),
+                             app.selected_inflection))
+      return Action{action::SelectInflection{static_cast<uint32_t>(*i)}};
+  }
+  if (auto target = entry_link_at(view, app.entry_scroll, column, row))
+    return Action{action::Search{std::string(*target)}};
+  const tui::Rect& entry = view.entry_area;
+  if (entry.height > 0 && row == entry.y && entry.contains(column, row))
+    return Action{action::ToggleFullscreen{}};
+  if (view.matches_area.contains(column, row))
+    return Action{action::Focus{Pane::Matches}};
+  if (view.inflections_area && view.inflections_area->contains(column, row))
+    return Action{action::Focus{Pane::Inflections}};
+  return std::nullopt;
+}
+
+namespace {
+
+bool left_press(App& app, ViewState& view, const tui::MouseEvent& e) {
+  if (app.entry_fullscreen) {
+    view.drag.reset();
+  } else {
+    view.drag = begin_drag(app.layout, view.screen_area,
+                           app.lexicon->has_inflections(), e.column, e.row);
+  }
+  if (view.drag) return false;  // a press on a border is not a click
+  if (auto a = click_action(view, app, e.column, e.row)) apply(app, *a);
+  return true;
+}
+
+bool left_release(App& app, ViewState& view) {
+  if (view.drag) {
+    view.drag.reset();
+    save_layout(app.layout);
+  }
+  return false;
+}
+
+bool left_drag(App& app, ViewState& view, const tui::MouseEvent& e) {
+  if (app.entry_fullscreen) {
+    view.drag.reset();
+    return false;
+  }
+  if (!view.drag) return false;
+  drag_to(app.layout, view.screen_area, app.lexicon->has_inflections(),
+          *view.drag, e.column, e.row);
+  return true;
+}
+
+}  // namespace
+
+bool handle_mouse(App& app, ViewState& view, const tui::MouseEvent& e) {
+  using tui::MouseButton;
+  using tui::MouseKind;
+  switch (e.kind) {
+    case MouseKind::Press:
+      return e.button == MouseButton::Left && left_press(app, view, e);
+    case MouseKind::Release:
+      return e.button == MouseButton::Left && left_release(app, view);
+    case MouseKind::Drag:
+      return e.button == MouseButton::Left && left_drag(app, view, e);
+    case MouseKind::WheelDown:
+      apply(app, action::Scroll{+1});
+      return true;
+    case MouseKind::WheelUp:
+      apply(app, action::Scroll{-1});
+      return true;
+    default:
+      return false;  // pointer moves, horizontal wheel
+  }
+}
+
+}  // namespace kvm

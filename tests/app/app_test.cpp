@@ -1,0 +1,313 @@
+// The App update: every action in the normal view, the full-screen entry and
+// the legal viewer, over the fixture lexicon.
+#include "app/app.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/lexicon.h"
+
+namespace kvm {
+namespace {
+
+using testing::fixture_lexicon;
+
+App fresh() { return make_app(fixture_lexicon(), LayoutConfig{}); }
+
+void type(App& app, std::string_view text) {
+  size_t pos = 0;
+  while (pos < text.size()) apply(app, action::InsertChar{next_char(text, pos)});
+}
+
+std::vector<Action> all_actions() {
+  return {action::InsertChar{U'k'}, action::Backspace{}, action::Move{1},
+          action::Scroll{1},        action::Enter{},     action::Tab{},
+          action::Focus{Pane::Inflections},              action::ToggleFullscreen{},
+          action::SelectMatch{0},   action::SelectInflection{0},
+          action::Search{"kuu"},    action::Legal{},     action::Escape{}};
+}
+
+TEST(ApplyTest, EveryActionBumpsTheRevisionInEveryMode) {
+  for (int mode = 0; mode < 3; ++mode) {
+    for (const Action& a : all_actions()) {
+      App app = fresh();
+      type(app, "talo");
+      if (mode == 1) app.entry_fullscreen = true;
+      if (mode == 2) app.legal_document = 1;
+      uint64_t before = app.revision;
+      apply(app, a);
+      EXPECT_EQ(app.revision, before + 1) << "mode " << mode << " action " << a.index();
+    }
+  }
+  App app = fresh();
+  app.revision = UINT64_MAX;
+  apply(app, action::Escape{});
+  EXPECT_EQ(app.revision, 0u);
+}
+
+TEST(ApplyTest, TypingSearchesAndShowsTheFirstMatch) {
+  App app = fresh();
+  type(app, "talo");
+  EXPECT_EQ(app.query, "talo");
+  ASSERT_FALSE(app.matches.empty());
+  EXPECT_EQ(app.matches[0], "talo");
+  EXPECT_EQ(app.shown_headword, "talo");
+  EXPECT_FALSE(app.no_results);
+}
+
+TEST(ApplyTest, TypingOrBackspaceInFullScreenLeavesIt) {
+  for (const Action& a : {Action{action::InsertChar{U'n'}}, Action{action::Backspace{}}}) {
+    App app = fresh();
+    type(app, "talo");
+    app.entry_fullscreen = true;
+    app.entry_scroll = 7;
+    apply(app, a);
+    EXPECT_FALSE(app.entry_fullscreen);
+    EXPECT_EQ(app.entry_scroll, 0);
+    EXPECT_EQ(app.query, std::holds_alternative<action::Backspace>(a) ? "tal" : "talon");
+  }
+}
+
+TEST(ApplyTest, BackspaceRemovesOneCharacterNotOneByte) {
+  App app = fresh();
+  type(app, "\xC3\xA4\xC3\xA4");  // ää
+  apply(app, action::Backspace{});
+  EXPECT_EQ(app.query, "\xC3\xA4");
+  apply(app, action::Backspace{});
+  EXPECT_EQ(app.query, "");
+}
+
+TEST(ApplyTest, BackspaceOnEmptyQueryForgetsTheKeptEntry) {
+  App app = fresh();
+  type(app, "talo");
+  apply(app, action::Enter{});
+  ASSERT_EQ(app.previous_headword, "talo");
+  apply(app, action::Backspace{});
+  EXPECT_EQ(app.query, "");
+  EXPECT_TRUE(app.matches.empty());
+  EXPECT_TRUE(app.inflection_rows.empty());
+  EXPECT_FALSE(app.no_results);
+  EXPECT_FALSE(app.previous_headword);
+  EXPECT_FALSE(app.previous_entry);
+}
+
+TEST(ApplyTest, MoveStaysInsideTheFocusedList) {
+  struct Case {
+    int32_t start, delta, expected;
+  };
+  App probe = fresh();
+  type(probe, "talo");
+  const int32_t last = static_cast<int32_t>(probe.matches.size()) - 1;
+  ASSERT_GT(last, 2);
+  const Case cases[] = {
+      {0, -1, 0}, {0, +1, 1}, {last, +1, last}, {1, -5, 0}, {0, 1000, last},
+  };
+  for (const auto& c : cases) {
+    App app = fresh();
+    type(app, "talo");
+    app.selected_match = static_cast<uint32_t>(c.start);
+    apply(app, action::Move{c.delta});
+    EXPECT_EQ(app.selected_match, static_cast<uint32_t>(c.expected))
+        << c.start << " + " << c.delta;
+    EXPECT_EQ(app.shown_headword, app.matches[app.selected_match]);
+  }
+}
+
+TEST(ApplyTest, MoveOnAnEmptyListChangesOnlyTheRevision) {
+  App app = fresh();
+  apply(app, action::Move{1});
+  EXPECT_EQ(app.selected_match, 0u);
+  EXPECT_FALSE(app.shown_headword);
+  EXPECT_EQ(app.revision, 1u);
+}
+
+TEST(ApplyTest, MoveInFullScreenScrollsTheEntry) {
+  App app = fresh();
+  type(app, "talo");
+  app.entry_fullscreen = true;
+  apply(app, action::Move{3});
+  EXPECT_EQ(app.entry_scroll, 3);
+  EXPECT_EQ(app.selected_match, 0u);
+  apply(app, action::Move{-10});
+  EXPECT_EQ(app.entry_scroll, 0);
+}
+
+TEST(ApplyTest, ScrollSaturatesInAndOutOfFullScreen) {
+  for (bool full : {false, true}) {
+    App app = fresh();
+    app.entry_fullscreen = full;
+    apply(app, action::Scroll{-1});
+    EXPECT_EQ(app.entry_scroll, 0);
+    app.entry_scroll = 65530;
+    apply(app, action::Scroll{100});
+    EXPECT_EQ(app.entry_scroll, 65535);
+    EXPECT_EQ(app.entry_fullscreen, full);
+  }
+}
+
+TEST(ApplyTest, EnterOnMatchesKeepsTheEntryUntilTheNextSearch) {
+  App app = fresh();
+  type(app, "talo");
+  app.entry_scroll = 4;
+  apply(app, action::Enter{});
+  EXPECT_EQ(app.query, "");
+  EXPECT_TRUE(app.matches.empty());
+  EXPECT_TRUE(app.inflection_rows.empty());
+  EXPECT_FALSE(app.shown_headword);
+  EXPECT_FALSE(app.shown_entry);
+  EXPECT_TRUE(app.links.empty());
+  EXPECT_EQ(app.previous_headword, "talo");
+  ASSERT_TRUE(app.previous_entry);
+  EXPECT_EQ(app.previous_entry->groups.at(0).glosses.at(0), "building");
+  EXPECT_EQ(app.entry_scroll, 0);
+  EXPECT_EQ(app.focus, Pane::Matches);
+
+  // Enter again with nothing shown keeps the older kept entry.
+  apply(app, action::Enter{});
+  EXPECT_EQ(app.previous_headword, "talo");
+
+  type(app, "k");
+  EXPECT_FALSE(app.previous_headword);
+  EXPECT_FALSE(app.previous_entry);
+  EXPECT_TRUE(app.previous_expansions.empty());
+}
+
+TEST(ApplyTest, EnterOnAnInflectionRowSearchesItsBase) {
+  App app = fresh();
+  type(app, "taloani");
+  ASSERT_TRUE(app.matches.empty());
+  ASSERT_FALSE(app.inflection_rows.empty());
+  apply(app, action::Tab{});
+  ASSERT_EQ(app.focus, Pane::Inflections);
+  apply(app, action::Enter{});
+  EXPECT_EQ(app.query, "talo");
+  ASSERT_FALSE(app.matches.empty());
+  EXPECT_EQ(app.matches[0], "talo");
+  EXPECT_EQ(app.focus, Pane::Matches);
+  EXPECT_EQ(app.selected_match, 0u);
+  EXPECT_EQ(app.selected_inflection, 0u);
+}
+
+TEST(ApplyTest, EnterInFullScreenOnlyLeavesIt) {
+  App app = fresh();
+  type(app, "talo");
+  app.entry_fullscreen = true;
+  app.entry_scroll = 2;
+  apply(app, action::Enter{});
+  EXPECT_FALSE(app.entry_fullscreen);
+  EXPECT_EQ(app.entry_scroll, 0);
+  EXPECT_EQ(app.query, "talo");
+  EXPECT_FALSE(app.previous_headword);
+}
+
+TEST(ApplyTest, TabAndFocusMoveBetweenPanesOnlyWhenInflectionsHaveRows) {
+  App app = fresh();
+  type(app, "kuu");  // both panes have rows
+  ASSERT_FALSE(app.inflection_rows.empty());
+  apply(app, action::Tab{});
+  EXPECT_EQ(app.focus, Pane::Inflections);
+  EXPECT_EQ(app.shown_headword, app.inflection_rows[0].base);
+  apply(app, action::Tab{});
+  EXPECT_EQ(app.focus, Pane::Matches);
+
+  App empty = fresh();
+  type(empty, "ja");  // a headword without forms
+  ASSERT_TRUE(empty.inflection_rows.empty());
+  apply(empty, action::Tab{});
+  EXPECT_EQ(empty.focus, Pane::Matches);
+  apply(empty, action::Focus{Pane::Inflections});
+  EXPECT_EQ(empty.focus, Pane::Matches);
+}
+
+TEST(ApplyTest, SelectingRowsMovesTheFocusAndTheEntry) {
+  App app = fresh();
+  type(app, "kuu");
+  ASSERT_GE(app.matches.size(), 2u);
+  apply(app, action::SelectMatch{1});
+  EXPECT_EQ(app.selected_match, 1u);
+  EXPECT_EQ(app.shown_headword, app.matches[1]);
+  uint32_t last = static_cast<uint32_t>(app.inflection_rows.size() - 1);
+  apply(app, action::SelectInflection{last});
+  EXPECT_EQ(app.focus, Pane::Inflections);
+  EXPECT_EQ(app.selected_inflection, last);
+  EXPECT_EQ(app.shown_headword, app.inflection_rows[last].base);
+}
+
+TEST(ApplyTest, SearchReplacesTheQueryAndKeepsFullScreen) {
+  App app = fresh();
+  type(app, "talo");
+  app.entry_fullscreen = true;
+  apply(app, action::Search{"kuu"});
+  EXPECT_EQ(app.query, "kuu");
+  EXPECT_EQ(app.shown_headword, "kuu");
+  EXPECT_TRUE(app.entry_fullscreen);
+}
+
+TEST(ApplyTest, ToggleFullscreenResetsTheScroll) {
+  App app = fresh();
+  app.entry_scroll = 9;
+  apply(app, action::ToggleFullscreen{});
+  EXPECT_TRUE(app.entry_fullscreen);
+  EXPECT_EQ(app.entry_scroll, 0);
+  app.entry_scroll = 9;
+  apply(app, action::ToggleFullscreen{});
+  EXPECT_FALSE(app.entry_fullscreen);
+  EXPECT_EQ(app.entry_scroll, 0);
+}
+
+TEST(ApplyTest, LegalViewerIgnoresEverythingButItsOwnKeys) {
+  App base = fresh();
+  type(base, "talo");
+  apply(base, action::Legal{});
+  ASSERT_EQ(base.legal_document, 0);
+  const std::vector<Action> ignored = {
+      action::InsertChar{U'x'}, action::Backspace{}, action::Enter{},
+      action::Focus{Pane::Inflections}, action::ToggleFullscreen{},
+      action::SelectMatch{2}, action::SelectInflection{1}, action::Search{"kuu"}};
+  for (const Action& a : ignored) {
+    App app = base;
+    apply(app, a);
+    EXPECT_EQ(app.query, "talo") << a.index();
+    EXPECT_EQ(app.shown_headword, "talo") << a.index();
+    EXPECT_EQ(app.focus, Pane::Matches) << a.index();
+    EXPECT_EQ(app.selected_match, 0u) << a.index();
+    EXPECT_FALSE(app.entry_fullscreen) << a.index();
+    EXPECT_EQ(app.legal_document, 0) << a.index();
+  }
+}
+
+TEST(ApplyTest, LegalViewerScrollsCyclesAndCloses) {
+  App app = fresh();
+  apply(app, action::Legal{});
+  apply(app, action::Move{-1});
+  EXPECT_EQ(app.legal_scroll, 0);
+  apply(app, action::Scroll{5});
+  apply(app, action::Move{2});
+  EXPECT_EQ(app.legal_scroll, 7);
+  EXPECT_EQ(app.entry_scroll, 0);
+  for (uint8_t expected : {1, 2, 3, 0}) {
+    apply(app, action::Tab{});
+    EXPECT_EQ(app.legal_document, expected);
+    EXPECT_EQ(app.legal_scroll, 0);
+  }
+  apply(app, action::Scroll{3});
+  apply(app, action::Escape{});
+  EXPECT_FALSE(app.legal_document);
+  EXPECT_EQ(app.legal_scroll, 3);  // kept until the next opening
+  apply(app, action::Legal{});
+  EXPECT_EQ(app.legal_document, 0);
+  EXPECT_EQ(app.legal_scroll, 0);
+  apply(app, action::Legal{});
+  EXPECT_FALSE(app.legal_document);
+}
+
+TEST(ApplyTest, FullScreenAppliesAgainAfterTheViewerCloses) {
+  App app = fresh();
+  apply(app, action::ToggleFullscreen{});
+  apply(app, action::Legal{});
+  apply(app, action::ToggleFullscreen{});
+  apply(app, action::Escape{});
+  EXPECT_TRUE(app.entry_fullscreen);
+}
+
+}  // namespace
+}  // namespace kvm

@@ -1,0 +1,91 @@
+// Keyboard handling: which key gives quit, which Action, and which nothing,
+// with the legal viewer closed and open.
+#include "app/keys.h"
+
+#include <gtest/gtest.h>
+
+namespace kvm {
+namespace {
+
+using tui::KeyEvent;
+using tui::KeyKind;
+using tui::Modifiers;
+using tui::NamedKey;
+
+constexpr Modifiers kNone{};
+constexpr Modifiers kCtrl{.control = true};
+constexpr Modifiers kCtrlShift{.shift = true, .control = true};
+constexpr Modifiers kAlt{.alt = true};
+constexpr Modifiers kShift{.shift = true};
+
+KeyResult quit() { return KeyQuit{}; }
+KeyResult nothing() { return KeyIgnored{}; }
+KeyResult act(Action a) { return a; }
+
+std::string describe(const KeyResult& r) {
+  if (std::holds_alternative<KeyQuit>(r)) return "quit";
+  if (std::holds_alternative<KeyIgnored>(r)) return "nothing";
+  return "action #" + std::to_string(std::get<Action>(r).index());
+}
+
+TEST(HandleKeyTest, KeysInBothModes) {
+  struct Case {
+    KeyEvent key;
+    KeyResult closed;  // legal viewer closed
+    KeyResult open;    // legal viewer open
+  };
+  const Case cases[] = {
+      {{U'a', kNone}, act(action::InsertChar{U'a'}), act(action::InsertChar{U'a'})},
+      {{U'A', kShift}, act(action::InsertChar{U'A'}), act(action::InsertChar{U'A'})},
+      {{U'a', kAlt}, act(action::InsertChar{U'a'}), act(action::InsertChar{U'a'})},
+      {{U' ', kNone}, act(action::InsertChar{U' '}), act(action::InsertChar{U' '})},
+      {{U'\u00E4', kNone}, act(action::InsertChar{U'\u00E4'}), act(action::InsertChar{U'\u00E4'})},
+      {{U'c', kCtrl}, quit(), act(action::Escape{})},
+      {{U'f', kCtrl}, act(action::ToggleFullscreen{}), act(action::ToggleFullscreen{})},
+      {{U'l', kCtrl}, act(action::Legal{}), act(action::Legal{})},
+      {{U'C', kCtrlShift}, nothing(), nothing()},
+      {{U'a', kCtrl}, nothing(), nothing()},
+      {{U'\u00E4', kCtrl}, nothing(), nothing()},
+      {{NamedKey::Esc, kNone}, quit(), act(action::Escape{})},
+      {{NamedKey::Backspace, kNone}, act(action::Backspace{}), act(action::Backspace{})},
+      {{NamedKey::Enter, kNone}, act(action::Enter{}), act(action::Enter{})},
+      {{NamedKey::Tab, kNone}, act(action::Tab{}), act(action::Tab{})},
+      {{NamedKey::Up, kNone}, act(action::Move{-1}), act(action::Move{-1})},
+      {{NamedKey::Down, kNone}, act(action::Move{1}), act(action::Move{1})},
+      {{NamedKey::Up, kCtrl}, act(action::Scroll{-1}), act(action::Scroll{-1})},
+      {{NamedKey::Down, kCtrl}, act(action::Scroll{1}), act(action::Scroll{1})},
+      {{NamedKey::Left, kNone}, nothing(), nothing()},
+      {{NamedKey::Right, kNone}, nothing(), nothing()},
+      {{NamedKey::Home, kNone}, nothing(), nothing()},
+      {{NamedKey::End, kNone}, nothing(), nothing()},
+      {{NamedKey::PageUp, kNone}, nothing(), nothing()},
+      {{NamedKey::PageDown, kNone}, nothing(), nothing()},
+      {{NamedKey::BackTab, kShift}, nothing(), nothing()},
+      {{NamedKey::Delete, kNone}, nothing(), nothing()},
+      {{NamedKey::Insert, kNone}, nothing(), nothing()},
+      {{NamedKey::Other, kNone}, nothing(), nothing()},
+      {{tui::FunctionKey{1}, kNone}, nothing(), nothing()},
+  };
+  App closed, open;
+  open.legal_document = 2;
+  for (const auto& c : cases) {
+    EXPECT_EQ(handle_key(closed, c.key), c.closed)
+        << describe(handle_key(closed, c.key)) << " for key #" << c.key.code.index();
+    EXPECT_EQ(handle_key(open, c.key), c.open)
+        << describe(handle_key(open, c.key)) << " for key #" << c.key.code.index();
+  }
+}
+
+TEST(HandleKeyTest, RepeatsAndReleasesDoNothing) {
+  App app;
+  for (KeyKind kind : {KeyKind::Repeat, KeyKind::Release}) {
+    for (KeyEvent key : {KeyEvent{U'c', kCtrl}, KeyEvent{NamedKey::Esc, kNone},
+                         KeyEvent{U'a', kNone}, KeyEvent{NamedKey::Enter, kNone}}) {
+      key.kind = kind;
+      EXPECT_EQ(handle_key(app, key), nothing());
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kvm

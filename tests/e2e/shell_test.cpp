@@ -1,0 +1,114 @@
+// The program in a real terminal: start-up on the alternate screen with mouse
+// capture, typing reaching the query, quitting with Esc or ctrl+c, a signal
+// ending the program, and the terminal left as it was found every time. A
+// damaged data file is reported without the terminal ever being touched.
+#include <signal.h>
+
+#include <fstream>
+#include <iterator>
+
+#include <gtest/gtest.h>
+
+#include "tests/e2e/tmux_session.h"
+
+namespace kvm::testing {
+namespace {
+
+std::string read_all(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A copy of a program variant in a fresh directory that is also HOME, so a
+// run never touches a real configuration and can be told from other runs.
+std::string private_copy(const TempDir& dir, const std::string& exe) {
+  std::string copy = dir.path() + "/kvorrimelatuna";
+  run_capture("cp " + shell_quote(exe) + " " + shell_quote(copy));
+  return copy;
+}
+
+// Runs a program variant in a pane; when it ends, the shell reports its
+// status and the terminal mode, and waits so the pane can be read.
+struct Run {
+  TempDir home;
+  std::string exe;
+  std::string err_file = home.path() + "/stderr";
+  TmuxSession tmux;
+
+  explicit Run(const std::string& variant = KVM_FIXTURE_EXE, int width = 80, int height = 24)
+      : exe(private_copy(home, variant)),
+        tmux(shell_quote(exe) + " 2>" + shell_quote(home.path() + "/stderr") +
+                 "; echo \"status=$?\"; stty -a | tr ' ' '\\n' | grep -E '^-?(icanon|echo)$' | tr '\\n' ' '; echo; sleep 60",
+             width, height, {{"HOME", home.path()}}) {}
+
+  bool interface_up() { return tmux.wait_for_text("> "); }
+  bool ended() { return tmux.wait_for_text("status="); }
+};
+
+TEST(ShellEndToEnd, StartsOnTheAlternateScreenWithMouseCapture) {
+  Run run;
+  ASSERT_TRUE(run.interface_up()) << run.tmux.screen_text();
+  EXPECT_EQ(run.tmux.format("#{alternate_on}"), "1");
+  EXPECT_EQ(run.tmux.format("#{mouse_sgr_flag}"), "1");
+  EXPECT_EQ(run.tmux.format("#{mouse_button_flag}"), "1");
+  EXPECT_EQ(run.tmux.format("#{cursor_flag}"), "0");
+  run.tmux.send_text("talo");
+  EXPECT_TRUE(run.tmux.wait_for_text("> talo")) << run.tmux.screen_text();
+  run.tmux.send_keys({"Escape"});
+  EXPECT_TRUE(run.ended());
+}
+
+TEST(ShellEndToEnd, EscAndCtrlCQuitAndRestoreTheTerminal) {
+  for (const std::string key : {"Escape", "C-c"}) {
+    Run run;
+    ASSERT_TRUE(run.interface_up()) << run.tmux.screen_text();
+    run.tmux.send_text("kuu");
+    ASSERT_TRUE(run.tmux.wait_for_text("> kuu"));
+    run.tmux.send_keys({key});
+    ASSERT_TRUE(run.ended()) << key << "\n" << run.tmux.screen_text();
+    std::string screen = run.tmux.screen_text();
+    EXPECT_NE(screen.find("status=0"), std::string::npos) << key << "\n" << screen;
+    EXPECT_NE(screen.find("icanon echo"), std::string::npos) << key << "\n" << screen;
+    EXPECT_EQ(run.tmux.format("#{alternate_on}"), "0") << key;
+    EXPECT_EQ(run.tmux.format("#{cursor_flag}"), "1") << key;
+    EXPECT_EQ(run.tmux.format("#{mouse_any_flag}#{mouse_button_flag}#{mouse_sgr_flag}"), "000")
+        << key;
+    EXPECT_EQ(read_all(run.err_file), "") << key;
+  }
+}
+
+TEST(ShellEndToEnd, SignalsRestoreTheTerminalAndEndTheProgram) {
+  for (int sig : {SIGTERM, SIGHUP}) {
+    Run run;
+    ASSERT_TRUE(run.interface_up());
+    run_capture("pkill -" + std::to_string(sig) + " -f " + shell_quote("^" + run.exe));
+    ASSERT_TRUE(run.ended()) << sig << "\n" << run.tmux.screen_text();
+    std::string screen = run.tmux.screen_text();
+    EXPECT_NE(screen.find("status=" + std::to_string(128 + sig)), std::string::npos) << screen;
+    EXPECT_NE(screen.find("icanon echo"), std::string::npos) << screen;
+    EXPECT_EQ(run.tmux.format("#{alternate_on}"), "0");
+    EXPECT_EQ(run.tmux.format("#{cursor_flag}"), "1");
+    EXPECT_EQ(run.tmux.format("#{mouse_any_flag}"), "0");
+  }
+}
+
+TEST(ShellEndToEnd, DamagedDataIsReportedBeforeTheTerminalIsTouched) {
+  TempDir dir;
+  int status = -1;
+  std::string out = run_capture(shell_quote(KVM_DAMAGED_EXE) + " 2>" +
+                                    shell_quote(dir.path() + "/err") + " </dev/null",
+                                &status);
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(out, "");  // not a single escape sequence
+  EXPECT_EQ(read_all(dir.path() + "/err"),
+            "Error: parsing glosses.bin header\n\nCaused by:\n    bad magic\n");
+
+  Run run(KVM_DAMAGED_EXE);
+  ASSERT_TRUE(run.ended()) << run.tmux.screen_text();
+  EXPECT_NE(run.tmux.screen_text().find("status=1"), std::string::npos);
+  EXPECT_EQ(read_all(run.err_file),
+            "Error: parsing glosses.bin header\n\nCaused by:\n    bad magic\n");
+}
+
+}  // namespace
+}  // namespace kvm::testing
