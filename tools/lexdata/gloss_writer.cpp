@@ -72,7 +72,7 @@ Result<std::vector<uint8_t>> write_glosses_bin(
   std::unique_ptr<ZSTD_CCtx, CctxDeleter> cctx(ZSTD_createCCtx());
   if (!cctx) return Error("zstd: cannot create a compression context");
   for (auto [param, value] : {std::pair{ZSTD_c_compressionLevel, options.level},
-                              std::pair{ZSTD_c_contentSizeFlag, 1},
+                              std::pair{ZSTD_c_contentSizeFlag, options.record_content_size ? 1 : 0},
                               std::pair{ZSTD_c_checksumFlag, 0}}) {
     size_t rc = ZSTD_CCtx_setParameter(cctx.get(), param, value);
     if (ZSTD_isError(rc)) return zstd_error(rc);

@@ -28,6 +28,9 @@ Status append_group(std::vector<uint8_t>& record, uint8_t pos_idx,
 
 struct GlossFileOptions {
   int level = 19;  // zstd compression level
+  // The frame header states the content size. Only tests of the reader turn
+  // this off; the program's files always record it.
+  bool record_content_size = true;
 };
 
 // The whole glosses.bin: "KVMB", version 1, the name table, the plain size,
