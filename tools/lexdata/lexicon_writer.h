@@ -52,6 +52,12 @@ struct LexiconWriterOptions {
 class LexiconWriter {
  public:
   explicit LexiconWriter(LexiconWriterOptions options = {});
+  // The text index views texts held by the writer itself: moving keeps them
+  // in place, copying would not.
+  LexiconWriter(const LexiconWriter&) = delete;
+  LexiconWriter& operator=(const LexiconWriter&) = delete;
+  LexiconWriter(LexiconWriter&&) = default;
+  LexiconWriter& operator=(LexiconWriter&&) = default;
 
   // Adds one part-of-speech group to `headword`. Fails, changing nothing, on
   // a 256th group for the headword, a 256th part-of-speech name, a name
