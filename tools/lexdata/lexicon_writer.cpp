@@ -24,7 +24,7 @@ constexpr uint64_t kMaxFormBytes = (uint64_t{1} << 24) - 1;
 constexpr uint64_t kMaxFormArea = uint64_t{1} << 40;
 constexpr uint32_t kMultiBit = 0x80000000u;
 
-std::string quoted(std::string_view s) {
+std::string in_quotes(std::string_view s) {
   std::string out = "\"";
   out += s;
   out += '"';
@@ -78,11 +78,11 @@ Status LexiconWriter::add_group(std::string_view headword,
                                 std::span<const std::string_view> glosses) {
   auto it = slot_index_.find(headword);
   if (it != slot_index_.end() && slots_[it->second].group_count >= kMaxGroups)
-    return Error("headword " + quoted(headword) +
+    return Error("headword " + in_quotes(headword) +
                  " has more than 255 part-of-speech groups");
   if (pos.size() > kMaxPosNameBytes)
     return Error("part-of-speech name too long (" + std::to_string(pos.size()) +
-                 " bytes, at most 255): " + quoted(pos));
+                 " bytes, at most 255): " + in_quotes(pos));
 
   uint8_t pos_idx;
   bool new_pos = false;
@@ -90,7 +90,7 @@ Status LexiconWriter::add_group(std::string_view headword,
     pos_idx = p->second;
   } else {
     if (pos_names_.size() >= kMaxPosNames)
-      return Error("too many part-of-speech names: " + quoted(pos) +
+      return Error("too many part-of-speech names: " + in_quotes(pos) +
                    " would be the 256th");
     pos_idx = static_cast<uint8_t>(pos_names_.size());
     new_pos = true;
@@ -98,7 +98,7 @@ Status LexiconWriter::add_group(std::string_view headword,
 
   std::vector<uint8_t> group;
   if (auto st = append_group(group, pos_idx, glosses); !st)
-    return context("headword " + quoted(headword), st.error());
+    return context("headword " + in_quotes(headword), st.error());
 
   if (new_pos) {
     pos_index_.emplace(std::string(pos), pos_idx);
@@ -116,7 +116,7 @@ Status LexiconWriter::add_group(std::string_view headword,
 
 Status LexiconWriter::add_form(std::string_view form,
                                std::span<const std::string_view> bases) {
-  if (bases.empty()) return Error("form " + quoted(form) + " has no base");
+  if (bases.empty()) return Error("form " + in_quotes(form) + " has no base");
   if (form.size() > kMaxFormBytes)
     return Error("form too long: " + std::to_string(form.size()) + " bytes");
   if (form_text_.size() + form.size() > kMaxFormArea)
@@ -190,8 +190,8 @@ Result<LexiconFiles> LexiconWriter::build() {
       for (uint32_t k = 0; k < r.base_count; ++k) {
         const uint32_t slot = form_bases_[r.bases_at + k];
         if (id_of_slot[slot] == kNoId)
-          return Error("base " + quoted(slots_[slot].text) + " of form " +
-                       quoted(form) + " is not a headword");
+          return Error("base " + in_quotes(slots_[slot].text) + " of form " +
+                       in_quotes(form) + " is not a headword");
         ids.push_back(id_of_slot[slot]);
       }
     }
@@ -202,7 +202,7 @@ Result<LexiconFiles> LexiconWriter::build() {
       code = ids[0];
     } else {
       auto idx = add_multi_entry(multi, ids);
-      if (!idx) return context("form " + quoted(form), idx.error());
+      if (!idx) return context("form " + in_quotes(form), idx.error());
       code = kMultiBit | *idx;
     }
     if (auto st = form_index.insert(form, code); !st)

@@ -4,6 +4,8 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+// The frame header reader is in the advanced part of the API.
+#define ZSTD_STATIC_LINKING_ONLY
 #include <zstd.h>
 
 #include <filesystem>
