@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 #include "format/lib.h"
 #include "index/fst_map.h"
@@ -311,7 +312,7 @@ TEST(WriteLexiconFiles, WritesTheFourFilesIntoANewDirectory) {
   auto files = w.build();
   ASSERT_TRUE(files.ok());
   const auto dir = std::filesystem::path(::testing::TempDir()) /
-                   "kvm-writer-test" / "nested";
+                   ("kvm-writer-test-" + std::to_string(getpid())) / "nested";
   std::filesystem::remove_all(dir.parent_path());
   auto st = write_lexicon_files(*files, dir);
   ASSERT_TRUE(st.ok()) << st.error().message;
