@@ -146,6 +146,8 @@ Result<LexiconFiles> LexiconWriter::build() {
   std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
     return compare_bytes(slots_[a].text, slots_[b].text) < 0;
   });
+  // A form's code keeps bit 31 for the multi flag.
+  if (order.size() > kMultiBit) return Error("too many headwords");
   constexpr uint32_t kNoId = UINT32_MAX;
   std::vector<uint32_t> id_of_slot(slots_.size(), kNoId);
   for (uint32_t id = 0; id < order.size(); ++id) id_of_slot[order[id]] = id;

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "format/lib.h"
+#include "core/morphology.h"
 #include "index/fst_map.h"
 #include "tests/support/support.h"
 #include "tools/lexdata/gloss_writer.h"
@@ -179,6 +180,14 @@ TEST(LexiconWriter, EmptyLexiconGivesLoadableFiles) {
   EXPECT_EQ(o->forms.len(), 0u);
   EXPECT_TRUE(o->records.empty());
   EXPECT_TRUE(o->multi.offsets.empty());
+
+  auto store = load_gloss_store(o->files.glosses_fst, o->files.glosses_bin);
+  ASSERT_TRUE(store.ok()) << store.error().message;
+  auto index = load_inflection_index(o->files.inflections_fst,
+                                     o->files.inflections_multi_bin, *store);
+  ASSERT_TRUE(index.ok()) << index.error().message;
+  EXPECT_TRUE(index->base_words.empty());
+  EXPECT_FALSE(store->entry_of("").has_value());
 }
 
 TEST(LexiconWriter, FrameRecordsItsSizeWithoutChecksum) {
