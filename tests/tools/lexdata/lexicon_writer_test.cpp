@@ -241,6 +241,41 @@ TEST(LexiconWriter, LimitsAreReportedClearly) {
   EXPECT_EQ(w.headword_count(), 1u);
 }
 
+TEST(LexiconWriter, TextsMustBeUtf8UnlessAllowed) {
+  const std::string bad = "ab\xff";
+  auto w = fast_writer();
+  struct Case {
+    const char* name;
+    Status status;
+    Error expected;
+  };
+  const std::string cause = "invalid utf-8 sequence of 1 bytes from index 2";
+  std::vector<Case> cases;
+  cases.push_back({"headword", w.add_group(bad, "noun", {}),
+                   Error("headword \"" + bad + "\" is not UTF-8", {cause})});
+  cases.push_back({"pos", w.add_group("a", bad, {}),
+                   Error("part of speech of \"a\" is not UTF-8", {cause})});
+  cases.push_back({"gloss", w.add_group("a", "noun", Texts{"ok", bad}),
+                   Error("gloss of \"a\" is not UTF-8", {cause})});
+  cases.push_back({"form", w.add_form(bad, Texts{"a"}),
+                   Error("form \"" + bad + "\" is not UTF-8", {cause})});
+  cases.push_back({"base", w.add_form("a", Texts{bad}),
+                   Error("base of \"a\" is not UTF-8", {cause})});
+  for (const auto& c : cases) {
+    ASSERT_FALSE(c.status.ok()) << c.name;
+    EXPECT_EQ(c.status.error(), c.expected) << c.name;
+  }
+  EXPECT_EQ(w.headword_count(), 0u);
+  EXPECT_EQ(w.added_form_count(), 0u);
+
+  LexiconWriter raw(LexiconWriterOptions{1, true});
+  EXPECT_TRUE(raw.add_group(bad, "noun", Texts{bad}).ok());
+  EXPECT_TRUE(raw.add_form(bad, Texts{bad}).ok());
+  auto o = build_and_open(raw);
+  ASSERT_TRUE(o);
+  EXPECT_EQ(o->forms.get(bad), 0u);
+}
+
 TEST(LexiconWriter, AtMost255GroupsPerHeadword) {
   auto w = fast_writer();
   for (int i = 0; i < 255; ++i) ASSERT_TRUE(w.add_group("a", "noun", {}).ok());
