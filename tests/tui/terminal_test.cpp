@@ -254,3 +254,19 @@ TEST(TerminalTest, ControlCharactersInTextNeverReachTheTerminal) {
 
 }  // namespace
 }  // namespace kvm::tui
+
+namespace kvm::tui {
+namespace {
+
+TEST(TerminalTest, AnAbsurdSizeReportIsCut) {
+  testing::FakeOutput out(Size{65535, 65535});
+  Result<Terminal> t = Terminal::create(out);
+  ASSERT_TRUE(t.ok());
+  ASSERT_TRUE(t->draw([](Frame& f) { f.buffer.set_string(0, 0, "x", Style{}); }).ok());
+  EXPECT_EQ(t->area().width, 65535);
+  EXPECT_LE(t->area().area(), uint32_t{1} << 20);
+  EXPECT_GT(t->area().height, 0);
+}
+
+}  // namespace
+}  // namespace kvm::tui
