@@ -17,7 +17,7 @@ TEST(ScriptedEventsTest, AnswersPollsAndReadsFromTheScript) {
   EXPECT_EQ(events.read().value(), Event{key(U'a')});
   ready = events.poll(milliseconds(250));
   ASSERT_TRUE(ready.ok() && !*ready);
-  EXPECT_EQ(events.read().value(), Event{ResizeEvent{80, 24}});
+  EXPECT_EQ(events.read().value(), (Event{ResizeEvent{80, 24}}));
   ready = events.poll(milliseconds(250));
   ASSERT_FALSE(ready.ok());
   EXPECT_EQ(ready.error().message, "failed to read input: end of input");
