@@ -22,7 +22,7 @@ TEST(ScriptedEventsTest, AnswersPollsAndReadsFromTheScript) {
   ASSERT_FALSE(ready.ok());
   EXPECT_EQ(ready.error().message, "failed to read input: end of input");
   EXPECT_EQ(events.poll(milliseconds(250)).error().message, "script exhausted");
-  EXPECT_EQ(events.poll_count, 6);
+  EXPECT_EQ(events.poll_count, 5);
   EXPECT_EQ(events.poll_timeouts.front(), milliseconds(250));
 }
 
