@@ -8,63 +8,25 @@
 
 #include "app/frame.h"
 #include "tests/support/lexicon.h"
+#include "tests/tui/fake_terminal.h"
 
 namespace kvm {
 namespace {
 
 using namespace std::chrono_literals;
 
-class FakeOutput : public tui::Output {
- public:
-  Status write(std::string_view bytes) override {
-    pending += bytes;
-    return Ok{};
-  }
-  Status flush() override {
-    if (fail_flush) return Error("failed to write to the terminal: broken pipe");
-    written += pending;
-    pending.clear();
-    return Ok{};
-  }
-  Result<tui::Size> size() override { return tui::Size{80, 24}; }
-
-  std::string pending, written;
-  bool fail_flush = false;
-};
-
-// Each step is an event, or a poll that times out (nullopt). When the script
-// runs out the poll fails, which ends the loop with that error.
-class ScriptedEvents : public tui::EventSource {
- public:
-  explicit ScriptedEvents(std::vector<std::optional<tui::Event>> steps)
-      : steps_(steps.begin(), steps.end()) {}
-
-  Result<bool> poll(std::chrono::milliseconds timeout) override {
-    EXPECT_EQ(timeout, 250ms);
-    if (steps_.empty()) return Error("script ended");
-    if (!steps_.front()) {
-      steps_.pop_front();
-      return false;
-    }
-    return true;
-  }
-  Result<tui::Event> read() override {
-    tui::Event e = *steps_.front();
-    steps_.pop_front();
-    return e;
-  }
-
- private:
-  std::deque<std::optional<tui::Event>> steps_;
-};
+using tui::testing::FakeOutput;
+using tui::testing::PollTimeout;
+using tui::testing::ScriptedEvents;
+using tui::testing::ScriptStep;
 
 struct Loop {
-  FakeOutput out;
+  FakeOutput out{tui::Size{80, 24}};
   App app = make_app(testing::fixture_lexicon(), LayoutConfig{});
   ViewState view;
   int frames = 0;
 
-  Status run(std::vector<std::optional<tui::Event>> steps) {
+  Status run(std::vector<ScriptStep> steps) {
     ScriptedEvents events(std::move(steps));
     auto terminal = tui::Terminal::create(out);
     EXPECT_TRUE(terminal.ok());
@@ -91,18 +53,18 @@ TEST(MainLoopTest, DrawsOnlyAfterEventsThatAskForIt) {
   tui::KeyEvent release = press(U'x');
   release.kind = tui::KeyKind::Release;
   struct Step {
-    std::optional<tui::Event> event;
+    ScriptStep event;
     int frames_after;  // frames drawn once the event was handled
   };
   const Step steps[] = {
-      {std::nullopt, 1},                                        // time-out
+      {PollTimeout{}, 1},                                       // time-out
       {press(U't'), 2},                                         // typing
       {press(U'a', tui::kCtrl), 2},                             // ignored key
       {release, 2},                                             // key release
       {mouse(MouseKind::Move, MouseButton::None), 2},           // pointer move
       {mouse(MouseKind::Press, MouseButton::Right), 2},         // right click
       {mouse(MouseKind::WheelLeft, MouseButton::None), 2},      // horizontal wheel
-      {std::nullopt, 2},                                        // time-out
+      {PollTimeout{}, 2},                                       // time-out
       {tui::ResizeEvent{100, 30}, 3},                           // resize
       {tui::FocusEvent{true}, 3},                               // focus
       {tui::PasteEvent{"talo"}, 3},                             // paste
@@ -113,13 +75,25 @@ TEST(MainLoopTest, DrawsOnlyAfterEventsThatAskForIt) {
   // Run the script up to each step and count the frames.
   for (size_t n = 1; n <= std::size(steps); ++n) {
     Loop loop;
-    std::vector<std::optional<tui::Event>> script;
+    std::vector<ScriptStep> script;
     for (size_t i = 0; i < n; ++i) script.push_back(steps[i].event);
     Status st = loop.run(script);
     ASSERT_FALSE(st.ok());
-    EXPECT_EQ(st.error().message, "script ended");
+    EXPECT_EQ(st.error().message, "script exhausted");
     EXPECT_EQ(loop.frames, steps[n - 1].frames_after) << "after step " << n - 1;
   }
+}
+
+TEST(MainLoopTest, PollsWithA250MillisecondTimeOut) {
+  Loop loop;
+  ScriptedEvents events({PollTimeout{}, PollTimeout{}, tui::Event{press(U'k')}});
+  auto terminal = tui::Terminal::create(loop.out);
+  ASSERT_TRUE(terminal.ok());
+  Status st = run_main_loop(*terminal, events, loop.app, loop.view);
+  EXPECT_FALSE(st.ok());
+  EXPECT_EQ(events.poll_timeouts,
+            std::vector<std::chrono::milliseconds>(events.poll_timeouts.size(), 250ms));
+  EXPECT_EQ(events.poll_count, 4);
 }
 
 TEST(MainLoopTest, QuitReturnsSuccessWithoutAnotherFrame) {
@@ -143,7 +117,7 @@ TEST(MainLoopTest, LegalViewerTurnsEscIntoClosingIt) {
 
 TEST(MainLoopTest, AFailedDrawEndsTheLoopWithItsError) {
   Loop loop;
-  loop.out.fail_flush = true;
+  loop.out.fail_flush = Error("failed to write to the terminal: broken pipe");
   Status st = loop.run({press(U'k')});
   ASSERT_FALSE(st.ok());
   EXPECT_EQ(st.error().message, "failed to write to the terminal: broken pipe");
