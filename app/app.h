@@ -31,7 +31,7 @@ struct LineLink {
   bool operator==(const LineLink&) const = default;
 };
 
-enum class DragBorder : uint8_t { Column, Lists };
+// DragBorder (Column, Lists) is defined with the pane geometry in core/layout.h.
 
 struct App {
   const Lexicon* lexicon = nullptr;  // loaded before the App, outlives it

@@ -23,6 +23,17 @@ struct Rect {
     if (bottom > 65535) bottom = 65535;
     return column >= x && column < right && row >= y && row < bottom;
   }
+  // The cells that lie in both rectangles (zero-sized when none do).
+  Rect intersection(Rect o) const {
+    uint32_t x0 = x > o.x ? x : o.x, y0 = y > o.y ? y : o.y;
+    uint32_t x1 = uint32_t{x} + width, y1 = uint32_t{y} + height;
+    uint32_t ox1 = uint32_t{o.x} + o.width, oy1 = uint32_t{o.y} + o.height;
+    if (ox1 < x1) x1 = ox1;
+    if (oy1 < y1) y1 = oy1;
+    if (x1 <= x0 || y1 <= y0) return Rect{static_cast<uint16_t>(x0), static_cast<uint16_t>(y0), 0, 0};
+    return Rect{static_cast<uint16_t>(x0), static_cast<uint16_t>(y0),
+                static_cast<uint16_t>(x1 - x0), static_cast<uint16_t>(y1 - y0)};
+  }
 };
 
 }  // namespace kvm::tui

@@ -1,0 +1,321 @@
+#include "core/layout.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+#include <system_error>
+
+#include <toml++/toml.h>
+
+#include "util/utf8.h"
+
+namespace kvm {
+namespace {
+
+using tui::Rect;
+
+constexpr const char* kFileName = "kvorrimelatuna.toml";
+
+uint16_t wrapping_add(uint16_t a, uint16_t b) {
+  return static_cast<uint16_t>(a + b);
+}
+
+uint16_t saturating_add(uint16_t a, uint16_t b) {
+  uint32_t sum = uint32_t{a} + b;
+  return static_cast<uint16_t>(std::min<uint32_t>(sum, 65535));
+}
+
+// Percentages are computed in 32 bits and may exceed 16 bits before clamping.
+uint16_t clamp_pct32(uint32_t value) {
+  return static_cast<uint16_t>(std::clamp<uint32_t>(value, 10, 90));
+}
+
+}  // namespace
+
+uint16_t clamp_pct(uint16_t value) { return clamp_pct32(value); }
+
+ColumnSplit split_columns(const LayoutConfig& layout, Rect area) {
+  const uint16_t w = area.width;
+  uint16_t left;
+  if (w >= 40) {
+    uint32_t l = uint32_t{w} * clamp_pct(layout.left_pct) / 100;
+    left = static_cast<uint16_t>(std::clamp<uint32_t>(l, 16, w - 24u));
+  } else {
+    left = w / 2;
+  }
+  return ColumnSplit{
+      Rect{area.x, area.y, left, area.height},
+      Rect{saturating_add(area.x, left), area.y,
+           static_cast<uint16_t>(w - left), area.height},
+  };
+}
+
+LeftColumnSplit split_left_column(const LayoutConfig& layout, Rect column,
+                                  bool has_inflections) {
+  const uint16_t top = std::min<uint16_t>(column.height, 3);
+  const uint16_t rest = column.height - top;
+  const uint16_t list_y = saturating_add(column.y, top);
+  LeftColumnSplit out;
+  out.search = Rect{column.x, column.y, column.width, top};
+  if (!has_inflections) {
+    out.matches = Rect{column.x, list_y, column.width, rest};
+    return out;
+  }
+  uint16_t t;
+  if (rest >= 6) {
+    uint32_t m = uint32_t{rest} * clamp_pct(layout.matches_pct) / 100;
+    t = static_cast<uint16_t>(std::clamp<uint32_t>(m, 3, rest - 3u));
+  } else {
+    t = rest / 2;
+  }
+  out.matches = Rect{column.x, list_y, column.width, t};
+  out.inflections = Rect{column.x, saturating_add(list_y, t), column.width,
+                         static_cast<uint16_t>(rest - t)};
+  return out;
+}
+
+FullscreenSplit split_fullscreen(Rect area) {
+  const uint16_t top = std::min<uint16_t>(area.height, 3);
+  return FullscreenSplit{
+      Rect{area.x, area.y, area.width, top},
+      Rect{area.x, saturating_add(area.y, top), area.width,
+           static_cast<uint16_t>(area.height - top)},
+  };
+}
+
+std::optional<DragBorder> begin_drag(const LayoutConfig& layout, Rect area,
+                                     bool has_inflections, uint16_t column,
+                                     uint16_t row) {
+  if (!area.contains(column, row)) return std::nullopt;
+  const Rect left = split_columns(layout, area).left;
+  const uint16_t border = wrapping_add(left.x, left.width);
+  if (border != 0 && (column == border || column == border - 1)) {
+    return DragBorder::Column;
+  }
+  if (!has_inflections || column >= border) return std::nullopt;
+  const Rect matches = split_left_column(layout, left, true).matches;
+  const uint16_t lists = wrapping_add(matches.y, matches.height);
+  if (lists != 0 && (row == lists - 1 || row == lists)) return DragBorder::Lists;
+  return std::nullopt;
+}
+
+void drag_to(LayoutConfig& layout, Rect area, bool has_inflections,
+             DragBorder border, uint16_t column, uint16_t row) {
+  uint32_t left_pct = layout.left_pct;
+  uint32_t matches_pct = layout.matches_pct;
+  if (border == DragBorder::Column) {
+    if (area.width == 0) return;
+    uint16_t d = column < area.x ? 0 : column - area.x;
+    left_pct = uint32_t{saturating_add(d, 1)} * 100 / area.width;
+  } else {
+    if (!has_inflections) return;
+    const Rect left = split_columns(layout, area).left;
+    const uint16_t h = left.height;
+    const uint16_t start = saturating_add(left.y, std::min<uint16_t>(h, 3));
+    if (h < 4 || row < start) return;
+    uint16_t d = saturating_add(row - start, 1);
+    matches_pct = uint32_t{d} * 100 / (h - 3u);
+  }
+  layout.left_pct = clamp_pct32(left_pct);
+  layout.matches_pct = clamp_pct32(matches_pct);
+}
+
+std::optional<InnerPoint> inner_point(Rect rect, uint16_t column, uint16_t row) {
+  if (rect.width < 2 || rect.height < 2) return std::nullopt;
+  const uint16_t x0 = wrapping_add(rect.x, 1);
+  const uint16_t x1 = static_cast<uint16_t>(rect.x + rect.width - 1);
+  const uint16_t y0 = wrapping_add(rect.y, 1);
+  const uint16_t y1 = static_cast<uint16_t>(rect.y + rect.height - 1);
+  if (column < x0 || column >= x1 || row < y0 || row >= y1) return std::nullopt;
+  return InnerPoint{static_cast<uint16_t>(column - rect.x - 1),
+                    static_cast<uint16_t>(row - rect.y - 1)};
+}
+
+std::optional<uint16_t> row_at(Rect rect, uint16_t column, uint16_t row,
+                               size_t count) {
+  auto p = inner_point(rect, column, row);
+  if (!p || p->row >= count) return std::nullopt;
+  return p->row;
+}
+
+std::optional<std::filesystem::path> exe_layout_path() {
+  std::error_code ec;
+  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec || !exe.has_parent_path()) return std::nullopt;
+  return exe.parent_path() / kFileName;
+}
+
+std::filesystem::path home_layout_path() {
+  const char* home = std::getenv("HOME");
+  std::filesystem::path base = (home != nullptr && is_utf8(home)) ? home : ".";
+  return base / ".config/kvorrimelatuna" / kFileName;
+}
+
+LayoutConfig parse_layout(std::string_view text) {
+  const LayoutConfig defaults;
+  // The system's toml++ is built with exceptions; none may leave this module.
+  toml::table table;
+  try {
+    table = toml::parse(text);
+  } catch (...) {
+    return defaults;
+  }
+  LayoutConfig out;
+  struct Field {
+    const char* key;
+    uint16_t* value;
+  };
+  for (Field f : {Field{"left_pct", &out.left_pct},
+                  Field{"matches_pct", &out.matches_pct}}) {
+    const toml::node* node = table.get(f.key);
+    if (node == nullptr) continue;
+    const toml::value<int64_t>* integer = node->as_integer();
+    if (integer == nullptr) return defaults;
+    int64_t v = integer->get();
+    if (v < 0 || v > 65535) return defaults;
+    *f.value = static_cast<uint16_t>(v);
+  }
+  out.left_pct = clamp_pct(out.left_pct);
+  out.matches_pct = clamp_pct(out.matches_pct);
+  return out;
+}
+
+std::string layout_file_text(const LayoutConfig& layout) {
+  return "# kvorrimelatuna layout, written automatically. Safe to delete.\n"
+         "left_pct = " +
+         std::to_string(clamp_pct(layout.left_pct)) +
+         "\n"
+         "matches_pct = " +
+         std::to_string(clamp_pct(layout.matches_pct)) + "\n";
+}
+
+namespace {
+
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+  // Closes now, reporting whether the close succeeded (a delayed write error
+  // can surface only here).
+  bool close() {
+    int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+// The whole file as UTF-8 text; absent when it cannot be read or is not UTF-8.
+std::optional<std::string> read_text(const std::filesystem::path& path) {
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) return std::nullopt;
+  std::string text;
+  char buf[4096];
+  for (;;) {
+    ssize_t n = ::read(fd.get(), buf, sizeof buf);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return std::nullopt;
+    }
+    text.append(buf, static_cast<size_t>(n));
+  }
+  if (!is_utf8(text)) return std::nullopt;
+  return text;
+}
+
+bool write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+// The permission bits a freshly created file would get.
+mode_t new_file_mode() {
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+// Replaces the file at `target` with `text` through a temporary file in the
+// same directory, renamed over it once written and flushed: a crash or a
+// full disk midway leaves either the old file or the new one, never a part.
+// A target that is a symbolic link is followed, so the link stays in place.
+bool replace_file(std::filesystem::path target, std::string_view text) {
+  std::error_code ec;
+  if (std::filesystem::is_symlink(target, ec)) {
+    target = std::filesystem::weakly_canonical(target, ec);
+    if (ec) return false;
+  }
+  struct stat old {};
+  const mode_t mode = ::stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777)
+                                                        : new_file_mode();
+
+  std::string tmp = target.string() + ".XXXXXX";
+  Fd fd(::mkostemp(tmp.data(), O_CLOEXEC));
+  if (fd.get() < 0) return false;
+  bool ok = write_all(fd.get(), text) && ::fchmod(fd.get(), mode) == 0 &&
+            ::fsync(fd.get()) == 0;
+  ok = fd.close() && ok;
+  ok = ok && ::rename(tmp.c_str(), target.c_str()) == 0;
+  if (!ok) {
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  // Makes the rename itself durable; the new file is in place either way.
+  std::filesystem::path dir = target.parent_path();
+  Fd dir_fd(::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir_fd.get() >= 0) ::fsync(dir_fd.get());
+  return true;
+}
+
+}  // namespace
+
+LayoutConfig load_layout(const std::optional<std::filesystem::path>& exe_path,
+                         const std::filesystem::path& home_path) {
+  if (exe_path) {
+    if (auto text = read_text(*exe_path)) return parse_layout(*text);
+  }
+  if (auto text = read_text(home_path)) return parse_layout(*text);
+  return LayoutConfig{};
+}
+
+LayoutConfig load_layout() {
+  return load_layout(exe_layout_path(), home_layout_path());
+}
+
+void save_layout(const LayoutConfig& layout,
+                 const std::optional<std::filesystem::path>& exe_path,
+                 const std::filesystem::path& home_path) {
+  const std::string text = layout_file_text(layout);
+  if (exe_path && replace_file(*exe_path, text)) return;
+  if (home_path.has_parent_path()) {
+    std::error_code ec;
+    std::filesystem::create_directories(home_path.parent_path(), ec);
+  }
+  replace_file(home_path, text);
+}
+
+void save_layout(const LayoutConfig& layout) {
+  save_layout(layout, exe_layout_path(), home_layout_path());
+}
+
+}  // namespace kvm

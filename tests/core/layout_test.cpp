@@ -1,0 +1,483 @@
+#include "core/layout.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace kvm::tui {
+// Failed comparisons print rectangles as (x,y wxh).
+void PrintTo(const Rect& r, std::ostream* os) {
+  *os << "(" << r.x << "," << r.y << " " << r.width << "x" << r.height << ")";
+}
+}  // namespace kvm::tui
+
+namespace kvm {
+namespace {
+
+namespace fs = std::filesystem;
+using tui::Rect;
+
+// ---------------------------------------------------------------------------
+// Geometry
+
+TEST(SplitColumns, WidthAndPercentages) {
+  struct Case {
+    uint16_t width;
+    uint16_t left_pct;
+    uint16_t left;
+  };
+  const Case cases[] = {
+      {100, 40, 40},  {100, 90, 76},  // limited to width - 24
+      {100, 10, 16},                  // raised to 16
+      {100, 5, 16},   {100, 65535, 76},  // unclamped input is clamped first
+      {40, 10, 16},   {40, 40, 16},   {40, 90, 16},
+      {39, 40, 19},   {39, 90, 19},   // below 40: half, rounded down to the left
+      {1, 40, 0},     {0, 40, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "width " << c.width << " left_pct " << c.left_pct);
+    Rect area{5, 2, c.width, 30};
+    ColumnSplit s = split_columns(LayoutConfig{c.left_pct, 60}, area);
+    EXPECT_EQ(s.left, (Rect{5, 2, c.left, 30}));
+    EXPECT_EQ(s.entry, (Rect{static_cast<uint16_t>(5 + c.left), 2,
+                             static_cast<uint16_t>(c.width - c.left), 30}));
+  }
+}
+
+TEST(SplitLeftColumn, RowsOfTheThreePanes) {
+  struct Case {
+    uint16_t height;
+    uint16_t matches_pct;
+    bool has_inflections;
+    uint16_t search, matches;
+    std::optional<uint16_t> inflections;
+  };
+  const Case cases[] = {
+      {30, 60, true, 3, 16, 11},  // rest 27, 27 * 60 / 100 = 16
+      {30, 10, true, 3, 3, 24},   // 2 raised to 3
+      {30, 90, true, 3, 24, 3},   // limited to rest - 3
+      {9, 60, true, 3, 3, 3},     // rest exactly 6
+      {8, 60, true, 3, 2, 3},     // rest 5: halved
+      {2, 60, true, 2, 0, 0},
+      {0, 60, true, 0, 0, 0},
+      {30, 60, false, 3, 27, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "height " << c.height << " matches_pct "
+                                    << c.matches_pct << " inflections " << c.has_inflections);
+    Rect column{1, 4, 20, c.height};
+    LeftColumnSplit s = split_left_column(LayoutConfig{40, c.matches_pct}, column,
+                                          c.has_inflections);
+    EXPECT_EQ(s.search, (Rect{1, 4, 20, c.search}));
+    EXPECT_EQ(s.matches, (Rect{1, static_cast<uint16_t>(4 + c.search), 20, c.matches}));
+    if (c.inflections) {
+      ASSERT_TRUE(s.inflections.has_value());
+      EXPECT_EQ(*s.inflections,
+                (Rect{1, static_cast<uint16_t>(4 + c.search + c.matches), 20, *c.inflections}));
+    } else {
+      EXPECT_FALSE(s.inflections.has_value());
+    }
+  }
+}
+
+TEST(SplitFullscreen, SearchBoxOnTopEntryBelow) {
+  FullscreenSplit tall = split_fullscreen(Rect{0, 0, 80, 24});
+  EXPECT_EQ(tall.search, (Rect{0, 0, 80, 3}));
+  EXPECT_EQ(tall.entry, (Rect{0, 3, 80, 21}));
+  FullscreenSplit low = split_fullscreen(Rect{0, 0, 80, 2});
+  EXPECT_EQ(low.search, (Rect{0, 0, 80, 2}));
+  EXPECT_EQ(low.entry, (Rect{0, 2, 80, 0}));
+}
+
+TEST(BeginDrag, GrabZonesOnBothSidesOfEachBorder) {
+  // 100 x 30 at 40/60: the left column is columns 0..39, the matches pane
+  // rows 3..18 and the inflections pane rows 19..29.
+  const Rect area{0, 0, 100, 30};
+  const LayoutConfig layout;
+  struct Case {
+    uint16_t column, row;
+    bool has_inflections;
+    std::optional<DragBorder> expected;
+  };
+  const Case cases[] = {
+      {39, 10, true, DragBorder::Column},  // left column's last cell column
+      {40, 10, true, DragBorder::Column},  // entry pane's first
+      {38, 10, true, std::nullopt},
+      {41, 10, true, std::nullopt},
+      {39, 18, true, DragBorder::Column},  // the column border wins at the crossing
+      {10, 18, true, DragBorder::Lists},   // matches pane's last row
+      {10, 19, true, DragBorder::Lists},   // inflections pane's first row
+      {10, 17, true, std::nullopt},
+      {10, 20, true, std::nullopt},
+      {60, 18, true, std::nullopt},        // same rows in the entry pane
+      {10, 18, false, std::nullopt},       // no inflections pane, no list border
+      {40, 10, false, DragBorder::Column},
+      {100, 10, true, std::nullopt},       // outside the area
+      {39, 30, true, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "column " << c.column << " row " << c.row
+                                    << " inflections " << c.has_inflections);
+    EXPECT_EQ(begin_drag(layout, area, c.has_inflections, c.column, c.row), c.expected);
+  }
+}
+
+TEST(BeginDrag, EmptyAreaGrabsNothing) {
+  EXPECT_EQ(begin_drag(LayoutConfig{}, Rect{0, 0, 0, 0}, true, 0, 0), std::nullopt);
+  // A 1-cell wide screen has a left column of width 0: border at 0, no grab.
+  EXPECT_EQ(begin_drag(LayoutConfig{}, Rect{0, 0, 1, 30}, true, 0, 10), std::nullopt);
+}
+
+TEST(DragTo, MovesTheBorderToThePointer) {
+  struct Case {
+    const char* name;
+    LayoutConfig before;
+    Rect area;
+    bool has_inflections;
+    DragBorder border;
+    uint16_t column, row;
+    LayoutConfig after;
+  };
+  const Rect screen{0, 0, 100, 30};
+  const Case cases[] = {
+      {"column to 29", {40, 60}, screen, true, DragBorder::Column, 29, 5, {30, 60}},
+      {"column to 2 is raised", {40, 60}, screen, true, DragBorder::Column, 2, 5, {10, 60}},
+      {"column beyond the edge", {40, 60}, screen, true, DragBorder::Column, 300, 5, {90, 60}},
+      {"column at 65535 saturates", {40, 60}, screen, true, DragBorder::Column, 65535, 5, {90, 60}},
+      {"column left of the area", {40, 60}, Rect{10, 0, 100, 30}, true, DragBorder::Column, 3, 5,
+       {10, 60}},
+      {"column on a zero-wide area", {5, 200}, Rect{0, 0, 0, 30}, true, DragBorder::Column, 3, 5,
+       {5, 200}},
+      {"a change clamps both fields", {5, 200}, screen, true, DragBorder::Column, 49, 5, {50, 90}},
+      {"lists to row 12", {40, 60}, screen, true, DragBorder::Lists, 10, 12, {40, 37}},
+      {"lists above the lists", {40, 60}, screen, true, DragBorder::Lists, 10, 2, {40, 60}},
+      {"lists far below", {40, 60}, screen, true, DragBorder::Lists, 10, 1000, {40, 90}},
+      {"lists without inflections", {40, 60}, screen, false, DragBorder::Lists, 10, 12, {40, 60}},
+      {"lists on a 3-row column", {40, 60}, Rect{0, 0, 100, 3}, true, DragBorder::Lists, 10, 3,
+       {40, 60}},
+      {"lists on a 4-row column", {40, 60}, Rect{0, 0, 100, 4}, true, DragBorder::Lists, 10, 3,
+       {40, 90}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LayoutConfig layout = c.before;
+    drag_to(layout, c.area, c.has_inflections, c.border, c.column, c.row);
+    EXPECT_EQ(layout.left_pct, c.after.left_pct);
+    EXPECT_EQ(layout.matches_pct, c.after.matches_pct);
+  }
+}
+
+TEST(DragTo, PointerCellBecomesTheLastCellOfTheLeftColumn) {
+  const Rect area{0, 0, 100, 30};
+  for (uint16_t column = 16; column < 76; ++column) {
+    LayoutConfig layout;
+    drag_to(layout, area, true, DragBorder::Column, column, 0);
+    ColumnSplit s = split_columns(layout, area);
+    EXPECT_EQ(s.left.width, column + 1) << "column " << column;
+  }
+}
+
+TEST(InnerPoint, BorderCellsAreNeverInside) {
+  for (uint16_t x = 0; x < 2; ++x) {
+    for (uint16_t y = 0; y < 2; ++y) {
+      EXPECT_EQ(inner_point(Rect{0, 0, 2, 2}, x, y), std::nullopt);
+    }
+  }
+  for (uint16_t x = 0; x < 3; ++x) {
+    for (uint16_t y = 0; y < 3; ++y) {
+      std::optional<InnerPoint> expected;
+      if (x == 1 && y == 1) expected = InnerPoint{0, 0};
+      EXPECT_EQ(inner_point(Rect{0, 0, 3, 3}, x, y), expected) << x << "," << y;
+    }
+  }
+  EXPECT_EQ(inner_point(Rect{5, 7, 6, 4}, 9, 8), (InnerPoint{3, 0}));
+  EXPECT_EQ(inner_point(Rect{5, 7, 6, 4}, 10, 8), std::nullopt);
+  EXPECT_EQ(inner_point(Rect{5, 7, 6, 4}, 9, 10), std::nullopt);
+}
+
+TEST(RowAt, OnlyRowsBelowTheCount) {
+  const Rect list{0, 3, 20, 6};  // inner rows at 4..7
+  EXPECT_EQ(row_at(list, 5, 4, 2), std::optional<uint16_t>(0));
+  EXPECT_EQ(row_at(list, 5, 5, 2), std::optional<uint16_t>(1));
+  EXPECT_EQ(row_at(list, 5, 6, 2), std::nullopt);
+  EXPECT_EQ(row_at(list, 5, 4, 0), std::nullopt);
+  EXPECT_EQ(row_at(list, 0, 4, 2), std::nullopt);  // on the border
+}
+
+TEST(ClampPct, LimitsToTenToNinety) {
+  EXPECT_EQ(clamp_pct(0), 10);
+  EXPECT_EQ(clamp_pct(10), 10);
+  EXPECT_EQ(clamp_pct(55), 55);
+  EXPECT_EQ(clamp_pct(90), 90);
+  EXPECT_EQ(clamp_pct(65535), 90);
+}
+
+// ---------------------------------------------------------------------------
+// The layout file's text
+
+TEST(ParseLayout, Cases) {
+  struct Case {
+    const char* name;
+    const char* text;
+    LayoutConfig expected;
+  };
+  const Case cases[] = {
+      {"both keys", "left_pct = 30\nmatches_pct = 70\n", {30, 70}},
+      {"written text reads back", "# comment\nleft_pct = 55\nmatches_pct = 25\n", {55, 25}},
+      {"only left_pct, clamped", "left_pct = 5\n", {10, 60}},
+      {"only matches_pct", "matches_pct = 99\n", {40, 90}},
+      {"larger than 16 bits", "left_pct = 70000\n", {40, 60}},
+      {"16-bit maximum is clamped", "left_pct = 65535\nmatches_pct = 0\n", {90, 10}},
+      {"float", "left_pct = 50.0\n", {40, 60}},
+      {"negative", "left_pct = 30\nmatches_pct = -1\n", {40, 60}},
+      {"string", "left_pct = \"30\"\n", {40, 60}},
+      {"boolean", "matches_pct = true\n", {40, 60}},
+      {"table", "[left_pct]\nx = 1\n", {40, 60}},
+      {"duplicate key", "left_pct = 30\nleft_pct = 50\n", {40, 60}},
+      {"invalid TOML", "left_pct = = 3\n", {40, 60}},
+      {"no final line feed", "left_pct = 30", {30, 60}},
+      {"truncated mid-assignment", "left_pct =", {40, 60}},
+      {"unknown key ignored", "left_pct = 20\ncolour = \"red\"\nmatches_pct = 80\n", {20, 80}},
+      {"unknown float key ignored", "zoom = 1.5\nleft_pct = 20\n", {20, 60}},
+      {"nested key of the same name ignored", "left_pct = 20\n[other]\nleft_pct = 1.5\n", {20, 60}},
+      {"hexadecimal integer", "left_pct = 0x20\n", {32, 60}},
+      {"empty text", "", {40, 60}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LayoutConfig got = parse_layout(c.text);
+    EXPECT_EQ(got.left_pct, c.expected.left_pct);
+    EXPECT_EQ(got.matches_pct, c.expected.matches_pct);
+  }
+}
+
+TEST(LayoutFileText, ExactLinesAndClampedValues) {
+  EXPECT_EQ(layout_file_text(LayoutConfig{}),
+            "# kvorrimelatuna layout, written automatically. Safe to delete.\n"
+            "left_pct = 40\n"
+            "matches_pct = 60\n");
+  EXPECT_EQ(layout_file_text(LayoutConfig{3, 500}),
+            "# kvorrimelatuna layout, written automatically. Safe to delete.\n"
+            "left_pct = 10\n"
+            "matches_pct = 90\n");
+  EXPECT_EQ(parse_layout(layout_file_text(LayoutConfig{33, 77})), (LayoutConfig{33, 77}));
+}
+
+// ---------------------------------------------------------------------------
+// Locations, loading and saving
+
+class LayoutFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "kvm-layout-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+    dir_ = tmpl;
+    exe_dir_ = dir_ / "bin";
+    home_ = dir_ / "home";
+    fs::create_directories(exe_dir_);
+    fs::create_directories(home_);
+    exe_path_ = exe_dir_ / "kvorrimelatuna.toml";
+    home_path_ = home_ / ".config/kvorrimelatuna/kvorrimelatuna.toml";
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  static void write(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+  }
+  static std::optional<std::string> read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  // Names in `d` other than `keep`: left-over temporary files show up here.
+  static std::vector<std::string> others_in(const fs::path& d, const std::string& keep) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(d, ec)) {
+      std::string name = e.path().filename().string();
+      if (name != keep) names.push_back(name);
+    }
+    return names;
+  }
+
+  fs::path dir_, exe_dir_, home_, exe_path_, home_path_;
+};
+
+const char kValid[] = "left_pct = 25\nmatches_pct = 75\n";
+
+TEST_F(LayoutFiles, LoadPrefersTheFileBesideTheExecutable) {
+  write(exe_path_, "left_pct = 50\n");
+  write(home_path_, kValid);
+  EXPECT_EQ(load_layout(exe_path_, home_path_), (LayoutConfig{50, 60}));
+}
+
+TEST_F(LayoutFiles, UnparsableExeFileHidesAValidHomeFile) {
+  write(exe_path_, "left_pct = [\n");
+  write(home_path_, kValid);
+  EXPECT_EQ(load_layout(exe_path_, home_path_), (LayoutConfig{40, 60}));
+}
+
+TEST_F(LayoutFiles, LoadFallsBackToHome) {
+  write(home_path_, kValid);
+  struct Case {
+    const char* name;
+    std::optional<fs::path> exe;
+  };
+  fs::path not_utf8 = exe_dir_ / "not-utf8.toml";
+  write(not_utf8, "left_pct = 50 # \xff\n");
+  const Case cases[] = {
+      {"missing exe file", exe_path_},
+      {"no executable path", std::nullopt},
+      {"exe path is a directory", exe_dir_},
+      {"exe file is not UTF-8", not_utf8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(load_layout(c.exe, home_path_), (LayoutConfig{25, 75}));
+  }
+}
+
+TEST_F(LayoutFiles, LoadWithoutAnyFileGivesDefaults) {
+  EXPECT_EQ(load_layout(exe_path_, home_path_), LayoutConfig{});
+  write(home_path_, "not toml at all");
+  EXPECT_EQ(load_layout(exe_path_, home_path_), LayoutConfig{});
+}
+
+TEST_F(LayoutFiles, SaveWritesBesideTheExecutableOnly) {
+  save_layout(LayoutConfig{33, 44}, exe_path_, home_path_);
+  EXPECT_EQ(read(exe_path_), layout_file_text(LayoutConfig{33, 44}));
+  EXPECT_FALSE(fs::exists(home_ / ".config"));
+  EXPECT_EQ(others_in(exe_dir_, "kvorrimelatuna.toml"), std::vector<std::string>{});
+  EXPECT_EQ(load_layout(exe_path_, home_path_), (LayoutConfig{33, 44}));
+}
+
+TEST_F(LayoutFiles, SaveReplacesAnExistingFileKeepingItsMode) {
+  write(exe_path_, "left_pct = 80\n# a much longer old text that must not survive in part\n");
+  ASSERT_EQ(::chmod(exe_path_.c_str(), 0640), 0);
+  save_layout(LayoutConfig{20, 30}, exe_path_, home_path_);
+  EXPECT_EQ(read(exe_path_), layout_file_text(LayoutConfig{20, 30}));
+  struct stat st {};
+  ASSERT_EQ(::stat(exe_path_.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(others_in(exe_dir_, "kvorrimelatuna.toml"), std::vector<std::string>{});
+}
+
+TEST_F(LayoutFiles, SaveThroughASymlinkKeepsTheLink) {
+  fs::path real = dir_ / "real.toml";
+  write(real, "old");
+  fs::create_symlink(real, exe_path_);
+  save_layout(LayoutConfig{20, 30}, exe_path_, home_path_);
+  EXPECT_TRUE(fs::is_symlink(exe_path_));
+  EXPECT_EQ(read(real), layout_file_text(LayoutConfig{20, 30}));
+}
+
+TEST_F(LayoutFiles, SaveFallsBackToHomeCreatingItsDirectory) {
+  // A directory that does not exist cannot be written into, also as root.
+  fs::path unwritable = dir_ / "gone" / "kvorrimelatuna.toml";
+  save_layout(LayoutConfig{70, 20}, unwritable, home_path_);
+  EXPECT_FALSE(fs::exists(unwritable.parent_path()));
+  EXPECT_EQ(read(home_path_), layout_file_text(LayoutConfig{70, 20}));
+
+  save_layout(LayoutConfig{71, 21}, std::nullopt, home_path_);
+  EXPECT_EQ(read(home_path_), layout_file_text(LayoutConfig{71, 21}));
+}
+
+TEST_F(LayoutFiles, FailedRenameLeavesNoTemporaryAndFallsBack) {
+  // The target is a directory: the temporary is written but cannot replace it.
+  fs::create_directory(exe_path_);
+  save_layout(LayoutConfig{70, 20}, exe_path_, home_path_);
+  EXPECT_TRUE(fs::is_directory(exe_path_));
+  EXPECT_EQ(others_in(exe_dir_, "kvorrimelatuna.toml"), std::vector<std::string>{});
+  EXPECT_EQ(read(home_path_), layout_file_text(LayoutConfig{70, 20}));
+}
+
+TEST_F(LayoutFiles, FailedWriteLeavesTheOldFilesIntact) {
+  const std::string old_exe = "left_pct = 77\n";
+  const std::string old_home = "left_pct = 66\n";
+  write(exe_path_, old_exe);
+  write(home_path_, old_home);
+
+  // A file size limit below the text's length makes every write fail midway,
+  // like a full disk would.
+  struct rlimit saved {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  struct rlimit tiny = saved;
+  tiny.rlim_cur = 16;
+  auto old_handler = ::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
+  save_layout(LayoutConfig{20, 30}, exe_path_, home_path_);
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  ::signal(SIGXFSZ, old_handler);
+
+  EXPECT_EQ(read(exe_path_), old_exe);
+  EXPECT_EQ(read(home_path_), old_home);
+  EXPECT_EQ(others_in(exe_dir_, "kvorrimelatuna.toml"), std::vector<std::string>{});
+  EXPECT_EQ(others_in(home_path_.parent_path(), "kvorrimelatuna.toml"),
+            std::vector<std::string>{});
+}
+
+// Sets or unsets HOME and the working directory for one test, restoring both.
+class ScopedEnv {
+ public:
+  ScopedEnv() : cwd_(fs::current_path()) {
+    if (const char* h = ::getenv("HOME")) home_ = h;
+  }
+  ~ScopedEnv() {
+    if (home_) {
+      ::setenv("HOME", home_->c_str(), 1);
+    } else {
+      ::unsetenv("HOME");
+    }
+    fs::current_path(cwd_);
+  }
+
+ private:
+  fs::path cwd_;
+  std::optional<std::string> home_;
+};
+
+TEST_F(LayoutFiles, HomeLayoutPath) {
+  ScopedEnv env;
+  ::setenv("HOME", "/home/someone", 1);
+  EXPECT_EQ(home_layout_path(), fs::path("/home/someone/.config/kvorrimelatuna/kvorrimelatuna.toml"));
+  ::setenv("HOME", "/home/\xff", 1);
+  EXPECT_EQ(home_layout_path(), fs::path("./.config/kvorrimelatuna/kvorrimelatuna.toml"));
+  ::unsetenv("HOME");
+  EXPECT_EQ(home_layout_path(), fs::path("./.config/kvorrimelatuna/kvorrimelatuna.toml"));
+}
+
+TEST_F(LayoutFiles, WithoutHomeSavesUnderTheWorkingDirectory) {
+  ScopedEnv env;
+  ::unsetenv("HOME");
+  fs::current_path(dir_);
+  save_layout(LayoutConfig{45, 55}, dir_ / "gone" / "kvorrimelatuna.toml", home_layout_path());
+  EXPECT_EQ(read(dir_ / ".config/kvorrimelatuna/kvorrimelatuna.toml"),
+            layout_file_text(LayoutConfig{45, 55}));
+}
+
+TEST(ExeLayoutPath, BesideTheRunningExecutable) {
+  std::optional<fs::path> path = exe_layout_path();
+  ASSERT_TRUE(path.has_value());
+  EXPECT_EQ(path->filename(), "kvorrimelatuna.toml");
+  EXPECT_TRUE(path->is_absolute());
+  EXPECT_TRUE(fs::exists(path->parent_path() / "layout_test"));
+}
+
+}  // namespace
+}  // namespace kvm
