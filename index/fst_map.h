@@ -2,6 +2,8 @@
 // values over one index file (an acyclic transducer over bytes), read in place
 // from bytes that outlive the map. open() validates only the header and
 // footer; get() and the streams (fst_stream.h) walk the nodes on demand.
+// Damage that open() does not look for never makes a read outside the file:
+// a lookup that runs into it finds the key absent (see fst_node.h).
 //
 // INTERFACE CONTRACT (shared by the modules that use it; the implementation
 // lives in fst_map.cpp):
@@ -21,6 +23,9 @@ namespace kvm {
 
 class FstMap {
  public:
+  // Fails with "FST error" when the file is shorter than 36 bytes, its
+  // version is 0 or above 3, or its root address is 0 (except for the
+  // 36-byte version-3 map of the empty key alone). Nothing else is checked.
   static Result<FstMap> open(Bytes file);
 
   std::optional<uint64_t> get(Bytes key) const;

@@ -14,3 +14,12 @@ std::vector<uint8_t> read_file(const std::string& path) {
 }
 
 }  // namespace kvm::testing
+
+namespace kvm {
+
+void PrintTo(const Error& err, std::ostream* os) {
+  *os << '"' << err.message << '"';
+  for (const auto& c : err.causes) *os << " <- \"" << c << '"';
+}
+
+}  // namespace kvm

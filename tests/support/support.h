@@ -1,10 +1,14 @@
-// Helpers shared by the tests: reading files and the location of the fixture
-// lexicon built from tests/fixtures/*.tsv.
+// Helpers shared by the tests: reading files, the location of the fixture
+// lexicon built from tests/fixtures/*.tsv, and readable failure output for
+// error values.
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
+
+#include "util/error.h"
 
 namespace kvm::testing {
 
@@ -15,3 +19,10 @@ std::string fixture_data_dir();
 std::vector<uint8_t> read_file(const std::string& path);
 
 }  // namespace kvm::testing
+
+namespace kvm {
+
+// GoogleTest prints an Error as its message and causes.
+void PrintTo(const Error& err, std::ostream* os);
+
+}  // namespace kvm

@@ -1,0 +1,137 @@
+#include "format/lib.h"
+
+#include <algorithm>
+
+#include "util/utf8.h"
+
+namespace kvm {
+
+namespace {
+
+constexpr uint8_t kGlossMagic[4] = {'K', 'V', 'M', 'B'};
+constexpr uint8_t kMultiMagic[4] = {'K', 'V', 'M', 'M'};
+constexpr size_t kMultiHeaderSize = 9;
+
+bool has_magic(Bytes b, const uint8_t (&magic)[4]) {
+  return b.size() >= 4 && std::equal(magic, magic + 4, b.begin());
+}
+
+// True when `n` bytes starting at `p` lie inside a view of `size` bytes,
+// written so that a huge `n` cannot wrap around.
+bool fits(size_t size, size_t p, size_t n) { return p <= size && n <= size - p; }
+
+}  // namespace
+
+Result<GlossHeader> parse_gloss_header(Bytes file) {
+  const Error truncated("truncated header");
+  if (!fits(file.size(), 0, 4)) return truncated;
+  if (!has_magic(file, kGlossMagic)) return Error("bad magic");
+  auto version = read_u8(file, 4);
+  if (!version) return truncated;
+  if (*version != 1)
+    return Error("unsupported version " + std::to_string(*version));
+  auto count = read_u8(file, 5);
+  if (!count) return truncated;
+
+  GlossHeader header;
+  header.pos_names.reserve(*count);
+  size_t p = 6;
+  for (unsigned i = 0; i < *count; ++i) {
+    auto len = read_u8(file, p);
+    if (!len) return truncated;
+    ++p;
+    if (!fits(file.size(), p, *len)) return truncated;
+    auto name = as_utf8(file.subspan(p, *len));
+    if (!name) return context("bad utf8 in pos table", name.error());
+    header.pos_names.push_back(*name);
+    p += *len;
+  }
+
+  auto plain = read_u32_le(file, p);
+  if (!plain) return truncated;
+  auto frame_len = read_u32_le(file, p + 4);
+  if (!frame_len) return truncated;
+  p += 8;
+  if (!fits(file.size(), p, *frame_len)) return truncated;
+  header.plain_size = *plain;
+  header.frame = file.subspan(p, *frame_len);
+  return header;
+}
+
+Result<DecodedRecord> decode_entry(Bytes bytes,
+                                   std::span<const std::string> pos_names) {
+  if (bytes.empty()) return Error("empty buffer");
+  const size_t size = bytes.size();
+  const unsigned group_count = bytes[0];
+  size_t p = 1;
+
+  DecodedRecord out;
+  out.entry.groups.reserve(group_count);
+  for (unsigned g = 0; g < group_count; ++g) {
+    // The record must hold both the index and the count before the index is
+    // judged, so that a cut record reads as truncated.
+    if (size < p + 1) return Error("truncated record");
+    const unsigned pos_idx = bytes[p];
+    if (size < p + 2) return Error("truncated record");
+    if (pos_idx >= pos_names.size())
+      return Error("pos_idx " + std::to_string(pos_idx) + " out of range");
+    const unsigned meaning_count = bytes[p + 1];
+    PosGroup group;
+    group.pos = pos_names[pos_idx];
+    group.glosses.reserve(meaning_count);
+    p += 2;
+    for (unsigned m = 0; m < meaning_count; ++m) {
+      if (size < p + 2) return Error("truncated meaning length");
+      const size_t len = static_cast<size_t>(bytes[p]) |
+                         static_cast<size_t>(bytes[p + 1]) << 8;
+      if (size < p + 2 + len) return Error("truncated meaning bytes");
+      auto text = as_utf8(bytes.subspan(p + 2, len));
+      if (!text) return context("bad utf8 in meaning", text.error());
+      group.glosses.emplace_back(*text);
+      p += 2 + len;
+    }
+    out.entry.groups.push_back(std::move(group));
+  }
+  out.consumed = p;
+  return out;
+}
+
+Result<MultiHeader> parse_multi_header(Bytes file) {
+  if (file.size() < kMultiHeaderSize) return Error("truncated multi header");
+  if (!has_magic(file, kMultiMagic)) return Error("bad multi magic");
+  if (file[4] != 1)
+    return Error("unsupported multi version " + std::to_string(file[4]));
+  const uint32_t entry_count = *read_u32_le(file, 5);
+
+  MultiHeader out;
+  out.body = file.subspan(kMultiHeaderSize);
+  const size_t body_len = out.body.size();
+  // Every entry takes at least one byte, so a count beyond the body length
+  // can only come from a damaged header; it must not size the reservation.
+  out.offsets.reserve(std::min<size_t>(entry_count, body_len));
+  size_t p = 0;
+  for (uint32_t i = 0; i < entry_count; ++i) {
+    if (p >= body_len) return Error("truncated multi entry header");
+    out.offsets.push_back(static_cast<uint32_t>(p));
+    p += 1 + 4 * static_cast<size_t>(out.body[p]);
+    if (p > body_len) return Error("truncated multi entry body");
+  }
+  return out;
+}
+
+Result<std::vector<uint32_t>> multi_ids(Bytes body,
+                                        std::span<const uint32_t> offsets,
+                                        uint32_t index) {
+  if (index >= offsets.size())
+    return Error("multi index " + std::to_string(index) + " out of range");
+  const size_t o = offsets[index];
+  if (o >= body.size()) return Error("truncated multi entry");
+  const size_t n = body[o];
+  if (!fits(body.size(), o + 1, 4 * n)) return Error("truncated multi ids");
+  std::vector<uint32_t> ids;
+  ids.reserve(n);
+  for (size_t k = 0; k < n; ++k) ids.push_back(*read_u32_le(body, o + 1 + 4 * k));
+  return ids;
+}
+
+}  // namespace kvm

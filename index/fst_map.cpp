@@ -1,0 +1,46 @@
+#include "index/fst_map.h"
+
+#include "index/fst_node.h"
+
+namespace kvm {
+
+Result<FstMap> FstMap::open(Bytes file) {
+  const Error fail("FST error");
+  // The smallest file: header, key count, root address and checksum.
+  constexpr size_t kMinSize = 36;
+  if (file.size() < kMinSize) return fail;
+  FstMap map;
+  map.version_ = *read_u64_le(file, 0);
+  if (map.version_ == 0 || map.version_ > 3) return fail;
+  map.map_type_ = *read_u64_le(file, 8);
+  size_t footer_end = file.size();
+  if (map.version_ >= 3) {
+    map.checksum_ = *read_u32_le(file, file.size() - 4);
+    footer_end -= 4;
+  }
+  map.root_ = *read_u64_le(file, footer_end - 8);
+  map.key_count_ = *read_u64_le(file, footer_end - 16);
+  if (map.root_ == 0 && !(file.size() == kMinSize && map.version_ >= 3))
+    return fail;
+  map.bytes_ = file;
+  return map;
+}
+
+std::optional<uint64_t> FstMap::get(Bytes key) const {
+  auto node = read_fst_node(bytes_, version_, root_);
+  if (!node) return std::nullopt;
+  uint64_t sum = 0;
+  for (uint8_t b : key) {
+    auto j = find_fst_transition(bytes_, *node, b);
+    if (!j) return std::nullopt;
+    auto t = fst_transition(bytes_, *node, *j);
+    if (!t) return std::nullopt;
+    sum += t->output;
+    node = read_fst_node(bytes_, version_, t->target);
+    if (!node) return std::nullopt;
+  }
+  if (!node->is_final) return std::nullopt;
+  return sum + node->final_output;
+}
+
+}  // namespace kvm

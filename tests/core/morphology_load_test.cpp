@@ -1,0 +1,246 @@
+// The start-up loaders on damaged files: every error and its chain of
+// causes, in the order the checks are made. The files come from the writers
+// and are then damaged.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/morphology.h"
+#include "tests/support/support.h"
+#include "tools/lexdata/gloss_writer.h"
+#include "tools/lexdata/lexicon_writer.h"
+
+namespace kvm {
+namespace {
+
+using ::testing::ElementsAre;
+
+// A lexicon of three headwords, one of them the base of a two-base form.
+lexdata::LexiconFiles small_files() {
+  lexdata::LexiconWriter w(lexdata::LexiconWriterOptions{1});
+  std::vector<std::string_view> g1 = {"building", "farm, homestead"};
+  std::vector<std::string_view> g2 = {"partitive singular of talo"};
+  std::vector<std::string_view> g3 = {"moon"};
+  EXPECT_TRUE(w.add_group("talo", "noun", g1).ok());
+  EXPECT_TRUE(w.add_group("taloa", "noun", g2).ok());
+  EXPECT_TRUE(w.add_group("kuu", "noun", g3).ok());
+  std::vector<std::string_view> b1 = {"talo", "taloa"};
+  std::vector<std::string_view> b2 = {"talo"};
+  EXPECT_TRUE(w.add_form("taloa", b1).ok());
+  EXPECT_TRUE(w.add_form("talo", b2).ok());
+  auto files = w.build();
+  EXPECT_TRUE(files.ok());
+  return std::move(*files);
+}
+
+void put_u32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+// Offset of the plain-size field: just past the name table.
+size_t plain_size_at(const std::vector<uint8_t>& bin) {
+  size_t p = 6;
+  for (unsigned i = 0; i < bin[5]; ++i) p += 1 + bin[p];
+  return p;
+}
+
+std::vector<uint8_t> cut(std::vector<uint8_t> b, size_t n) {
+  b.resize(n);
+  return b;
+}
+
+TEST(LoadGlossStore, SmallLexiconLoads) {
+  auto files = small_files();
+  auto store = load_gloss_store(files.glosses_fst, files.glosses_bin);
+  ASSERT_TRUE(store.ok()) << store.error().message;
+  EXPECT_EQ(store->pos_names.size(), 24u);
+  EXPECT_EQ(store->pos_names[0], "noun");
+  EXPECT_EQ(store->pos_names[23], "devlog");
+  EXPECT_EQ(store->index.len(), 3u);
+  EXPECT_EQ(store->entry_of("talo"),
+            (Entry{{{"noun", {"building", "farm, homestead"}}}}));
+}
+
+TEST(LoadGlossStore, DamagedFilesGiveTheDocumentedErrors) {
+  const auto files = small_files();
+  const auto& bin = files.glosses_bin;
+  const size_t plain_at = plain_size_at(bin);
+  const uint32_t plain = bin[plain_at] | bin[plain_at + 1] << 8 |
+                         bin[plain_at + 2] << 16 | uint32_t{bin[plain_at + 3]} << 24;
+
+  auto with_plain = [&](uint32_t v) {
+    auto b = bin;
+    put_u32(b, plain_at, v);
+    return b;
+  };
+  auto with_byte = [&](size_t at, uint8_t v) {
+    auto b = bin;
+    b[at] = v;
+    return b;
+  };
+  // Bytes 0x28 0xb5 0x2f 0xfd begin every zstd frame; spoil the first.
+  auto not_zstd = with_byte(plain_at + 8, 0x00);
+  // A name table whose one name is not UTF-8.
+  auto bad_name = bin;
+  {
+    std::vector<uint8_t> head = {'K', 'V', 'M', 'B', 1, 1, 2, 'a', 0xff};
+    bad_name.erase(bad_name.begin(), bad_name.begin() + plain_at);
+    bad_name.insert(bad_name.begin(), head.begin(), head.end());
+  }
+  const std::string context = "parsing glosses.bin header";
+
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> fst;
+    std::vector<uint8_t> bin;
+    Error expected;
+  };
+  const std::vector<Case> cases = {
+      // The index is checked before glosses.bin is looked at.
+      {"index too short", cut(files.glosses_fst, 35), {}, Error("invalid fst: FST error")},
+      {"three bytes", files.glosses_fst, cut(bin, 3), Error(context, {"truncated header"})},
+      {"bad magic", files.glosses_fst, with_byte(3, 'X'), Error(context, {"bad magic"})},
+      {"version 2", files.glosses_fst, with_byte(4, 2),
+       Error(context, {"unsupported version 2"})},
+      {"pos name not utf-8", files.glosses_fst, bad_name,
+       Error(context, {"bad utf8 in pos table",
+                       "invalid utf-8 sequence of 1 bytes from index 1"})},
+      {"frame cut", files.glosses_fst, cut(bin, bin.size() - 1),
+       Error(context, {"truncated header"})},
+      {"content one byte short of the plain size", files.glosses_fst,
+       with_plain(plain + 1),
+       Error("plain size mismatch: expected " + std::to_string(plain + 1) +
+             ", got " + std::to_string(plain))},
+      {"content one byte over the plain size", files.glosses_fst,
+       with_plain(plain - 1),
+       Error("decompressing glosses.bin", {"zstd: Destination buffer is too small"})},
+      {"not a zstd frame", files.glosses_fst, not_zstd,
+       Error("decompressing glosses.bin", {"zstd: Unknown frame descriptor"})},
+      // An absurd plain size is reported, not allocated.
+      {"absurd plain size", files.glosses_fst, with_plain(0xffffffffu),
+       Error("plain size mismatch: expected 4294967295, got " + std::to_string(plain))},
+  };
+  for (const auto& c : cases) {
+    auto store = load_gloss_store(c.fst, c.bin);
+    ASSERT_FALSE(store.ok()) << c.name;
+    EXPECT_EQ(store.error(), c.expected) << c.name;
+  }
+}
+
+TEST(LoadGlossStore, BytesAfterTheFrameAreIgnored) {
+  auto files = small_files();
+  files.glosses_bin.push_back(0xee);
+  auto store = load_gloss_store(files.glosses_fst, files.glosses_bin);
+  ASSERT_TRUE(store.ok()) << store.error().message;
+  EXPECT_TRUE(store->entry_of("kuu").has_value());
+}
+
+TEST(LoadGlossStore, FrameWithoutContentSizeStillDecompresses) {
+  auto files = small_files();
+  auto store = load_gloss_store(files.glosses_fst, files.glosses_bin);
+  ASSERT_TRUE(store.ok());
+  // The same records, stored as a frame that does not record its size.
+  lexdata::GlossFileOptions options;
+  options.record_content_size = false;
+  auto rebuilt = lexdata::write_glosses_bin(store->pos_names, store->records, options);
+  ASSERT_TRUE(rebuilt.ok());
+  auto again = load_gloss_store(files.glosses_fst, *rebuilt);
+  ASSERT_TRUE(again.ok()) << again.error().message;
+  EXPECT_EQ(again->records, store->records);
+}
+
+TEST(LoadInflectionIndex, SmallLexiconLoads) {
+  auto files = small_files();
+  auto store = load_gloss_store(files.glosses_fst, files.glosses_bin);
+  ASSERT_TRUE(store.ok());
+  auto index = load_inflection_index(files.inflections_fst,
+                                     files.inflections_multi_bin, *store);
+  ASSERT_TRUE(index.ok()) << index.error().message;
+  EXPECT_THAT(index->base_words, ElementsAre("kuu", "talo", "taloa"));
+  EXPECT_EQ(index->multi_offsets.size(), 1u);
+  EXPECT_THAT(index->bases_of("taloa"), ElementsAre("talo", "taloa"));
+  EXPECT_THAT(index->bases_of("talo"), ElementsAre("talo"));
+  EXPECT_EQ(index->forms.len(), 2u);
+}
+
+TEST(LoadInflectionIndex, DamagedFilesGiveTheDocumentedErrors) {
+  const auto files = small_files();
+  auto store = load_gloss_store(files.glosses_fst, files.glosses_bin);
+  ASSERT_TRUE(store.ok());
+  const auto& multi = files.inflections_multi_bin;
+  auto with_byte = [&](size_t at, uint8_t v) {
+    auto b = multi;
+    b[at] = v;
+    return b;
+  };
+  const std::string context = "parsing inflections-multi.bin";
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> fst;
+    std::vector<uint8_t> multi;
+    Error expected;
+  };
+  const std::vector<Case> cases = {
+      {"index too short", cut(files.inflections_fst, 35), multi,
+       Error("invalid inflections.fst: FST error")},
+      {"index version 4", [&] {
+         auto f = files.inflections_fst;
+         f[0] = 4;
+         return f;
+       }(), multi, Error("invalid inflections.fst: FST error")},
+      {"eight bytes", files.inflections_fst, cut(multi, 8),
+       Error(context, {"truncated multi header"})},
+      {"bad magic", files.inflections_fst, with_byte(0, 'k'),
+       Error(context, {"bad multi magic"})},
+      {"version 2", files.inflections_fst, with_byte(4, 2),
+       Error(context, {"unsupported multi version 2"})},
+      {"one entry too many", files.inflections_fst, with_byte(5, 2),
+       Error(context, {"truncated multi entry header"})},
+      {"entry cut", files.inflections_fst, cut(multi, multi.size() - 1),
+       Error(context, {"truncated multi entry body"})},
+  };
+  for (const auto& c : cases) {
+    auto index = load_inflection_index(c.fst, c.multi, *store);
+    ASSERT_FALSE(index.ok()) << c.name;
+    EXPECT_EQ(index.error(), c.expected) << c.name;
+  }
+}
+
+TEST(LoadInflectionIndex, NonUtf8HeadwordStopsLoading) {
+  lexdata::LexiconWriter w(lexdata::LexiconWriterOptions{1});
+  std::vector<std::string_view> glosses = {"x"};
+  ASSERT_TRUE(w.add_group("ab", "noun", glosses).ok());
+  ASSERT_TRUE(w.add_group("ab\xc3(", "noun", glosses).ok());
+  auto files = w.build();
+  ASSERT_TRUE(files.ok());
+  // The gloss store itself loads; only the headword table rejects the key.
+  auto store = load_gloss_store(files->glosses_fst, files->glosses_bin);
+  ASSERT_TRUE(store.ok()) << store.error().message;
+  auto index = load_inflection_index(files->inflections_fst,
+                                     files->inflections_multi_bin, *store);
+  ASSERT_FALSE(index.ok());
+  EXPECT_EQ(index.error(),
+            Error("non-utf8 word in glosses.fst",
+                  {"invalid utf-8 sequence of 1 bytes from index 2"}));
+}
+
+TEST(LoadInflectionIndex, AbsurdHeadwordCountDoesNotSizeTheTable) {
+  auto files = small_files();
+  // The key count sits 20 bytes before the end of a version-3 file.
+  auto& fst = files.glosses_fst;
+  const size_t at = fst.size() - 20;
+  for (int i = 0; i < 8; ++i) fst[at + i] = i == 7 ? 0x40 : 0x00;  // 2^62
+  auto store = load_gloss_store(fst, files.glosses_bin);
+  ASSERT_TRUE(store.ok()) << store.error().message;
+  ASSERT_EQ(store->index.len(), uint64_t{1} << 62);
+  auto index = load_inflection_index(files.inflections_fst,
+                                     files.inflections_multi_bin, *store);
+  ASSERT_TRUE(index.ok()) << index.error().message;
+  EXPECT_THAT(index->base_words, ElementsAre("kuu", "talo", "taloa"));
+  EXPECT_LE(index->base_words.capacity(), fst.size());
+}
+
+}  // namespace
+}  // namespace kvm

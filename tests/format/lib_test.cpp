@@ -1,0 +1,339 @@
+#include "format/lib.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tools/lexdata/gloss_writer.h"
+#include "tools/lexdata/multi_writer.h"
+#include "tests/support/support.h"
+
+namespace kvm {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+// Bytes of a string literal, embedded NULs included.
+template <size_t N>
+std::vector<uint8_t> bytes_of(const char (&s)[N]) {
+  return {s, s + N - 1};
+}
+
+// ---- glosses.bin header ----------------------------------------------------
+
+// Header with a table of `names` and the given sizes, followed by `frame`.
+std::vector<uint8_t> header_bytes(const std::vector<std::string>& names,
+                                  uint32_t plain, uint32_t frame_len,
+                                  std::string_view frame) {
+  std::vector<uint8_t> out = bytes_of("KVMB");
+  out.push_back(1);
+  out.push_back(static_cast<uint8_t>(names.size()));
+  for (const auto& n : names) {
+    out.push_back(static_cast<uint8_t>(n.size()));
+    out.insert(out.end(), n.begin(), n.end());
+  }
+  for (uint32_t v : {plain, frame_len})
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  out.insert(out.end(), frame.begin(), frame.end());
+  return out;
+}
+
+TEST(GlossHeader, ReadsNamesSizesAndFrameFromWrittenFile) {
+  const std::vector<std::string> names = {"noun", "verb", ""};
+  const std::vector<uint8_t> records = bytes_of("\x01\x00\x01\x02\x00hi");
+  auto file = lexdata::write_glosses_bin(names, records);
+  ASSERT_TRUE(file.ok()) << file.error().message;
+
+  auto header = parse_gloss_header(*file);
+  ASSERT_TRUE(header.ok()) << header.error().message;
+  EXPECT_THAT(header->pos_names, ElementsAre("noun", "verb", ""));
+  EXPECT_EQ(header->plain_size, records.size());
+  // Name table: 5 + 5 + 1 bytes after the 6 fixed ones, then the two sizes.
+  EXPECT_EQ(header->frame.data(), file->data() + 6 + 11 + 8);
+  EXPECT_EQ(header->frame.data() + header->frame.size(),
+            file->data() + file->size());
+}
+
+TEST(GlossHeader, IgnoresBytesAfterTheFrame) {
+  auto file = header_bytes({"noun"}, 7, 3, "abcXYZ");
+  auto header = parse_gloss_header(file);
+  ASSERT_TRUE(header.ok()) << header.error().message;
+  EXPECT_EQ(as_chars(header->frame), "abc");
+  EXPECT_EQ(header->plain_size, 7u);
+}
+
+TEST(GlossHeader, DamagedHeadersGiveTheirErrorInCheckOrder) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> file;
+    Error expected;
+  };
+  auto good = header_bytes({"noun", "adj"}, 10, 2, "zz");
+  auto cut = [&](size_t n) {
+    return std::vector<uint8_t>(good.begin(), good.begin() + n);
+  };
+  auto with = [&](size_t at, uint8_t b) {
+    auto f = good;
+    f[at] = b;
+    return f;
+  };
+  const Error truncated("truncated header");
+  const std::vector<Case> cases = {
+      {"empty", {}, truncated},
+      // Too short to hold a magic: truncation wins over the magic check.
+      {"three bytes", bytes_of("KVM"), truncated},
+      {"three wrong bytes", bytes_of("XYZ"), truncated},
+      {"bad magic", bytes_of("KVMA\x01\x00"), Error("bad magic")},
+      {"magic only", cut(4), truncated},
+      {"version 2", with(4, 2), Error("unsupported version 2")},
+      {"version 0", with(4, 0), Error("unsupported version 0")},
+      {"version 255 and cut", bytes_of("KVMB\xff"), Error("unsupported version 255")},
+      {"no name count", cut(5), truncated},
+      {"no name length", cut(6), truncated},
+      {"name cut", cut(9), truncated},
+      {"second name cut", cut(12), truncated},
+      {"no plain size", cut(15), truncated},
+      {"plain size cut", cut(17), truncated},
+      {"no frame length", cut(19), truncated},
+      {"frame length cut", cut(21), truncated},
+      {"frame cut", cut(24), truncated},
+      {"name not utf-8", with(8, 0xff),
+       Error("bad utf8 in pos table",
+             {"invalid utf-8 sequence of 1 bytes from index 1"})},
+      {"name ends inside a sequence", with(10, 0xc3),
+       Error("bad utf8 in pos table",
+             {"incomplete utf-8 byte sequence from index 3"})},
+      // A frame length near 2^32 must not wrap around the bounds check.
+      {"huge frame length", header_bytes({}, 1, 0xffffffffu, "abc"), truncated},
+      {"frame length one past the end", header_bytes({}, 1, 4, "abc"), truncated},
+  };
+  for (const auto& c : cases) {
+    auto header = parse_gloss_header(c.file);
+    ASSERT_FALSE(header.ok()) << c.name;
+    EXPECT_EQ(header.error(), c.expected) << c.name;
+  }
+}
+
+TEST(GlossHeader, EmptyTableAndEmptyFrameAreAccepted) {
+  auto header = parse_gloss_header(header_bytes({}, 0, 0, ""));
+  ASSERT_TRUE(header.ok()) << header.error().message;
+  EXPECT_THAT(header->pos_names, IsEmpty());
+  EXPECT_TRUE(header->frame.empty());
+}
+
+// ---- records ---------------------------------------------------------------
+
+const std::vector<std::string> kPos = {"noun", "verb", "adj"};
+
+std::vector<uint8_t> record(std::initializer_list<
+                            std::pair<uint8_t, std::vector<std::string_view>>>
+                                groups) {
+  std::vector<uint8_t> out = {static_cast<uint8_t>(groups.size())};
+  for (const auto& [pos, glosses] : groups) {
+    auto st = lexdata::append_group(out, pos, glosses);
+    EXPECT_TRUE(st.ok());
+  }
+  return out;
+}
+
+TEST(DecodeEntry, DecodesTaloRecordOfEightyBytes) {
+  auto rec = record({{0,
+                      {"building", "farm, homestead",
+                       "house (building meant to serve as a human abode)"}}});
+  ASSERT_EQ(rec.size(), 80u);
+  ASSERT_EQ(rec[0], 1);
+  ASSERT_EQ(rec[1], 0);
+  ASSERT_EQ(rec[2], 3);
+  ASSERT_EQ(rec[3], 8);
+  ASSERT_EQ(rec[4], 0);
+  auto dec = decode_entry(rec, kPos);
+  ASSERT_TRUE(dec.ok()) << dec.error().message;
+  EXPECT_EQ(dec->consumed, 80u);
+  EXPECT_EQ(dec->entry,
+            (Entry{{{"noun",
+                     {"building", "farm, homestead",
+                      "house (building meant to serve as a human abode)"}}}}));
+}
+
+TEST(DecodeEntry, KeepsGroupOrderAndStopsAtRecordEnd) {
+  auto rec = record({{2, {"also, as well"}}, {1, {"and"}}, {0, {"x"}}});
+  const size_t len = rec.size();
+  rec.push_back(0xff);  // the next record; never looked at
+  rec.push_back(0x07);
+  auto dec = decode_entry(rec, kPos);
+  ASSERT_TRUE(dec.ok()) << dec.error().message;
+  EXPECT_EQ(dec->consumed, len);
+  ASSERT_EQ(dec->entry.groups.size(), 3u);
+  EXPECT_EQ(dec->entry.groups[0], (PosGroup{"adj", {"also, as well"}}));
+  EXPECT_EQ(dec->entry.groups[1], (PosGroup{"verb", {"and"}}));
+  EXPECT_EQ(dec->entry.groups[2], (PosGroup{"noun", {"x"}}));
+}
+
+TEST(DecodeEntry, EmptyCountsAndEmptyGlosses) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> rec;
+    Entry expected;
+    size_t consumed;
+  };
+  const std::vector<Case> cases = {
+      {"no groups", {0x00, 0x01, 0x00}, Entry{}, 1},
+      {"group without glosses", {0x01, 0x01, 0x00}, Entry{{{"verb", {}}}}, 3},
+      {"empty gloss", {0x01, 0x00, 0x02, 0x00, 0x00, 0x01, 0x00, 'a'},
+       Entry{{{"noun", {"", "a"}}}}, 8},
+  };
+  for (const auto& c : cases) {
+    auto dec = decode_entry(c.rec, kPos);
+    ASSERT_TRUE(dec.ok()) << c.name << ": " << dec.error().message;
+    EXPECT_EQ(dec->entry, c.expected) << c.name;
+    EXPECT_EQ(dec->consumed, c.consumed) << c.name;
+  }
+}
+
+TEST(DecodeEntry, DamagedRecordsGiveTheirErrorInCheckOrder) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> rec;
+    Error expected;
+  };
+  const std::vector<Case> cases = {
+      {"empty", {}, Error("empty buffer")},
+      {"count only", {0x01}, Error("truncated record")},
+      // Cut right after pos_idx: truncation is reported although 9 is no index.
+      {"cut after out-of-range pos_idx", {0x01, 0x09}, Error("truncated record")},
+      {"cut after pos_idx", {0x01, 0x00}, Error("truncated record")},
+      {"pos_idx out of range", {0x01, 0x03, 0x00}, Error("pos_idx 3 out of range")},
+      // The index is judged before any gloss is read.
+      {"pos_idx out of range before glosses", {0x01, 0xff, 0x05},
+       Error("pos_idx 255 out of range")},
+      {"no meaning length", {0x01, 0x00, 0x01}, Error("truncated meaning length")},
+      {"half meaning length", {0x01, 0x00, 0x01, 0x05},
+       Error("truncated meaning length")},
+      {"meaning cut", {0x01, 0x00, 0x01, 0x03, 0x00, 'a', 'b'},
+       Error("truncated meaning bytes")},
+      {"meaning length high byte", {0x01, 0x00, 0x01, 0x00, 0x01, 'a'},
+       Error("truncated meaning bytes")},
+      {"meaning not utf-8", {0x01, 0x00, 0x01, 0x02, 0x00, 'a', 0xff},
+       Error("bad utf8 in meaning",
+             {"invalid utf-8 sequence of 1 bytes from index 1"})},
+      {"meaning ends inside a sequence", {0x01, 0x00, 0x01, 0x01, 0x00, 0xe4},
+       Error("bad utf8 in meaning", {"incomplete utf-8 byte sequence from index 0"})},
+      {"second group cut", {0x02, 0x00, 0x01, 0x01, 0x00, 'a', 0x01},
+       Error("truncated record")},
+      {"second meaning missing", {0x01, 0x00, 0x02, 0x01, 0x00, 'a'},
+       Error("truncated meaning length")},
+  };
+  for (const auto& c : cases) {
+    auto dec = decode_entry(c.rec, kPos);
+    ASSERT_FALSE(dec.ok()) << c.name;
+    EXPECT_EQ(dec.error(), c.expected) << c.name;
+  }
+}
+
+// ---- inflections-multi.bin -------------------------------------------------
+
+std::vector<uint8_t> multi_bytes(uint32_t count, std::vector<uint8_t> body,
+                                 uint8_t version = 1) {
+  std::vector<uint8_t> out = bytes_of("KVMM");
+  out.push_back(version);
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(count >> (8 * i)));
+  out.insert(out.end(), body.begin(), body.end());
+  return out;
+}
+
+TEST(MultiTable, WrittenEntriesReadBackInOrder) {
+  lexdata::MultiTable table;
+  const std::vector<std::vector<uint32_t>> entries = {
+      {6, 7}, {}, {201641}, {1, 2, 3, 0x7fffffff}};
+  for (size_t i = 0; i < entries.size(); ++i) {
+    auto idx = lexdata::add_multi_entry(table, entries[i]);
+    ASSERT_TRUE(idx.ok());
+    EXPECT_EQ(*idx, i);
+  }
+  auto file = lexdata::multi_file(table);
+  ASSERT_EQ(file.size(), 9u + 9 + 1 + 5 + 17);
+  EXPECT_EQ(std::vector<uint8_t>(file.begin(), file.begin() + 18),
+            (std::vector<uint8_t>{'K', 'V', 'M', 'M', 1, 4, 0, 0, 0,
+                                  2, 6, 0, 0, 0, 7, 0, 0, 0}));
+
+  auto header = parse_multi_header(file);
+  ASSERT_TRUE(header.ok()) << header.error().message;
+  EXPECT_THAT(header->offsets, ElementsAre(0u, 9u, 10u, 15u));
+  EXPECT_EQ(header->body.data(), file.data() + 9);
+  for (uint32_t i = 0; i < entries.size(); ++i) {
+    auto ids = multi_ids(header->body, header->offsets, i);
+    ASSERT_TRUE(ids.ok()) << ids.error().message;
+    EXPECT_EQ(*ids, entries[i]) << "entry " << i;
+  }
+}
+
+TEST(MultiTable, BytesAfterTheLastEntryAreIgnored) {
+  auto header = parse_multi_header(multi_bytes(1, {0, 0xaa, 0xbb}));
+  ASSERT_TRUE(header.ok()) << header.error().message;
+  EXPECT_THAT(header->offsets, ElementsAre(0u));
+  EXPECT_EQ(header->body.size(), 3u);
+}
+
+TEST(MultiTable, DamagedHeadersGiveTheirError) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> file;
+    const char* expected;
+  };
+  const std::vector<Case> cases = {
+      {"empty", {}, "truncated multi header"},
+      {"eight bytes", bytes_of("KVMM\x01\x00\x00\x00"), "truncated multi header"},
+      {"eight wrong bytes", bytes_of("XXXXXXXX"), "truncated multi header"},
+      {"bad magic", bytes_of("KVMB\x01\x00\x00\x00\x00"), "bad multi magic"},
+      {"version 2", multi_bytes(0, {}, 2), "unsupported multi version 2"},
+      {"version 0", multi_bytes(0, {}, 0), "unsupported multi version 0"},
+      {"count beyond body", multi_bytes(2, {0}), "truncated multi entry header"},
+      {"no body", multi_bytes(1, {}), "truncated multi entry header"},
+      {"ids cut", multi_bytes(1, {2, 1, 0, 0, 0, 2, 0, 0}),
+       "truncated multi entry body"},
+      {"second entry cut", multi_bytes(2, {0, 1, 5, 0, 0}),
+       "truncated multi entry body"},
+      {"absurd count", multi_bytes(0xffffffffu, {0, 0, 0}),
+       "truncated multi entry header"},
+  };
+  for (const auto& c : cases) {
+    auto header = parse_multi_header(c.file);
+    ASSERT_FALSE(header.ok()) << c.name;
+    EXPECT_EQ(header.error(), Error(c.expected)) << c.name;
+  }
+}
+
+TEST(MultiTable, ZeroEntriesWithEmptyBody) {
+  auto header = parse_multi_header(multi_bytes(0, {}));
+  ASSERT_TRUE(header.ok()) << header.error().message;
+  EXPECT_THAT(header->offsets, IsEmpty());
+}
+
+TEST(MultiIds, OutOfRangeAndInconsistentOffsets) {
+  const std::vector<uint8_t> body = {2, 6, 0, 0, 0, 7, 0, 0, 0, 0};
+  struct Case {
+    const char* name;
+    std::vector<uint32_t> offsets;
+    uint32_t index;
+    const char* expected;
+  };
+  const std::vector<Case> cases = {
+      {"index equal to count", {0, 9}, 2, "multi index 2 out of range"},
+      {"largest index", {0}, 0xffffffffu, "multi index 4294967295 out of range"},
+      {"no offsets", {}, 0, "multi index 0 out of range"},
+      {"offset at body end", {10}, 0, "truncated multi entry"},
+      {"offset past body end", {0xffffffffu}, 0, "truncated multi entry"},
+      {"ids past body end", {0, 5}, 1, "truncated multi ids"},
+  };
+  for (const auto& c : cases) {
+    auto ids = multi_ids(body, c.offsets, c.index);
+    ASSERT_FALSE(ids.ok()) << c.name;
+    EXPECT_EQ(ids.error(), Error(c.expected)) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace kvm

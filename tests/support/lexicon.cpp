@@ -1,0 +1,51 @@
+#include "tests/support/lexicon.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "tests/support/support.h"
+
+namespace kvm::testing {
+
+namespace {
+
+[[noreturn]] void die(const std::string& what) {
+  std::fprintf(stderr, "fixture lexicon in %s: %s", fixture_data_dir().c_str(),
+               what.c_str());
+  std::abort();
+}
+
+FixtureFiles read_fixture_files() {
+  const std::string dir = fixture_data_dir() + "/";
+  FixtureFiles f{read_file(dir + "glosses.fst"), read_file(dir + "glosses.bin"),
+                 read_file(dir + "inflections.fst"),
+                 read_file(dir + "inflections-multi.bin")};
+  if (f.glosses_fst.empty() || f.glosses_bin.empty() ||
+      f.inflections_fst.empty() || f.inflections_multi_bin.empty())
+    die("a data file is missing or empty\n");
+  return f;
+}
+
+Lexicon load_fixture() {
+  const FixtureFiles& f = fixture_files();
+  auto glosses = load_gloss_store(f.glosses_fst, f.glosses_bin);
+  if (!glosses) die(format_report(glosses.error()));
+  auto inflections =
+      load_inflection_index(f.inflections_fst, f.inflections_multi_bin, *glosses);
+  if (!inflections) die(format_report(inflections.error()));
+  return Lexicon{std::move(*glosses), std::move(*inflections)};
+}
+
+}  // namespace
+
+const FixtureFiles& fixture_files() {
+  static const FixtureFiles files = read_fixture_files();
+  return files;
+}
+
+const Lexicon& fixture_lexicon() {
+  static const Lexicon lexicon = load_fixture();
+  return lexicon;
+}
+
+}  // namespace kvm::testing

@@ -1,0 +1,27 @@
+// The fixture lexicon (tests/fixtures/*.tsv, built by kvm-build), loaded once
+// per test binary, and the four files it was loaded from. Loading failure
+// ends the test binary with the error report: every test relying on the
+// fixture would fail anyway.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/morphology.h"
+
+namespace kvm::testing {
+
+struct FixtureFiles {
+  std::vector<uint8_t> glosses_fst;
+  std::vector<uint8_t> glosses_bin;
+  std::vector<uint8_t> inflections_fst;
+  std::vector<uint8_t> inflections_multi_bin;
+};
+
+// The fixture's data files as read from fixture_data_dir(); they live as long
+// as the test binary and back fixture_lexicon().
+const FixtureFiles& fixture_files();
+
+const Lexicon& fixture_lexicon();
+
+}  // namespace kvm::testing

@@ -1,0 +1,120 @@
+// LexiconWriter: builds the four data files of a lexicon (glosses.fst,
+// glosses.bin, inflections.fst, inflections-multi.bin) from headwords with
+// their part-of-speech groups and inflected forms with their base headwords,
+// given as texts in any order. Build-time only; the program never links it.
+//
+// What the files hold:
+// - Headword ids are positions in the byte order of the headwords. Records
+//   are written in that order; glosses.fst maps a headword to its record's
+//   offset in the record area.
+// - A headword's groups keep the order in which they were added.
+// - The part-of-speech table starts with the 24 standard names (noun verb adj
+//   name adv pron phrase num intj proverb suffix postp prefix conj character
+//   contraction prep det particle interfix symbol punct abbrev devlog); any
+//   other name, the empty one included, is appended when first added.
+// - Forms added more than once merge their bases; duplicates are dropped and
+//   the bases are ordered by headword id. A form with one base stores that
+//   id; one with several stores bit 31 | multi index, and the multi entries
+//   are numbered in byte order of their forms.
+// - A headword is a form of itself only when it is added as one.
+// Texts are stored as the given bytes; nothing is checked for UTF-8, so that
+// test data can hold keys the program has to cope with.
+//
+// The same calls in the same order give byte-identical files. Memory per form
+// is its text plus about 28 bytes, so tens of millions of forms fit in a few
+// gigabytes.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "util/error.h"
+
+namespace kvm::lexdata {
+
+struct LexiconFiles {
+  std::vector<uint8_t> glosses_fst;
+  std::vector<uint8_t> glosses_bin;
+  std::vector<uint8_t> inflections_fst;
+  std::vector<uint8_t> inflections_multi_bin;
+};
+
+struct LexiconWriterOptions {
+  int zstd_level = 19;  // of the record area; lower builds faster
+};
+
+class LexiconWriter {
+ public:
+  explicit LexiconWriter(LexiconWriterOptions options = {});
+  // The text index views texts held by the writer itself: moving keeps them
+  // in place, copying would not.
+  LexiconWriter(const LexiconWriter&) = delete;
+  LexiconWriter& operator=(const LexiconWriter&) = delete;
+  LexiconWriter(LexiconWriter&&) = default;
+  LexiconWriter& operator=(LexiconWriter&&) = default;
+
+  // Adds one part-of-speech group to `headword`. Fails, changing nothing, on
+  // a 256th group for the headword, a 256th part-of-speech name, a name
+  // longer than 255 bytes, more than 255 glosses or a gloss longer than
+  // 65,535 bytes.
+  Status add_group(std::string_view headword, std::string_view pos,
+                   std::span<const std::string_view> glosses);
+
+  // Records that `form` is an inflection of each of `bases` (one or more).
+  // The bases need not be headwords yet; build() checks that they are.
+  Status add_form(std::string_view form,
+                  std::span<const std::string_view> bases);
+
+  // True once add_group has been called for `headword`.
+  bool has_headword(std::string_view headword) const;
+
+  size_t headword_count() const { return headword_count_; }
+  size_t added_form_count() const { return forms_.size(); }
+
+  // The four files. Fails when a base is not a headword or a form ends up
+  // with more than 255 bases. May be called again (after more additions).
+  Result<LexiconFiles> build();
+
+ private:
+  struct Slot {
+    std::string text;
+    std::vector<uint8_t> groups;  // encoded groups, in the order added
+    uint32_t group_count = 0;
+    bool defined = false;  // has at least one group
+  };
+  // One add_form call: the form's text in `form_text_`, its bases in
+  // `form_bases_` as slot numbers.
+  struct FormRec {
+    uint64_t prefix;    // first 8 bytes, big-endian, zero-padded: fast order
+    uint64_t text_at;   // offset (high 40 bits) and length (low 24 bits)
+    uint32_t bases_at;  // first base in form_bases_
+    uint32_t base_count;
+  };
+
+  uint32_t slot_of(std::string_view text);
+  std::string_view form_of(const FormRec& r) const;
+
+  LexiconWriterOptions options_;
+  std::deque<Slot> slots_;  // stable addresses: the map's keys view them
+  std::unordered_map<std::string_view, uint32_t> slot_index_;
+  size_t headword_count_ = 0;
+  std::vector<std::string> pos_names_;
+  std::unordered_map<std::string, uint8_t> pos_index_;
+  std::string form_text_;
+  std::vector<FormRec> forms_;
+  std::vector<uint32_t> form_bases_;
+};
+
+// Writes the four files into `dir` (created when missing). Each file is
+// written under a temporary name and then renamed, so that an interrupted
+// run leaves no half-written file under a final name.
+Status write_lexicon_files(const LexiconFiles& files,
+                           const std::filesystem::path& dir);
+
+}  // namespace kvm::lexdata
