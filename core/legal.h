@@ -10,7 +10,14 @@
 #include <string_view>
 #include <vector>
 
+#include "tui/rect.h"
+
 namespace kvm {
+
+struct App;
+namespace tui {
+struct Frame;
+}
 
 struct LegalDocument {
   std::string_view title;  // long title, shown in the viewer's border
@@ -30,6 +37,13 @@ uint8_t next_legal_doc(uint8_t index);
 // The viewer's border title for an area `width` cells wide: the title with
 // the keys spelled out, the title with the keys named, or the label alone.
 std::string legal_viewer_title(const LegalDocument& doc, uint16_t width);
+
+// Draws the document `app.legal_document` over `area` (the whole frame):
+// a bordered block with the title for that width, and the text wrapped to
+// the inner width from line `app.legal_scroll` on. A scroll beyond the point
+// where the last line stands on the last inner row is lowered to it.
+// Draws nothing while the viewer is closed.
+void draw_legal_viewer(tui::Frame& frame, App& app, tui::Rect area);
 
 // The display lines of `text` at `width` characters (at least 1): words
 // placed greedily, each continuation line repeating the source line's leading

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "app/app.h"
+#include "tui/buffer.h"
+#include "tui/terminal.h"
 #include "util/utf8.h"
 
 namespace kvm {
@@ -167,6 +170,145 @@ TEST(LegalDocuments, PlainTextOfTheDescribedShape) {
       EXPECT_TRUE(indented4);
     }
   }
+}
+
+// ---------------------------------------------------------------------------
+// The viewer, drawn into a buffer
+
+struct Viewer {
+  App app;
+  tui::Buffer draw(uint8_t doc, uint16_t width, uint16_t height) {
+    app.legal_document = doc;
+    tui::Buffer buf(tui::Rect{0, 0, width, height});
+    tui::Frame frame{buf};
+    draw_legal_viewer(frame, app, buf.area);
+    return buf;
+  }
+};
+
+TEST(DrawLegalViewer, TitleByWidthOverTheWrappedText) {
+  struct Case {
+    const char* name;
+    uint8_t doc;
+    uint16_t width;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"licence at 80: the full title fits",
+       0,
+       80,
+       {
+           "┌ Kvorrimelatuna License Agreement  ·  Tab: next document  ·  Esc: close ──────┐",
+           "│Kvorrimelatuna License Agreement                                              │",
+           "│================================                                              │",
+           "│                                                                              │",
+           "└──────────────────────────────────────────────────────────────────────────────┘",
+       }},
+      {"licence at 60: the keys only named",
+       0,
+       60,
+       {
+           "┌ Kvorrimelatuna License Agreement  ·  Tab  ·  Esc ────────┐",
+           "│Kvorrimelatuna License Agreement                          │",
+           "│================================                          │",
+           "│                                                          │",
+           "└──────────────────────────────────────────────────────────┘",
+       }},
+      {"licence at 40: the label",
+       0,
+       40,
+       {
+           "┌ License ─────────────────────────────┐",
+           "│Kvorrimelatuna License Agreement      │",
+           "│================================      │",
+           "│                                      │",
+           "└──────────────────────────────────────┘",
+       }},
+      {"privacy at 55: 54 + 2 does not fit",
+       1,
+       55,
+       {
+           "┌ Privacy Policy  ·  Tab  ·  Esc ─────────────────────┐",
+           "│Privacy Policy                                       │",
+           "│==============                                       │",
+           "│                                                     │",
+           "└─────────────────────────────────────────────────────┘",
+       }},
+      {"at 6 the label is cut by the border and words are cut",
+       0,
+       6,
+       {
+           "┌ Lic┐",
+           "│Kvor│",
+           "│rime│",
+           "│latu│",
+           "└────┘",
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Viewer v;
+    EXPECT_EQ(v.draw(c.doc, c.width, 5), tui::buffer_from_lines(c.expected));
+    EXPECT_EQ(v.app.legal_scroll, 0);
+  }
+}
+
+TEST(DrawLegalViewer, ScrollStopsWithTheLastLineOnTheLastRow) {
+  const std::vector<std::string> wrapped = wrap_legal_text(legal_documents()[2].text, 38);
+  ASSERT_GT(wrapped.size(), 8u);
+  const uint16_t last_top = static_cast<uint16_t>(wrapped.size() - 8);
+
+  Viewer v;
+  v.app.legal_scroll = 65535;
+  tui::Buffer buf = v.draw(2, 40, 10);
+  EXPECT_EQ(v.app.legal_scroll, last_top);
+  std::vector<std::string> rows = tui::buffer_lines(buf);
+  auto framed = [](const std::string& line) {
+    return "│" + line + std::string(38 - char_count(line), ' ') + "│";
+  };
+  EXPECT_EQ(rows[8], framed(wrapped.back()));
+  EXPECT_EQ(rows[1], framed(wrapped[last_top]));
+
+  // One line further up stays where it is; the next draw changes nothing.
+  v.app.legal_scroll = last_top - 1;
+  v.draw(2, 40, 10);
+  EXPECT_EQ(v.app.legal_scroll, last_top - 1);
+  v.app.legal_scroll = last_top + 1;
+  v.draw(2, 40, 10);
+  EXPECT_EQ(v.app.legal_scroll, last_top);
+}
+
+TEST(DrawLegalViewer, ScrollLimits) {
+  const std::string_view text = legal_documents()[1].text;
+  struct Case {
+    const char* name;
+    uint16_t width, height;
+    uint16_t expected;
+  };
+  const uint16_t all_lines_at_one = static_cast<uint16_t>(wrap_legal_text(text, 0).size());
+  const Case cases[] = {
+      {"everything fits: no scrolling", 80, 200, 0},
+      {"too narrow: scroll up to the line count", 1, 20, all_lines_at_one},
+      {"too low: scroll up to the line count", 80, 1, all_lines_at_one},
+      {"empty area", 0, 0, all_lines_at_one},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Viewer v;
+    v.app.legal_scroll = 65535;
+    v.draw(1, c.width, c.height);
+    EXPECT_EQ(v.app.legal_scroll, c.expected);
+  }
+}
+
+TEST(DrawLegalViewer, ClosedViewerDrawsNothing) {
+  App app;
+  tui::Buffer buf(tui::Rect{0, 0, 20, 5});
+  tui::Frame frame{buf};
+  app.legal_scroll = 9;
+  draw_legal_viewer(frame, app, buf.area);
+  EXPECT_EQ(buf, tui::Buffer(tui::Rect{0, 0, 20, 5}));
+  EXPECT_EQ(app.legal_scroll, 9);
 }
 
 }  // namespace
