@@ -395,7 +395,7 @@ TEST(EntryLinkAt, FollowsScrollAndStopsAtBorders) {
       {17, 14, std::nullopt},   // outside
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.column << "," << c.row);
+    SCOPED_TRACE(::testing::Message() << c.column << "," << c.row);
     EXPECT_EQ(entry_link_at(view, app.entry_scroll, c.column, c.row), c.target);
   }
   EXPECT_EQ(entry_link_at(view, 6, 17, 9), "talo");
