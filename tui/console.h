@@ -2,6 +2,21 @@
 // (decoded by InputDecoder, with SIGWINCH from tui/tty_state.h) as an
 // EventSource. The commands written through an Output are in
 // tui/commands.h, raw mode in tui/tty_state.h.
+//
+// How a program puts them together (each step returns a Status or Result):
+//
+//   enable_raw_mode();                       // also installs the handlers
+//   ConsoleOutput out;
+//   enter_alternate_screen(out); enable_mouse_capture(out); out.flush();
+//   Terminal term = Terminal::create(out);   // tui/terminal.h
+//   ConsoleInput in = ConsoleInput::create();
+//   for (;;) { term.draw(compose); if (in.poll(250ms)) handle(in.read()); }
+//   disable_raw_mode();
+//   disable_mouse_capture(out); leave_alternate_screen(out); out.flush();
+//   term.show_cursor();
+//
+// Whatever this order does not reach (a crash, a kill, an exit() on the
+// way) is undone by the handlers of tui/tty_state.h.
 #pragma once
 
 #include <chrono>

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 #include <variant>
 
@@ -87,6 +88,18 @@ using Event = std::variant<KeyEvent, MouseEvent, ResizeEvent, FocusEvent, PasteE
 // Shorthands for building events, mostly in tests and scripted sources.
 inline KeyEvent key(char32_t ch, Modifiers m = {}) { return KeyEvent{ch, m}; }
 inline KeyEvent key(NamedKey k, Modifiers m = {}) { return KeyEvent{k, m}; }
+inline KeyEvent key(FunctionKey k, Modifiers m = {}) { return KeyEvent{k, m}; }
 inline constexpr Modifiers kCtrl{.control = true};
+
+}  // namespace kvm::tui
+
+namespace kvm::tui {
+
+// A readable form for test failures and debugging, e.g. "key ctrl+'c'",
+// "mouse drag left at 10,4", "resize 80x24".
+std::string describe(const Event& ev);
+void PrintTo(const Event& ev, std::ostream* os);
+inline void PrintTo(const KeyEvent& ev, std::ostream* os) { PrintTo(Event{ev}, os); }
+inline void PrintTo(const MouseEvent& ev, std::ostream* os) { PrintTo(Event{ev}, os); }
 
 }  // namespace kvm::tui

@@ -40,7 +40,17 @@ void append_move(std::string& out, uint32_t x, uint32_t y) {
   out += 'H';
 }
 
-Rect full_screen(Size s) { return Rect{0, 0, s.width, s.height}; }
+// Past this many cells a reported size is not believed (no terminal is that
+// large; a broken size report must not take gigabytes of buffers): the
+// height is cut until the screen fits.
+constexpr uint32_t kMaxCells = uint32_t{1} << 20;
+
+Rect full_screen(Size s) {
+  uint16_t height = s.height;
+  if (s.width > 0 && uint32_t{s.width} * height > kMaxCells)
+    height = static_cast<uint16_t>(kMaxCells / s.width);
+  return Rect{0, 0, s.width, height};
+}
 
 }  // namespace
 

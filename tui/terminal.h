@@ -7,7 +7,8 @@
 // position, and stays hidden until show_cursor(). When the size reported by
 // the Output changes, the next draw resizes both buffers, clears the screen
 // and repaints everything; a draw that fails to write also makes the next
-// one repaint everything, since the screen is then unknown.
+// one repaint everything, since the screen is then unknown. A size of more
+// than 2^20 cells is taken as a broken report and cut to fewer rows.
 #pragma once
 
 #include <functional>

@@ -1,0 +1,38 @@
+// Running a piece of test code in a child process whose standard input and
+// output are the slave side of a fresh pseudo-terminal (also its
+// controlling terminal), so that raw mode, signals and input can be tried
+// without touching the terminal the tests run in.
+#pragma once
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+namespace kvm::tui::testing {
+
+struct PtyChild {
+  pid_t pid = -1;
+  int master = -1;  // non-blocking
+  int slave = -1;   // kept open by the parent, so the settings can be read
+  struct termios original;  // the slave's settings before the child ran
+};
+
+// Forks; the child runs `body` and leaves with _exit(its result).
+PtyChild spawn_on_pty(const std::function<int()>& body);
+
+// Waits for the child and returns its wait status.
+int wait_child(PtyChild& c);
+
+// Everything the child wrote so far, waiting up to `timeout` for more.
+std::string read_output(const PtyChild& c, std::chrono::milliseconds timeout);
+
+// Reads the child's output until it contains `marker`; false on time-out.
+bool wait_for_output(const PtyChild& c, const std::string& marker, std::string& seen,
+                     std::chrono::milliseconds timeout);
+
+void close_pty(PtyChild& c);
+
+}  // namespace kvm::tui::testing
