@@ -29,6 +29,12 @@ inline void PrintTo(const Entry& e, std::ostream* os) {
   *os << '}';
 }
 
+inline void PrintTo(const Candidate& c, std::ostream* os) {
+  *os << "candidate(" << (c.base ? *c.base : "-") << ", ";
+  PrintTo(c.entry, os);
+  *os << ')';
+}
+
 inline void PrintTo(const Expansion& x, std::ostream* os) {
   *os << "expansion(\"" << x.phrase << '"';
   if (x.base) *os << " of " << *x.base;
