@@ -10,6 +10,7 @@
 #include "core/legal.h"
 #include "search/search.h"
 #include "tests/support/lexicon.h"
+#include "tests/tui/buffer_assert.h"
 #include "tui/buffer.h"
 #include "tui/terminal.h"
 #include "util/utf8.h"
@@ -129,7 +130,7 @@ TEST(SearchBox, BuiltInCountsAtTheDefaultWidth) {
   Buffer buf(Rect{0, 0, 32, 3});
   tui::Frame frame{buf};
   draw_search_box(frame, app, buf.area, search_box_titles(242109, 24527395));
-  EXPECT_EQ(buf, tui::buffer_from_lines(box(" kvm 242109 ", 32, {"> talo"})));
+  EXPECT_BUFFER_EQ(buf, tui::buffer_from_lines(box(" kvm 242109 ", 32, {"> talo"})));
 }
 
 TEST(ComposeFrame, DefaultLayoutWithAnEmptyQuery) {
@@ -153,7 +154,7 @@ TEST(ComposeFrame, DefaultLayoutWithAnEmptyQuery) {
   style_border(expected, Rect{0, 3, 32, 12}, kCyan);
   style_border(expected, Rect{0, 15, 32, 9}, kGray);
   expected.set_style(Rect{33, 1, 31, 1}, kGray);
-  EXPECT_EQ(got, expected);
+  EXPECT_BUFFER_EQ(got, expected);
 
   EXPECT_EQ(view.screen_area, (Rect{0, 0, 80, 24}));
   EXPECT_EQ(view.matches_area, (Rect{0, 3, 32, 12}));
@@ -239,7 +240,7 @@ TEST(ComposeFrame, PanesNarrowerThanEveryTitleGetTheShortest) {
   style_border(expected, Rect{0, 3, 6, 5}, kCyan);
   style_border(expected, Rect{0, 8, 6, 4}, kGray);
   expected.set_style(Rect{7, 1, 4, 1}, kGray);
-  EXPECT_EQ(got, expected);
+  EXPECT_BUFFER_EQ(got, expected);
 }
 
 TEST(ComposeFrame, NoResultsTurnsTheWholeSearchBoxRed) {
@@ -283,7 +284,7 @@ TEST(ComposeFrame, FullScreenEntry) {
       above(box(search_title, 80, {"> "}),
             box(" entry (ctrl+f, click here, enter, or type to return) ", 80, entry_inner)));
   expected.set_style(Rect{1, 4, 31, 1}, kGray);
-  EXPECT_EQ(got, expected);
+  EXPECT_BUFFER_EQ(got, expected);
 
   EXPECT_EQ(view.matches_area, Rect{});
   EXPECT_EQ(view.inflections_area, std::nullopt);
@@ -304,7 +305,7 @@ TEST(ComposeFrame, LegalViewerCoversEverything) {
   tui::Frame frame{alone};
   App copy = app;
   draw_legal_viewer(frame, copy, alone.area);
-  EXPECT_EQ(got, alone);
+  EXPECT_BUFFER_EQ(got, alone);
   EXPECT_EQ(tui::buffer_lines(got)[0].find("entry"), std::string::npos);
   EXPECT_EQ(tui::buffer_lines(got)[0].find("kvorrimelatuna"), std::string::npos);
 
