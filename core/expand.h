@@ -45,9 +45,12 @@ using SeenSet = std::set<std::string, std::less<>>;
 std::vector<GlossWord> gloss_words(std::string_view gloss);
 std::string gloss_phrase(std::span<const GlossWord> window);
 
+// A headword that a phrase refers to: the phrase itself (no base) or one of
+// the headwords it is an inflected form of.
 struct Candidate {
   std::optional<std::string> base;
   Entry entry;
+  bool operator==(const Candidate&) const = default;
 };
 std::vector<Candidate> phrase_candidates(const Lexicon& lexicon,
                                          std::string_view phrase);

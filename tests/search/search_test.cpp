@@ -1,0 +1,453 @@
+// Headword and inflection search, run_query and show_selection on the fixture
+// lexicon (tests/fixtures/*.tsv), and on hand-built lexicons for the damaged
+// data the fixture builder cannot write.
+#include "search/search.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "tests/search/hand_lexicon.h"
+#include "tests/search/printers.h"
+#include "tests/support/lexicon.h"
+
+namespace kvm {
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
+using testing::fixture_lexicon;
+
+std::string numbered(const char* prefix, int i) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%s%03d", prefix, i);
+  return buf;
+}
+
+App fixture_app() { return make_app(fixture_lexicon(), LayoutConfig{}); }
+
+App app_after_query(std::string_view query) {
+  App app = fixture_app();
+  app.query = query;
+  run_query(app);
+  return app;
+}
+
+// --- search_matches ---------------------------------------------------------
+
+TEST(SearchMatchesTest, HeadwordsBeginningWithTheQueryInByteOrder) {
+  struct Case {
+    std::string query;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {"xyzq", {}},
+      // The query itself first, then the space, then letters.
+      {"talo",
+       {"talo", "talo elää tavallaan, vieras tulee ajallaan", "taloa",
+        "talohistoriikki", "taloihin", "talon etu", "talon viini", "talossa",
+        "talous"}},
+      // Case-sensitive: only the capitalised headwords, none of talo's.
+      {"Talo", {"Talola", "Talonen", "Talosaari", "Taloustutkimus"}},
+      // A space is an ordinary byte.
+      {"talon ", {"talon etu", "talon viini"}},
+      {"talon", {"talon etu", "talon viini"}},
+      // Upper-case ASCII before lower case before multi-byte letters.
+      // The prefix is bytes: a lone lead byte begins the letters it leads.
+      {"\xC3", {"Ä", "ä"}},
+      {"ä", {"ä"}},
+      {"Ä", {"Ä"}},
+      {"-maa", {"-maa", "-maan"}},
+      {"400", {"400 m", "400 metrin juoksu"}},
+      {"kuu", {"kuu", "kuusi", "kuusikko"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_THAT(search_matches(fixture_lexicon().glosses, c.query, 100),
+                ElementsAreArray(c.expected))
+        << "query: " << c.query;
+  }
+}
+
+TEST(SearchMatchesTest, StopsAtTheLimit) {
+  const GlossStore& g = fixture_lexicon().glosses;
+  std::vector<std::string> first100;
+  for (int i = 0; i < 100; ++i) first100.push_back(numbered("rivi", i));
+  EXPECT_THAT(search_matches(g, "rivi", 100), ElementsAreArray(first100));
+  EXPECT_THAT(search_matches(g, "rivi", 3),
+              ElementsAre("rivi000", "rivi001", "rivi002"));
+  EXPECT_THAT(search_matches(g, "rivi", 0), IsEmpty());
+  EXPECT_EQ(search_matches(g, "rivi", 1000).size(), 105u);
+}
+
+// The program's lexicon cannot hold such headwords (the headword-id table
+// refuses them), but a gloss store on its own loads them.
+TEST(SearchMatchesTest, SkipsKeysThatAreNotUtf8WithoutCountingThem) {
+  using testing::HandHeadword;
+  using testing::HandRecord;
+  std::vector<HandHeadword> hw;
+  std::vector<std::string> keys = {"ka",     "ka\x80",  "kala", "kala\xC3",
+                                   "kalat",  "kali\xFF", "kallio", "kana"};
+  std::sort(keys.begin(), keys.end());
+  for (const std::string& key : keys) hw.push_back({key, HandRecord{{{0, {"x"}}}}});
+  auto lex = testing::build_hand_lexicon(hw, {});
+  ASSERT_TRUE(lex->glosses);
+  EXPECT_THAT(search_matches(*lex->glosses, "ka", 100),
+              ElementsAre("ka", "kala", "kalat", "kallio", "kana"));
+  EXPECT_THAT(search_matches(*lex->glosses, "ka", 4),
+              ElementsAre("ka", "kala", "kalat", "kallio"));
+  EXPECT_THAT(search_matches(*lex->glosses, "kali", 100), IsEmpty());
+}
+
+// --- search_inflections and inflection_rows_of ------------------------------
+
+std::vector<InflectionRow> rows_for(std::string_view query, size_t limit = 100) {
+  const Lexicon& lex = fixture_lexicon();
+  return inflection_rows_of(search_inflections(lex.inflections, query, limit),
+                            limit);
+}
+
+TEST(InflectionRowsTest, FormsInByteOrderWithOneRowPerBase) {
+  struct Case {
+    std::string query;
+    std::vector<InflectionRow> expected;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {"xyzq", {}},
+      {"taloani", {{"taloani", "talo"}}},
+      // A form is listed with itself as base; several bases are adjacent,
+      // in stored order.
+      {"kuusi", {{"kuusi", "kuu"}, {"kuusi", "kuusi"}}},
+      {"on", {{"on", "olla"}, {"on", "on"}}},
+      {"ä", {{"ä", "Ä"}, {"ä", "ä"}}},
+      {"alla",
+       {{"alla", "ala"}, {"alla", "ala-"}, {"alla", "alla"}, {"alla", "alta"}}},
+      {"talo",
+       {{"talo", "talo"},
+        {"talo elää tavallaan, vieras tulee ajallaan",
+         "talo elää tavallaan, vieras tulee ajallaan"},
+        {"taloa", "talo"},
+        {"taloa", "taloa"},
+        {"taloani", "talo"},
+        {"taloihin", "talo"},
+        {"taloihin", "taloihin"},
+        {"taloissa", "talo"},
+        {"taloja", "talo"},
+        {"talojen", "talo"},
+        {"taloksi", "talo"},
+        {"talon", "talo"},
+        {"talona", "talo"},
+        {"taloon", "talo"},
+        {"talossa", "talo"},
+        {"talossa", "talossa"},
+        {"talosta", "talo"},
+        {"talot", "talo"},
+        {"talouden", "talous"}}},
+  };
+  for (const Case& c : cases)
+    EXPECT_THAT(rows_for(c.query), ElementsAreArray(c.expected))
+        << "query: " << c.query;
+}
+
+TEST(InflectionRowsTest, CutAtTheHundredthRowInsideAFormsBases) {
+  const Lexicon& lex = fixture_lexicon();
+  // rivin000 .. rivin098 have one base each and rivin099 three; the keys
+  // that are not UTF-8 among them are skipped and do not count.
+  std::vector<FormBases> forms = search_inflections(lex.inflections, "rivin", 100);
+  ASSERT_EQ(forms.size(), 100u);
+  for (int i = 0; i < 100; ++i) EXPECT_EQ(forms[i].form, numbered("rivin", i));
+  EXPECT_THAT(forms[99].bases, ElementsAre("rivi099", "rivi100", "rivi101"));
+
+  std::vector<InflectionRow> expected;
+  for (int i = 0; i < 100; ++i)
+    expected.push_back({numbered("rivin", i), numbered("rivi", i)});
+  EXPECT_THAT(inflection_rows_of(forms, 100), ElementsAreArray(expected));
+
+  // With room for them, the remaining bases follow, and the next form.
+  EXPECT_THAT(inflection_rows_of(search_inflections(lex.inflections, "rivin099", 100), 100),
+              ElementsAre(InflectionRow{"rivin099", "rivi099"},
+                          InflectionRow{"rivin099", "rivi100"},
+                          InflectionRow{"rivin099", "rivi101"}));
+  EXPECT_EQ(search_inflections(lex.inflections, "rivin", 1000).size(), 101u);
+  EXPECT_THAT(rows_for("rivin", 2),
+              ElementsAre(InflectionRow{"rivin000", "rivi000"},
+                          InflectionRow{"rivin001", "rivi001"}));
+}
+
+TEST(InflectionRowsTest, FormsWithUnresolvableOrEmptyBasesAreSkippedUncounted) {
+  using testing::HandForm;
+  using testing::HandHeadword;
+  using testing::HandRecord;
+  std::vector<HandHeadword> hw = {{"kala", HandRecord{{{0, {"fish"}}}}},
+                                  {"kalaa", HandRecord{{{0, {"fish (partitive)"}}}}}};
+  const uint64_t multi = uint64_t{1} << 31;
+  std::vector<HandForm> forms = {
+      {"kala", {"kala"}, {}},
+      {"kalaa", {}, multi | 0},            // extra entry 0: no ids
+      {"kalab", {}, 2},                    // id out of range
+      {"kalac", {}, multi | 1},            // extra entry 1: an id out of range
+      {"kalad", {}, multi | 7},            // multi index out of range
+      {"kalae", {}, (uint64_t{5} << 32) | 1},  // high bits are ignored
+      {"kalaf\xFF", {"kala"}, {}},         // not UTF-8
+      {"kalag", {}, multi | 2},            // extra entry 2: both headwords
+      {"kalah", {"kalaa"}, {}},
+  };
+  auto lex = testing::build_hand_lexicon(hw, forms, {{}, {0, 9}, {0, 1}});
+  ASSERT_TRUE(lex->lexicon);
+  const InflectionIndex& index = lex->lexicon->inflections;
+  EXPECT_THAT(inflection_rows_of(search_inflections(index, "kala", 100), 100),
+              ElementsAre(InflectionRow{"kala", "kala"},
+                          InflectionRow{"kalae", "kalaa"},
+                          InflectionRow{"kalag", "kala"},
+                          InflectionRow{"kalag", "kalaa"},
+                          InflectionRow{"kalah", "kalaa"}));
+  // Skipped forms do not use up the limit.
+  std::vector<FormBases> three = search_inflections(index, "kala", 3);
+  ASSERT_EQ(three.size(), 3u);
+  EXPECT_EQ(three[2].form, "kalag");
+}
+
+// --- run_query ---------------------------------------------------------------
+
+TEST(RunQueryTest, ListsFlagAndShownHeadword) {
+  struct Case {
+    std::string query;
+    size_t matches;
+    std::string first_match;  // empty: no matches
+    size_t rows;
+    bool no_results;
+    std::optional<std::string> shown;
+    bool has_entry;
+  };
+  const Case cases[] = {
+      {"", 0, "", 0, false, std::nullopt, false},
+      {"talo", 9, "talo", 19, false, "talo", true},
+      {"Talo", 4, "Talola", 0, false, "Talola", true},
+      {"talon ", 2, "talon etu", 0, false, "talon etu", true},
+      {"ta", 9, "talo", 19, false, "talo", true},
+      // Begins no headword: the entry of the form's base is shown.
+      {"taloani", 0, "", 1, false, "talo", true},
+      {"xyzq", 0, "", 0, true, std::nullopt, false},
+      // Begins forms only, and is no form itself: nothing to show.
+      {"rivin", 0, "", 100, false, std::nullopt, false},
+      {"rivi", 100, "rivi000", 100, false, "rivi000", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("query: " + c.query);
+    App app = app_after_query(c.query);
+    EXPECT_EQ(app.matches.size(), c.matches);
+    if (!c.first_match.empty()) {
+      ASSERT_FALSE(app.matches.empty());
+      EXPECT_EQ(app.matches.front(), c.first_match);
+    }
+    for (const std::string& m : app.matches) EXPECT_TRUE(m.starts_with(c.query));
+    EXPECT_EQ(app.inflection_rows.size(), c.rows);
+    EXPECT_EQ(app.no_results, c.no_results);
+    EXPECT_EQ(app.shown_headword, c.shown);
+    EXPECT_EQ(app.shown_entry.has_value(), c.has_entry);
+    if (c.has_entry) {
+      EXPECT_EQ(app.shown_entry, fixture_lexicon().entry_of(*c.shown));
+      EXPECT_EQ(app.expansions.size(), app.links.size());
+    } else {
+      EXPECT_THAT(app.expansions, IsEmpty());
+      EXPECT_THAT(app.links, IsEmpty());
+    }
+  }
+}
+
+TEST(RunQueryTest, ResetsSelectionFocusAndForgetsTheKeptEntry) {
+  App app = app_after_query("taloa");
+  app.selected_match = 0;
+  app.selected_inflection = 1;
+  app.focus = Pane::Inflections;
+  app.previous_headword = "kuu";
+  app.previous_entry = fixture_lexicon().entry_of("kuu");
+  app.previous_expansions = {{}};
+  app.query = "talo";
+  app.selected_match = 5;
+  run_query(app);
+  EXPECT_EQ(app.selected_match, 0u);
+  EXPECT_EQ(app.selected_inflection, 0u);
+  EXPECT_EQ(app.focus, Pane::Matches);
+  EXPECT_FALSE(app.previous_headword);
+  EXPECT_FALSE(app.previous_entry);
+  EXPECT_THAT(app.previous_expansions, IsEmpty());
+  EXPECT_EQ(app.shown_headword, "talo");
+
+  // Also for an empty query.
+  app.previous_headword = "kuu";
+  app.query.clear();
+  run_query(app);
+  EXPECT_FALSE(app.previous_headword);
+  EXPECT_FALSE(app.shown_headword);
+  EXPECT_FALSE(app.no_results);
+}
+
+TEST(RunQueryTest, ExpansionsAndLinksAreThoseOfTheShownEntry) {
+  App app = app_after_query("taloa");
+  ASSERT_EQ(app.shown_headword, "taloa");
+  const Lexicon& lex = fixture_lexicon();
+  std::vector<std::string_view> glosses = {"partitive singular of talo"};
+  EXPECT_EQ(app.expansions, expand_entry("taloa", glosses, lex));
+  EXPECT_EQ(app.links, link_entry("taloa", *app.shown_entry, lex));
+  ASSERT_EQ(app.links.size(), 1u);
+  EXPECT_THAT(app.links[0], ElementsAre(GlossLink{"talo", 22, 26}));
+}
+
+// --- show_selection ----------------------------------------------------------
+
+// A marker that a recomputation would overwrite.
+const std::vector<std::vector<GlossLink>> kMarkerLinks = {{{"marker", 0, 1}}};
+
+TEST(ShowSelectionTest, FollowsTheFocusedSelection) {
+  struct Step {
+    Pane focus;
+    uint32_t match, inflection;
+    std::optional<std::string> shown;
+    bool recomputed;  // expansions and links replaced, scroll back at 0
+  };
+  // taloa: matches [taloa]; rows (taloa ~> talo), (taloa ~> taloa).
+  const Step steps[] = {
+      {Pane::Matches, 0, 0, "taloa", false},       // already shown by run_query
+      {Pane::Inflections, 0, 1, "taloa", false},   // same headword, other pane
+      {Pane::Inflections, 0, 0, "talo", true},
+      {Pane::Inflections, 0, 0, "talo", false},
+      {Pane::Matches, 0, 0, "taloa", true},
+  };
+  App app = app_after_query("taloa");
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    const Step& s = steps[i];
+    SCOPED_TRACE("step " + std::to_string(i));
+    app.focus = s.focus;
+    app.selected_match = s.match;
+    app.selected_inflection = s.inflection;
+    app.links = kMarkerLinks;
+    app.entry_scroll = 7;
+    show_selection(app);
+    EXPECT_EQ(app.shown_headword, s.shown);
+    ASSERT_TRUE(app.shown_entry);
+    EXPECT_EQ(*app.shown_entry, *fixture_lexicon().entry_of(*s.shown));
+    EXPECT_EQ(app.links == kMarkerLinks, !s.recomputed);
+    EXPECT_EQ(app.entry_scroll, s.recomputed ? 0 : 7);
+  }
+}
+
+TEST(ShowSelectionTest, SameHeadwordWithoutEntryIsLookedUpAgain) {
+  App app = app_after_query("talo");
+  app.shown_entry.reset();
+  app.links.clear();
+  app.entry_scroll = 3;
+  show_selection(app);
+  EXPECT_EQ(app.shown_entry, fixture_lexicon().entry_of("talo"));
+  EXPECT_EQ(app.links, link_entry("talo", *app.shown_entry, fixture_lexicon()));
+  EXPECT_EQ(app.entry_scroll, 3) << "the headword did not change";
+}
+
+TEST(ShowSelectionTest, NothingToShowClearsTheEntryAndKeepsTheScroll) {
+  struct Case {
+    std::string query;
+    Pane focus;
+    uint32_t inflection;
+  };
+  const Case cases[] = {
+      {"xyzq", Pane::Matches, 0},         // no match and no form
+      {"rivin", Pane::Matches, 0},        // no match, and not a form itself
+      {"taloa", Pane::Inflections, 3},    // selection past the rows
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("query: " + c.query);
+    App app = app_after_query("kuu");
+    ASSERT_TRUE(app.shown_entry);
+    app.query = c.query;
+    app.matches = search_matches(fixture_lexicon().glosses, c.query, 100);
+    app.inflection_rows = rows_for(c.query);
+    app.focus = c.focus;
+    app.selected_inflection = c.inflection;
+    app.entry_scroll = 9;
+    app.previous_headword = "olla";
+    show_selection(app);
+    EXPECT_FALSE(app.shown_headword);
+    EXPECT_FALSE(app.shown_entry);
+    EXPECT_THAT(app.expansions, IsEmpty());
+    EXPECT_THAT(app.links, IsEmpty());
+    EXPECT_EQ(app.entry_scroll, 9);
+    EXPECT_EQ(app.previous_headword, "olla") << "not show_selection's to clear";
+  }
+}
+
+// The fallback to the typed text's bases, on a lexicon whose entries can be
+// missing or damaged.
+TEST(ShowSelectionTest, FallbackPrefersTheFirstBaseWithAnEntry) {
+  using testing::HandForm;
+  using testing::HandHeadword;
+  using testing::HandPastEnd;
+  using testing::HandRawRecord;
+  using testing::HandRecord;
+  std::vector<HandHeadword> hw = {
+      {"kala", HandRecord{{{0, {"fish"}}}}},
+      {"kalo", HandPastEnd{}},                   // offset past the records
+      {"kalu", HandRawRecord{{1, 9, 0}}},        // pos_idx out of range
+      {"kuha", HandRecord{{}}},                  // an entry without groups
+  };
+  const uint64_t multi = uint64_t{1} << 31;
+  std::vector<HandForm> forms = {
+      {"kalat", {}, multi | 0},   // kalo, kalu, kala
+      {"kalot", {}, multi | 1},   // kalu, kalo
+      {"kuhat", {}, multi | 2},   // kalo, kuha
+      {"kulut", {}, 9},           // unresolvable
+  };
+  auto lex = testing::build_hand_lexicon(hw, forms, {{1, 2, 0}, {2, 1}, {1, 3}});
+  ASSERT_TRUE(lex->lexicon);
+
+  struct Case {
+    std::string query;
+    std::optional<std::string> shown;
+    bool has_entry;
+    size_t glosses;  // lists of expansions and of links
+  };
+  const Case cases[] = {
+      {"kalat", "kala", true, 1},
+      // No base has an entry: the first base is named without one.
+      {"kalot", "kalu", false, 0},
+      // An entry without groups is an entry.
+      {"kuhat", "kuha", true, 0},
+      {"kulut", std::nullopt, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("query: " + c.query);
+    App app = make_app(*lex->lexicon, LayoutConfig{});
+    app.query = c.query;
+    run_query(app);
+    EXPECT_THAT(app.matches, IsEmpty());
+    EXPECT_EQ(app.shown_headword, c.shown);
+    EXPECT_EQ(app.shown_entry.has_value(), c.has_entry);
+    EXPECT_EQ(app.expansions.size(), c.glosses);
+    EXPECT_EQ(app.links.size(), c.glosses);
+  }
+
+  // A selected headword whose record does not decode is named without entry,
+  // and dropping back to it from an entry resets the scroll.
+  App app = make_app(*lex->lexicon, LayoutConfig{});
+  app.query = "kal";
+  run_query(app);
+  ASSERT_THAT(app.matches, ElementsAre("kala", "kalo", "kalu"));
+  EXPECT_TRUE(app.shown_entry);
+  app.entry_scroll = 4;
+  app.selected_match = 2;
+  show_selection(app);
+  EXPECT_EQ(app.shown_headword, "kalu");
+  EXPECT_FALSE(app.shown_entry);
+  EXPECT_THAT(app.expansions, IsEmpty());
+  EXPECT_EQ(app.entry_scroll, 0);
+}
+
+}  // namespace
+}  // namespace kvm
