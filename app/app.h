@@ -146,7 +146,8 @@ struct ViewState {
   std::optional<DragBorder> drag;
 };
 
-// Applies one command; never fails.
+// Applies one command; never fails. Call it as kvm::apply: an Action is a
+// std::variant, so an unqualified call also finds std::apply.
 void apply(App& app, const Action& action);
 
 }  // namespace kvm

@@ -21,7 +21,7 @@ bool handle_event(const tui::Event& event, App& app, ViewState& view,
     KeyResult result = handle_key(app, *key);
     if (std::holds_alternative<KeyQuit>(result)) return true;
     if (const auto* a = std::get_if<Action>(&result)) {
-      apply(app, *a);
+      kvm::apply(app, *a);
       redraw = true;
     } else {
       redraw = false;

@@ -40,7 +40,7 @@ bool left_press(App& app, ViewState& view, const tui::MouseEvent& e) {
                            app.lexicon->has_inflections(), e.column, e.row);
   }
   if (view.drag) return false;  // a press on a border is not a click
-  if (auto a = click_action(view, app, e.column, e.row)) apply(app, *a);
+  if (auto a = click_action(view, app, e.column, e.row)) kvm::apply(app, *a);
   return true;
 }
 
@@ -76,10 +76,10 @@ bool handle_mouse(App& app, ViewState& view, const tui::MouseEvent& e) {
     case MouseKind::Drag:
       return e.button == MouseButton::Left && left_drag(app, view, e);
     case MouseKind::WheelDown:
-      apply(app, action::Scroll{+1});
+      kvm::apply(app, action::Scroll{+1});
       return true;
     case MouseKind::WheelUp:
-      apply(app, action::Scroll{-1});
+      kvm::apply(app, action::Scroll{-1});
       return true;
     default:
       return false;  // pointer moves, horizontal wheel

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/lexicon.h"
+#include "util/utf8.h"
 
 namespace kvm {
 namespace {
@@ -15,7 +16,7 @@ App fresh() { return make_app(fixture_lexicon(), LayoutConfig{}); }
 
 void type(App& app, std::string_view text) {
   size_t pos = 0;
-  while (pos < text.size()) apply(app, action::InsertChar{next_char(text, pos)});
+  while (pos < text.size()) kvm::apply(app, action::InsertChar{next_char(text, pos)});
 }
 
 std::vector<Action> all_actions() {
@@ -34,13 +35,13 @@ TEST(ApplyTest, EveryActionBumpsTheRevisionInEveryMode) {
       if (mode == 1) app.entry_fullscreen = true;
       if (mode == 2) app.legal_document = 1;
       uint64_t before = app.revision;
-      apply(app, a);
+      kvm::apply(app, a);
       EXPECT_EQ(app.revision, before + 1) << "mode " << mode << " action " << a.index();
     }
   }
   App app = fresh();
   app.revision = UINT64_MAX;
-  apply(app, action::Escape{});
+  kvm::apply(app, action::Escape{});
   EXPECT_EQ(app.revision, 0u);
 }
 
@@ -60,7 +61,7 @@ TEST(ApplyTest, TypingOrBackspaceInFullScreenLeavesIt) {
     type(app, "talo");
     app.entry_fullscreen = true;
     app.entry_scroll = 7;
-    apply(app, a);
+    kvm::apply(app, a);
     EXPECT_FALSE(app.entry_fullscreen);
     EXPECT_EQ(app.entry_scroll, 0);
     EXPECT_EQ(app.query, std::holds_alternative<action::Backspace>(a) ? "tal" : "talon");
@@ -70,18 +71,18 @@ TEST(ApplyTest, TypingOrBackspaceInFullScreenLeavesIt) {
 TEST(ApplyTest, BackspaceRemovesOneCharacterNotOneByte) {
   App app = fresh();
   type(app, "\xC3\xA4\xC3\xA4");  // ää
-  apply(app, action::Backspace{});
+  kvm::apply(app, action::Backspace{});
   EXPECT_EQ(app.query, "\xC3\xA4");
-  apply(app, action::Backspace{});
+  kvm::apply(app, action::Backspace{});
   EXPECT_EQ(app.query, "");
 }
 
 TEST(ApplyTest, BackspaceOnEmptyQueryForgetsTheKeptEntry) {
   App app = fresh();
   type(app, "talo");
-  apply(app, action::Enter{});
+  kvm::apply(app, action::Enter{});
   ASSERT_EQ(app.previous_headword, "talo");
-  apply(app, action::Backspace{});
+  kvm::apply(app, action::Backspace{});
   EXPECT_EQ(app.query, "");
   EXPECT_TRUE(app.matches.empty());
   EXPECT_TRUE(app.inflection_rows.empty());
@@ -105,7 +106,7 @@ TEST(ApplyTest, MoveStaysInsideTheFocusedList) {
     App app = fresh();
     type(app, "talo");
     app.selected_match = static_cast<uint32_t>(c.start);
-    apply(app, action::Move{c.delta});
+    kvm::apply(app, action::Move{c.delta});
     EXPECT_EQ(app.selected_match, static_cast<uint32_t>(c.expected))
         << c.start << " + " << c.delta;
     EXPECT_EQ(app.shown_headword, app.matches[app.selected_match]);
@@ -114,7 +115,7 @@ TEST(ApplyTest, MoveStaysInsideTheFocusedList) {
 
 TEST(ApplyTest, MoveOnAnEmptyListChangesOnlyTheRevision) {
   App app = fresh();
-  apply(app, action::Move{1});
+  kvm::apply(app, action::Move{1});
   EXPECT_EQ(app.selected_match, 0u);
   EXPECT_FALSE(app.shown_headword);
   EXPECT_EQ(app.revision, 1u);
@@ -124,10 +125,10 @@ TEST(ApplyTest, MoveInFullScreenScrollsTheEntry) {
   App app = fresh();
   type(app, "talo");
   app.entry_fullscreen = true;
-  apply(app, action::Move{3});
+  kvm::apply(app, action::Move{3});
   EXPECT_EQ(app.entry_scroll, 3);
   EXPECT_EQ(app.selected_match, 0u);
-  apply(app, action::Move{-10});
+  kvm::apply(app, action::Move{-10});
   EXPECT_EQ(app.entry_scroll, 0);
 }
 
@@ -135,10 +136,10 @@ TEST(ApplyTest, ScrollSaturatesInAndOutOfFullScreen) {
   for (bool full : {false, true}) {
     App app = fresh();
     app.entry_fullscreen = full;
-    apply(app, action::Scroll{-1});
+    kvm::apply(app, action::Scroll{-1});
     EXPECT_EQ(app.entry_scroll, 0);
     app.entry_scroll = 65530;
-    apply(app, action::Scroll{100});
+    kvm::apply(app, action::Scroll{100});
     EXPECT_EQ(app.entry_scroll, 65535);
     EXPECT_EQ(app.entry_fullscreen, full);
   }
@@ -148,7 +149,7 @@ TEST(ApplyTest, EnterOnMatchesKeepsTheEntryUntilTheNextSearch) {
   App app = fresh();
   type(app, "talo");
   app.entry_scroll = 4;
-  apply(app, action::Enter{});
+  kvm::apply(app, action::Enter{});
   EXPECT_EQ(app.query, "");
   EXPECT_TRUE(app.matches.empty());
   EXPECT_TRUE(app.inflection_rows.empty());
@@ -162,7 +163,7 @@ TEST(ApplyTest, EnterOnMatchesKeepsTheEntryUntilTheNextSearch) {
   EXPECT_EQ(app.focus, Pane::Matches);
 
   // Enter again with nothing shown keeps the older kept entry.
-  apply(app, action::Enter{});
+  kvm::apply(app, action::Enter{});
   EXPECT_EQ(app.previous_headword, "talo");
 
   type(app, "k");
@@ -176,9 +177,9 @@ TEST(ApplyTest, EnterOnAnInflectionRowSearchesItsBase) {
   type(app, "taloani");
   ASSERT_TRUE(app.matches.empty());
   ASSERT_FALSE(app.inflection_rows.empty());
-  apply(app, action::Tab{});
+  kvm::apply(app, action::Tab{});
   ASSERT_EQ(app.focus, Pane::Inflections);
-  apply(app, action::Enter{});
+  kvm::apply(app, action::Enter{});
   EXPECT_EQ(app.query, "talo");
   ASSERT_FALSE(app.matches.empty());
   EXPECT_EQ(app.matches[0], "talo");
@@ -192,7 +193,7 @@ TEST(ApplyTest, EnterInFullScreenOnlyLeavesIt) {
   type(app, "talo");
   app.entry_fullscreen = true;
   app.entry_scroll = 2;
-  apply(app, action::Enter{});
+  kvm::apply(app, action::Enter{});
   EXPECT_FALSE(app.entry_fullscreen);
   EXPECT_EQ(app.entry_scroll, 0);
   EXPECT_EQ(app.query, "talo");
@@ -203,18 +204,18 @@ TEST(ApplyTest, TabAndFocusMoveBetweenPanesOnlyWhenInflectionsHaveRows) {
   App app = fresh();
   type(app, "kuu");  // both panes have rows
   ASSERT_FALSE(app.inflection_rows.empty());
-  apply(app, action::Tab{});
+  kvm::apply(app, action::Tab{});
   EXPECT_EQ(app.focus, Pane::Inflections);
   EXPECT_EQ(app.shown_headword, app.inflection_rows[0].base);
-  apply(app, action::Tab{});
+  kvm::apply(app, action::Tab{});
   EXPECT_EQ(app.focus, Pane::Matches);
 
   App empty = fresh();
   type(empty, "ja");  // a headword without forms
   ASSERT_TRUE(empty.inflection_rows.empty());
-  apply(empty, action::Tab{});
+  kvm::apply(empty, action::Tab{});
   EXPECT_EQ(empty.focus, Pane::Matches);
-  apply(empty, action::Focus{Pane::Inflections});
+  kvm::apply(empty, action::Focus{Pane::Inflections});
   EXPECT_EQ(empty.focus, Pane::Matches);
 }
 
@@ -222,11 +223,11 @@ TEST(ApplyTest, SelectingRowsMovesTheFocusAndTheEntry) {
   App app = fresh();
   type(app, "kuu");
   ASSERT_GE(app.matches.size(), 2u);
-  apply(app, action::SelectMatch{1});
+  kvm::apply(app, action::SelectMatch{1});
   EXPECT_EQ(app.selected_match, 1u);
   EXPECT_EQ(app.shown_headword, app.matches[1]);
   uint32_t last = static_cast<uint32_t>(app.inflection_rows.size() - 1);
-  apply(app, action::SelectInflection{last});
+  kvm::apply(app, action::SelectInflection{last});
   EXPECT_EQ(app.focus, Pane::Inflections);
   EXPECT_EQ(app.selected_inflection, last);
   EXPECT_EQ(app.shown_headword, app.inflection_rows[last].base);
@@ -236,7 +237,7 @@ TEST(ApplyTest, SearchReplacesTheQueryAndKeepsFullScreen) {
   App app = fresh();
   type(app, "talo");
   app.entry_fullscreen = true;
-  apply(app, action::Search{"kuu"});
+  kvm::apply(app, action::Search{"kuu"});
   EXPECT_EQ(app.query, "kuu");
   EXPECT_EQ(app.shown_headword, "kuu");
   EXPECT_TRUE(app.entry_fullscreen);
@@ -245,11 +246,11 @@ TEST(ApplyTest, SearchReplacesTheQueryAndKeepsFullScreen) {
 TEST(ApplyTest, ToggleFullscreenResetsTheScroll) {
   App app = fresh();
   app.entry_scroll = 9;
-  apply(app, action::ToggleFullscreen{});
+  kvm::apply(app, action::ToggleFullscreen{});
   EXPECT_TRUE(app.entry_fullscreen);
   EXPECT_EQ(app.entry_scroll, 0);
   app.entry_scroll = 9;
-  apply(app, action::ToggleFullscreen{});
+  kvm::apply(app, action::ToggleFullscreen{});
   EXPECT_FALSE(app.entry_fullscreen);
   EXPECT_EQ(app.entry_scroll, 0);
 }
@@ -257,7 +258,7 @@ TEST(ApplyTest, ToggleFullscreenResetsTheScroll) {
 TEST(ApplyTest, LegalViewerIgnoresEverythingButItsOwnKeys) {
   App base = fresh();
   type(base, "talo");
-  apply(base, action::Legal{});
+  kvm::apply(base, action::Legal{});
   ASSERT_EQ(base.legal_document, 0);
   const std::vector<Action> ignored = {
       action::InsertChar{U'x'}, action::Backspace{}, action::Enter{},
@@ -265,7 +266,7 @@ TEST(ApplyTest, LegalViewerIgnoresEverythingButItsOwnKeys) {
       action::SelectMatch{2}, action::SelectInflection{1}, action::Search{"kuu"}};
   for (const Action& a : ignored) {
     App app = base;
-    apply(app, a);
+    kvm::apply(app, a);
     EXPECT_EQ(app.query, "talo") << a.index();
     EXPECT_EQ(app.shown_headword, "talo") << a.index();
     EXPECT_EQ(app.focus, Pane::Matches) << a.index();
@@ -277,35 +278,35 @@ TEST(ApplyTest, LegalViewerIgnoresEverythingButItsOwnKeys) {
 
 TEST(ApplyTest, LegalViewerScrollsCyclesAndCloses) {
   App app = fresh();
-  apply(app, action::Legal{});
-  apply(app, action::Move{-1});
+  kvm::apply(app, action::Legal{});
+  kvm::apply(app, action::Move{-1});
   EXPECT_EQ(app.legal_scroll, 0);
-  apply(app, action::Scroll{5});
-  apply(app, action::Move{2});
+  kvm::apply(app, action::Scroll{5});
+  kvm::apply(app, action::Move{2});
   EXPECT_EQ(app.legal_scroll, 7);
   EXPECT_EQ(app.entry_scroll, 0);
   for (uint8_t expected : {1, 2, 3, 0}) {
-    apply(app, action::Tab{});
+    kvm::apply(app, action::Tab{});
     EXPECT_EQ(app.legal_document, expected);
     EXPECT_EQ(app.legal_scroll, 0);
   }
-  apply(app, action::Scroll{3});
-  apply(app, action::Escape{});
+  kvm::apply(app, action::Scroll{3});
+  kvm::apply(app, action::Escape{});
   EXPECT_FALSE(app.legal_document);
   EXPECT_EQ(app.legal_scroll, 3);  // kept until the next opening
-  apply(app, action::Legal{});
+  kvm::apply(app, action::Legal{});
   EXPECT_EQ(app.legal_document, 0);
   EXPECT_EQ(app.legal_scroll, 0);
-  apply(app, action::Legal{});
+  kvm::apply(app, action::Legal{});
   EXPECT_FALSE(app.legal_document);
 }
 
 TEST(ApplyTest, FullScreenAppliesAgainAfterTheViewerCloses) {
   App app = fresh();
-  apply(app, action::ToggleFullscreen{});
-  apply(app, action::Legal{});
-  apply(app, action::ToggleFullscreen{});
-  apply(app, action::Escape{});
+  kvm::apply(app, action::ToggleFullscreen{});
+  kvm::apply(app, action::Legal{});
+  kvm::apply(app, action::ToggleFullscreen{});
+  kvm::apply(app, action::Escape{});
   EXPECT_TRUE(app.entry_fullscreen);
 }
 

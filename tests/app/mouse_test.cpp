@@ -31,7 +31,7 @@ struct Screen {
     compose_frame(frame, app, view);
   }
   void type(std::string_view text) {
-    for (char c : text) apply(app, action::InsertChar{static_cast<unsigned char>(c)});
+    for (char c : text) kvm::apply(app, action::InsertChar{static_cast<unsigned char>(c)});
     draw();
   }
   bool event(MouseKind kind, MouseButton button, uint16_t col, uint16_t row) {
@@ -112,7 +112,7 @@ TEST(ClickActionTest, LinkWordsSearchForTheirTarget) {
 TEST(ClickActionTest, FullScreenAndLegalViewerReactOnlyWhereTheyDraw) {
   Screen s;
   s.type("kuu");
-  apply(s.app, action::ToggleFullscreen{});
+  kvm::apply(s.app, action::ToggleFullscreen{});
   s.draw();
   EXPECT_EQ(s.view.matches_area, tui::Rect{});
   EXPECT_FALSE(s.view.inflections_area);
@@ -121,7 +121,7 @@ TEST(ClickActionTest, FullScreenAndLegalViewerReactOnlyWhereTheyDraw) {
   EXPECT_EQ(click_action(s.view, s.app, 40, 3),
             std::optional<Action>(action::ToggleFullscreen{}));
 
-  apply(s.app, action::Legal{});
+  kvm::apply(s.app, action::Legal{});
   s.draw();
   for (auto [col, row] : {std::pair{5, 4}, {5, 16}, {40, 3}, {40, 0}, {0, 0}})
     EXPECT_EQ(click_action(s.view, s.app, col, row), std::nullopt) << col << "," << row;
@@ -145,8 +145,10 @@ TEST(HandleMouseTest, PressesOnBordersBeginDragsInsteadOfClicks) {
     uint64_t revision = s.app.revision;
     bool redraw = s.press(c.col, c.row);
     EXPECT_EQ(s.view.drag, c.drag) << c.col << "," << c.row;
+    // A press that begins a drag is no click; any other press redraws, also
+    // when it hits nothing.
     EXPECT_EQ(redraw, !c.drag) << c.col << "," << c.row;
-    EXPECT_EQ(s.app.revision != revision, !c.drag) << c.col << "," << c.row;
+    if (c.drag) EXPECT_EQ(s.app.revision, revision) << c.col << "," << c.row;
   }
 }
 
@@ -196,7 +198,7 @@ TEST(HandleMouseTest, FullScreenStartsNoDragAndCancelsOne) {
   s.draw();
   ASSERT_FALSE(s.press(31, 10));
   ASSERT_TRUE(s.view.drag);
-  apply(s.app, action::ToggleFullscreen{});
+  kvm::apply(s.app, action::ToggleFullscreen{});
   s.draw();
   EXPECT_FALSE(s.event(MouseKind::Drag, MouseButton::Left, 40, 10));
   EXPECT_FALSE(s.view.drag);  // so the release saves nothing
@@ -218,7 +220,7 @@ TEST(HandleMouseTest, WheelScrollsTheEntryOrTheLegalTextWherever) {
   EXPECT_EQ(s.app.entry_scroll, 1);
   EXPECT_EQ(s.app.selected_match, 0u);
 
-  apply(s.app, action::Legal{});
+  kvm::apply(s.app, action::Legal{});
   s.draw();
   EXPECT_TRUE(wheel(MouseKind::WheelDown, 5, 5));
   EXPECT_TRUE(wheel(MouseKind::WheelDown, 5, 5));

@@ -29,13 +29,13 @@ std::string private_copy(const TempDir& dir, const std::string& exe) {
 
 // Runs a program variant in a pane; when it ends, the shell reports its
 // status and the terminal mode, and waits so the pane can be read.
-struct Run {
+struct ProgramRun {
   TempDir home;
   std::string exe;
   std::string err_file = home.path() + "/stderr";
   TmuxSession tmux;
 
-  explicit Run(const std::string& variant = KVM_FIXTURE_EXE, int width = 80, int height = 24)
+  explicit ProgramRun(const std::string& variant = KVM_FIXTURE_EXE, int width = 80, int height = 24)
       : exe(private_copy(home, variant)),
         tmux(shell_quote(exe) + " 2>" + shell_quote(home.path() + "/stderr") +
                  "; echo \"status=$?\"; stty -a | tr ' ' '\\n' | grep -E '^-?(icanon|echo)$' | tr '\\n' ' '; echo; sleep 60",
@@ -46,7 +46,7 @@ struct Run {
 };
 
 TEST(ShellEndToEnd, StartsOnTheAlternateScreenWithMouseCapture) {
-  Run run;
+  ProgramRun run;
   ASSERT_TRUE(run.interface_up()) << run.tmux.screen_text();
   EXPECT_EQ(run.tmux.format("#{alternate_on}"), "1");
   EXPECT_EQ(run.tmux.format("#{mouse_sgr_flag}"), "1");
@@ -60,7 +60,7 @@ TEST(ShellEndToEnd, StartsOnTheAlternateScreenWithMouseCapture) {
 
 TEST(ShellEndToEnd, EscAndCtrlCQuitAndRestoreTheTerminal) {
   for (const std::string key : {"Escape", "C-c"}) {
-    Run run;
+    ProgramRun run;
     ASSERT_TRUE(run.interface_up()) << run.tmux.screen_text();
     run.tmux.send_text("kuu");
     ASSERT_TRUE(run.tmux.wait_for_text("> kuu"));
@@ -79,7 +79,7 @@ TEST(ShellEndToEnd, EscAndCtrlCQuitAndRestoreTheTerminal) {
 
 TEST(ShellEndToEnd, SignalsRestoreTheTerminalAndEndTheProgram) {
   for (int sig : {SIGTERM, SIGHUP}) {
-    Run run;
+    ProgramRun run;
     ASSERT_TRUE(run.interface_up());
     run_capture("pkill -" + std::to_string(sig) + " -f " + shell_quote("^" + run.exe));
     ASSERT_TRUE(run.ended()) << sig << "\n" << run.tmux.screen_text();
@@ -103,7 +103,7 @@ TEST(ShellEndToEnd, DamagedDataIsReportedBeforeTheTerminalIsTouched) {
   EXPECT_EQ(read_all(dir.path() + "/err"),
             "Error: parsing glosses.bin header\n\nCaused by:\n    bad magic\n");
 
-  Run run(KVM_DAMAGED_EXE);
+  ProgramRun run(KVM_DAMAGED_EXE);
   ASSERT_TRUE(run.ended()) << run.tmux.screen_text();
   EXPECT_NE(run.tmux.screen_text().find("status=1"), std::string::npos);
   EXPECT_EQ(read_all(run.err_file),
