@@ -7,12 +7,13 @@
 // impossible (a delta width of 0 with transitions, a width above 8) or whose
 // address is past the end is unreadable (nullopt). A transition whose delta
 // is larger than the node's lowest byte is absent. Every target that is
-// handed out lies strictly below the lowest byte of the node that holds it,
-// so every walk over nodes terminates, whatever the bytes.
+// handed out is the empty final state (0) or lies strictly below the lowest
+// byte of the node that holds it, so every walk over nodes terminates,
+// whatever the bytes.
 #pragma once
 
-#include <cstdint>
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -94,8 +95,7 @@ inline unsigned fst_common_index(uint8_t b) { return fst_detail::kCommonIndex[b]
 
 // The node at `addr` of `file`, whose version decides whether byte indexes
 // exist (2 and above). Unreadable nodes give nullopt.
-inline std::optional<FstNode> read_fst_node(Bytes file, uint64_t version,
-                                     uint64_t addr) {
+inline std::optional<FstNode> read_fst_node(Bytes file, uint64_t version, uint64_t addr) {
   FstNode node;
   node.addr = addr;
   if (addr == 0) return node;
@@ -160,7 +160,7 @@ inline std::optional<FstNode> read_fst_node(Bytes file, uint64_t version,
 
 // Transition j (0 <= j < node.count) of a node read from the same file.
 inline std::optional<FstTransition> fst_transition(Bytes file, const FstNode& node,
-                                            unsigned j) {
+                                                   unsigned j) {
   if (j >= node.count) return std::nullopt;
   const uint8_t* p = file.data();
   FstTransition t;
@@ -202,7 +202,7 @@ inline std::optional<FstTransition> fst_transition(Bytes file, const FstNode& no
 
 // The number of the node's transition whose input is b, if any.
 inline std::optional<unsigned> find_fst_transition(Bytes file, const FstNode& node,
-                                            uint8_t b) {
+                                                   uint8_t b) {
   switch (node.kind) {
     case FstNodeKind::EmptyFinal:
       return std::nullopt;
