@@ -5,13 +5,14 @@
 namespace kvm {
 
 Result<FstMap> FstMap::open(Bytes file) {
-  const Error fail("FST error");
+  // The error is made only on failure, so that opening allocates nothing.
+  auto fail = [] { return Error("FST error"); };
   // The smallest file: header, key count, root address and checksum.
   constexpr size_t kMinSize = 36;
-  if (file.size() < kMinSize) return fail;
+  if (file.size() < kMinSize) return fail();
   FstMap map;
   map.version_ = *read_u64_le(file, 0);
-  if (map.version_ == 0 || map.version_ > 3) return fail;
+  if (map.version_ == 0 || map.version_ > 3) return fail();
   map.map_type_ = *read_u64_le(file, 8);
   size_t footer_end = file.size();
   if (map.version_ >= 3) {
@@ -21,7 +22,7 @@ Result<FstMap> FstMap::open(Bytes file) {
   map.root_ = *read_u64_le(file, footer_end - 8);
   map.key_count_ = *read_u64_le(file, footer_end - 16);
   if (map.root_ == 0 && !(file.size() == kMinSize && map.version_ >= 3))
-    return fail;
+    return fail();
   map.bytes_ = file;
   return map;
 }
