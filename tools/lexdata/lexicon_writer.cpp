@@ -9,6 +9,7 @@
 #include "tools/fst/fst_writer.h"
 #include "tools/lexdata/gloss_writer.h"
 #include "tools/lexdata/multi_writer.h"
+#include "util/utf8.h"
 
 namespace kvm::lexdata {
 
@@ -44,6 +45,12 @@ int compare_bytes(std::string_view a, std::string_view b) {
   return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
 
+// "what" is not UTF-8, with the decoding error as cause.
+Status check_text(const std::string& what, std::string_view text) {
+  if (auto err = check_utf8(text)) return context(what + " is not UTF-8", err->to_error());
+  return Ok{};
+}
+
 }  // namespace
 
 LexiconWriter::LexiconWriter(LexiconWriterOptions options)
@@ -76,6 +83,13 @@ bool LexiconWriter::has_headword(std::string_view headword) const {
 Status LexiconWriter::add_group(std::string_view headword,
                                 std::string_view pos,
                                 std::span<const std::string_view> glosses) {
+  if (!options_.allow_non_utf8) {
+    if (auto st = check_text("headword " + in_quotes(headword), headword); !st) return st;
+    if (auto st = check_text("part of speech of " + in_quotes(headword), pos); !st)
+      return st;
+    for (auto g : glosses)
+      if (auto st = check_text("gloss of " + in_quotes(headword), g); !st) return st;
+  }
   auto it = slot_index_.find(headword);
   if (it != slot_index_.end() && slots_[it->second].group_count >= kMaxGroups)
     return Error("headword " + in_quotes(headword) +
@@ -117,6 +131,11 @@ Status LexiconWriter::add_group(std::string_view headword,
 Status LexiconWriter::add_form(std::string_view form,
                                std::span<const std::string_view> bases) {
   if (bases.empty()) return Error("form " + in_quotes(form) + " has no base");
+  if (!options_.allow_non_utf8) {
+    if (auto st = check_text("form " + in_quotes(form), form); !st) return st;
+    for (auto b : bases)
+      if (auto st = check_text("base of " + in_quotes(form), b); !st) return st;
+  }
   if (form.size() > kMaxFormBytes)
     return Error("form too long: " + std::to_string(form.size()) + " bytes");
   if (form_text_.size() + form.size() > kMaxFormArea)
@@ -146,6 +165,8 @@ Result<LexiconFiles> LexiconWriter::build() {
   std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
     return compare_bytes(slots_[a].text, slots_[b].text) < 0;
   });
+  // A form's code keeps bit 31 for the multi flag.
+  if (order.size() > kMultiBit) return Error("too many headwords");
   constexpr uint32_t kNoId = UINT32_MAX;
   std::vector<uint32_t> id_of_slot(slots_.size(), kNoId);
   for (uint32_t id = 0; id < order.size(); ++id) id_of_slot[order[id]] = id;
