@@ -42,7 +42,11 @@ struct GlossWord {
 // Texts compared byte for byte.
 using SeenSet = std::set<std::string, std::less<>>;
 
+// The words of a gloss, split at Unicode White_Space.
 std::vector<GlossWord> gloss_words(std::string_view gloss);
+// The words of a window joined by single spaces, with the outer punctuation
+// (. , ; : ! ? " ' ( ) [ ]) trimmed from the start of the first word and the
+// end of the last; hyphen and slash stay.
 std::string gloss_phrase(std::span<const GlossWord> window);
 
 // A headword that a phrase refers to: the phrase itself (no base) or one of
@@ -52,11 +56,16 @@ struct Candidate {
   Entry entry;
   bool operator==(const Candidate&) const = default;
 };
+// The phrase as a headword (when it has an entry), then each of its bases
+// other than itself that has an entry, in the index's order.
 std::vector<Candidate> phrase_candidates(const Lexicon& lexicon,
                                          std::string_view phrase);
 
+// At most 3 expansions of one gloss text; level 1 expansions get children
+// (level 2), level 2 ones none. Adds what it expands to `seen`.
 std::vector<Expansion> expand_gloss(std::string_view gloss, int depth,
                                     SeenSet& seen, const Lexicon& lexicon);
+// Every linkable mention in the gloss, in text order; `seen` is only read.
 std::vector<GlossLink> link_gloss(std::string_view gloss, const SeenSet& seen,
                                   const Lexicon& lexicon);
 

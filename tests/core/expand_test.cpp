@@ -207,6 +207,9 @@ TEST(ExpandEntryTest, ExpansionsOfShownEntries) {
       {"esimerkiksi", {{e.x("esim", {{}})}}},
       {"katso", {{}}},
       {"ä", {{}}},
+      // Five words are the longest window; six are too many.
+      {"luku", {{e.x("yksi kaksi kolme neljä viisi", {{}})}}},
+      {"sananlasku", {{e.x("talo", {{e.x("house"), e.x("to"), e.x("as")}})}}},
   };
   for (const Case& c : cases)
     EXPECT_EQ(expansions_of(c.headword), c.expected) << "headword: " << c.headword;
@@ -227,7 +230,8 @@ TEST(LinkEntryTest, LinksOfShownEntries) {
       // A headword mentioned in every gloss is linked in every gloss.
       {"olla", {{{"to", 0, 2}}, {{"to", 0, 2}}, {{"to", 0, 2}}}},
       {"kuusikko", {{{"kuusi", 26, 31}}}},
-      {"alapuoli", {{{"alla", 23, 27}}}},
+      // Trimming at both ends of the span.
+      {"alapuoli", {{{"alla", 20, 24}, {"ala", 32, 35}}}},
       // "stone (plural kivet; cf. kivi)": the form kivet links to the shown
       // headword, the mention of kivi itself is not linked.
       {"kivi", {{{"kivi", 14, 19}}}},
@@ -236,6 +240,8 @@ TEST(LinkEntryTest, LinksOfShownEntries) {
       {"ja", {{{"as", 6, 8}}, {}, {}}},
       {"katso", {{}}},
       {"ä", {{}}},
+      {"luku", {{{"yksi kaksi kolme neljä viisi", 14, 43}}}},
+      {"sananlasku", {{{"talo", 14, 18}}}},
   };
   for (const Case& c : cases)
     EXPECT_EQ(links_of(c.headword), c.expected) << "headword: " << c.headword;
@@ -243,11 +249,23 @@ TEST(LinkEntryTest, LinksOfShownEntries) {
 
 TEST(ExpandGlossTest, ASeenPhraseConsumesTheWindowButLinksTryShorterOnes) {
   const Lexicon& lex = fixture_lexicon();
-  const std::string gloss = "the 400 metrin juoksu.";
-  SeenSet seen = {"400 metrin juoksu"};
-  EXPECT_THAT(expand_gloss(gloss, 1, seen, lex), IsEmpty());
-  EXPECT_THAT(link_gloss(gloss, seen, lex),
-              ElementsAre(GlossLink{"metri", 8, 14}, GlossLink{"juoksu", 15, 21}));
+  struct Case {
+    std::string seen;  // the shown headword
+    std::string gloss;
+    std::vector<GlossLink> links;
+  };
+  const Case cases[] = {
+      // The shorter window at the same word: talon, a form of talo.
+      {"talon etu", "see talon etu", {{"talo", 4, 9}}},
+      // The windows at the next words.
+      {"400 metrin juoksu", "the 400 metrin juoksu.", {{"metri", 8, 14}, {"juoksu", 15, 21}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("gloss: " + c.gloss);
+    SeenSet seen = {c.seen};
+    EXPECT_THAT(expand_gloss(c.gloss, 1, seen, lex), IsEmpty());
+    EXPECT_THAT(link_gloss(c.gloss, seen, lex), ElementsAreArray(c.links));
+  }
 }
 
 TEST(ExpandGlossTest, StopsAfterThreeExpansionsWithoutLookingFurther) {
@@ -262,6 +280,15 @@ TEST(ExpandGlossTest, StopsAfterThreeExpansionsWithoutLookingFurther) {
   EXPECT_THAT(link_gloss("talous, juoksu and alla kuu", SeenSet{"x"}, lex),
               ElementsAre(GlossLink{"talous", 0, 6}, GlossLink{"juoksu", 8, 14},
                           GlossLink{"alla", 19, 23}, GlossLink{"kuu", 24, 27}));
+
+  // A form cut off after its first base is still seen as a phrase: a later
+  // mention does not expand its second base.
+  seen = {"x"};
+  EXPECT_EQ(expand_gloss("talous juoksu kuusta", 2, seen, lex),
+            (std::vector<Expansion>{e.x("talous"), e.x("juoksu"),
+                                    e.x("kuusta", {}, "kuu")}));
+  EXPECT_THAT(expand_gloss("kuusta", 2, seen, lex), IsEmpty());
+  EXPECT_EQ(seen, (SeenSet{"juoksu", "kuu", "kuusta", "talous", "x"}));
 }
 
 // The seen set is shared: a later gloss of the same computation does not
