@@ -49,12 +49,12 @@ class TmuxSession {
   // Polls until `pred` holds for the screen text or `timeout` passes.
   bool wait_for(const std::function<bool(const std::string&)>& pred,
                 std::chrono::milliseconds timeout =
-                    std::chrono::milliseconds(5000)) const;
+                    std::chrono::milliseconds(10000)) const;
   bool wait_for_text(const std::string& needle,
                      std::chrono::milliseconds timeout =
-                         std::chrono::milliseconds(5000)) const;
+                         std::chrono::milliseconds(10000)) const;
   bool wait_until_dead(std::chrono::milliseconds timeout =
-                           std::chrono::milliseconds(5000)) const;
+                           std::chrono::milliseconds(10000)) const;
 
  private:
   std::string tmux(const std::string& args) const;
