@@ -44,7 +44,7 @@ tui::KeyEvent press(tui::KeyCode code, tui::Modifiers m = {}) {
 
 tui::MouseEvent mouse(tui::MouseKind kind, tui::MouseButton button,
                       uint16_t col = 60, uint16_t row = 20) {
-  return tui::MouseEvent{kind, button, col, row};
+  return tui::MouseEvent{kind, button, col, row, {}};
 }
 
 TEST(MainLoopTest, DrawsOnlyAfterEventsThatAskForIt) {

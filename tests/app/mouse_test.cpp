@@ -35,7 +35,7 @@ struct Screen {
     draw();
   }
   bool event(MouseKind kind, MouseButton button, uint16_t col, uint16_t row) {
-    bool redraw = handle_mouse(app, view, tui::MouseEvent{kind, button, col, row});
+    bool redraw = handle_mouse(app, view, tui::MouseEvent{kind, button, col, row, {}});
     if (redraw) draw();
     return redraw;
   }
@@ -148,7 +148,9 @@ TEST(HandleMouseTest, PressesOnBordersBeginDragsInsteadOfClicks) {
     // A press that begins a drag is no click; any other press redraws, also
     // when it hits nothing.
     EXPECT_EQ(redraw, !c.drag) << c.col << "," << c.row;
-    if (c.drag) EXPECT_EQ(s.app.revision, revision) << c.col << "," << c.row;
+    if (c.drag) {
+      EXPECT_EQ(s.app.revision, revision) << c.col << "," << c.row;
+    }
   }
 }
 
@@ -211,7 +213,7 @@ TEST(HandleMouseTest, WheelScrollsTheEntryOrTheLegalTextWherever) {
   Screen s;
   s.type("olla");
   auto wheel = [&](MouseKind kind, uint16_t col, uint16_t row) {
-    return handle_mouse(s.app, s.view, tui::MouseEvent{kind, MouseButton::None, col, row});
+    return handle_mouse(s.app, s.view, tui::MouseEvent{kind, MouseButton::None, col, row, {}});
   };
   EXPECT_TRUE(wheel(MouseKind::WheelDown, 5, 5));  // over the matches pane
   EXPECT_TRUE(wheel(MouseKind::WheelDown, 70, 20));
