@@ -296,6 +296,47 @@ Result<lexdata::LexiconFiles> write_lexicon(const BuiltLexicon& lexicon, int zst
   return writer.build();
 }
 
+namespace {
+
+void put_field(std::ostream& out, std::string_view field) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  out << '\t';
+  for (char c : field) {
+    auto b = static_cast<uint8_t>(c);
+    if (c == '\t') out << "\\t";
+    else if (c == '\n') out << "\\n";
+    else if (c == '\\') out << "\\\\";
+    else if (b < 0x20 || b == 0x7F) out << "\\x" << kHex[b >> 4] << kHex[b & 15];
+    else out << c;
+  }
+}
+
+}  // namespace
+
+void write_tsv(const BuiltLexicon& lexicon, std::ostream& out) {
+  std::vector<const std::string*> heads;
+  for (const auto& [head, groups] : lexicon.table.entries) {
+    heads.push_back(&head);
+    for (const GlossGroup& g : groups) {
+      out << 'E';
+      put_field(out, head);
+      put_field(out, kPosNames[g.pos]);
+      for (const std::string& gloss : g.glosses) put_field(out, gloss);
+      out << '\n';
+    }
+  }
+  const auto& pairs = lexicon.pairs;
+  for (size_t i = 0; i < pairs.size();) {
+    out << 'F';
+    put_field(out, pairs[i].form);
+    size_t j = i;
+    for (; j < pairs.size() && pairs[j].form == pairs[i].form; ++j)
+      put_field(out, *heads.at(pairs[j].base));
+    out << '\n';
+    i = j;
+  }
+}
+
 std::string report_lines(const BuildReport& r) {
   std::string out;
   auto line = [&](const char* name, size_t v) {

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,10 @@ Result<BuiltLexicon> build_lexicon(const BuildInputs& inputs, const BuildOptions
 
 // The four data files of a built lexicon.
 Result<lexdata::LexiconFiles> write_lexicon(const BuiltLexicon& lexicon, int zstd_level);
+
+// The lexicon in the TSV source format of kvm-build ("E" lines, one per
+// group, then "F" lines, one per form), fields escaped.
+void write_tsv(const BuiltLexicon& lexicon, std::ostream& out);
 
 // The counts of a report as "name: value" lines, in a fixed order.
 std::string report_lines(const BuildReport& report);

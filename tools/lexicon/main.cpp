@@ -19,7 +19,8 @@ constexpr const char* kUsage =
     "  --threads N            analysing threads (default: all cores)\n"
     "  --no-generate          only word-list, extract and headword forms\n"
     "  --zstd-level N         compression of the gloss records (default 19)\n"
-    "  --report FILE          write the counts of the build to FILE\n";
+    "  --report FILE          write the counts of the build to FILE\n"
+    "  --tsv FILE             also write the lexicon as kvm-build TSV\n";
 
 int fail(const kvm::Error& e) {
   std::fputs(kvm::format_report(e).c_str(), stderr);
@@ -34,7 +35,7 @@ int main(int argc, char** argv) {
   BuildOptions options;
   options.threads = std::max(1u, std::thread::hardware_concurrency());
   int zstd_level = 19;
-  std::string out_dir, report_path;
+  std::string out_dir, report_path, tsv_path;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     auto need = [&](int n) {
@@ -65,6 +66,9 @@ int main(int argc, char** argv) {
     } else if (arg == "--report") {
       need(1);
       report_path = argv[++i];
+    } else if (arg == "--tsv") {
+      need(1);
+      tsv_path = argv[++i];
     } else if (arg == "-h" || arg == "--help") {
       std::fputs(kUsage, stdout);
       return 0;
@@ -90,6 +94,11 @@ int main(int argc, char** argv) {
   };
   auto lexicon = build_lexicon(inputs, options, voikko);
   if (!lexicon) return fail(lexicon.error());
+  if (!tsv_path.empty()) {
+    std::ofstream f(tsv_path, std::ios::binary);
+    write_tsv(*lexicon, f);
+    if (!f) return fail(kvm::Error("cannot write " + tsv_path));
+  }
   auto files = write_lexicon(*lexicon, zstd_level);
   if (!files) return fail(files.error());
   if (auto st = kvm::lexdata::write_lexicon_files(*files, out_dir); !st) return fail(st.error());

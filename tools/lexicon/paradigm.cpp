@@ -97,22 +97,21 @@ RuleSet RuleLearner::finish(const RuleOptions& options) const {
 
 std::vector<std::string> candidate_forms(const RuleSet& rules, std::string_view headword,
                                          std::string_view word_class) {
-  const RuleSet::Bucket* chosen = nullptr;
-  for (size_t n = rules.options.max_ending; n >= 1 && !chosen; --n) {
-    std::string_view ending = last_chars(headword, n);
-    if (n > 1 && ending.size() == headword.size() && char_count(headword) < n) continue;
-    auto it = rules.buckets.find(bucket_key(word_class, ending));
-    if (it != rules.buckets.end() &&
-        (it->second.bases >= rules.options.min_bases || n == 1))
-      chosen = &it->second;
-  }
+  // Every ending length contributes: the longest ending knows the stem
+  // changes of this kind of word, the shorter ones know the endings that the
+  // word list happened to show for only a few of its kind.
   std::vector<std::string> out;
-  if (!chosen) return out;
-  for (const FormRule& rule : chosen->rules) {
-    if (headword.size() <= rule.strip.size() || !headword.ends_with(rule.strip)) continue;
-    std::string form(headword.substr(0, headword.size() - rule.strip.size()));
-    form += rule.add;
-    out.push_back(std::move(form));
+  for (size_t n = 1; n <= rules.options.max_ending; ++n) {
+    std::string_view ending = last_chars(headword, n);
+    if (n > 1 && char_count(headword) < n) break;
+    auto it = rules.buckets.find(bucket_key(word_class, ending));
+    if (it == rules.buckets.end() || it->second.bases < rules.options.min_bases) continue;
+    for (const FormRule& rule : it->second.rules) {
+      if (headword.size() <= rule.strip.size() || !headword.ends_with(rule.strip)) continue;
+      std::string form(headword.substr(0, headword.size() - rule.strip.size()));
+      form += rule.add;
+      out.push_back(std::move(form));
+    }
   }
   std::sort(out.begin(), out.end());
   out.erase(std::unique(out.begin(), out.end()), out.end());

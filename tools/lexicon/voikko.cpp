@@ -27,11 +27,18 @@ bool ends_with_plain_clitic(std::string_view fst_output) {
 }  // namespace
 
 std::string participle_verb(std::string_view fst_output) {
+  // "[Lt][Xp]juosta[X]juokse[Ll]...": the verb, its stem, then straight into
+  // the participle. A derivation in between ("[X]soseutel[Xj]la[X][Ll]", a
+  // participle of "soseutella") makes it a form of another verb.
   constexpr std::string_view kVerb = "[Lt][Xp]";
   if (!fst_output.starts_with(kVerb)) return {};
   if (fst_output.find("[Xp]", kVerb.size()) != std::string_view::npos) return {};
   size_t end = fst_output.find("[X]", kVerb.size());
   if (end == std::string_view::npos) return {};
+  size_t next_tag = fst_output.find('[', end + 3);
+  if (next_tag == std::string_view::npos) return {};
+  std::string_view tag = fst_output.substr(next_tag, 4);
+  if (tag != "[Ll]" && tag != "[Ln]") return {};
   return std::string(fst_output.substr(kVerb.size(), end - kVerb.size()));
 }
 

@@ -25,8 +25,9 @@ struct Analysis {
   bool operator==(const Analysis&) const = default;
 };
 
-// The verb named by a participle's raw analysis ("[Lt][Xp]juosta[X]..."),
-// when it is a simple verb (one lexical part); empty otherwise.
+// The verb named by a participle's raw analysis ("[Lt][Xp]juosta[X]juokse
+// [Ll]..."), when the participle is formed straight from a simple verb (one
+// lexical part, no derivation in between); empty otherwise.
 std::string participle_verb(std::string_view fst_output);
 
 // The analyses of a word; an interface so that the confirmation rule can be
