@@ -5,6 +5,7 @@
 #include <zstd.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "index/fst_stream.h"
 #include "util/utf8.h"

@@ -209,7 +209,7 @@ TEST(LoadInflectionIndex, DamagedFilesGiveTheDocumentedErrors) {
 }
 
 TEST(LoadInflectionIndex, NonUtf8HeadwordStopsLoading) {
-  lexdata::LexiconWriter w(lexdata::LexiconWriterOptions{1});
+  lexdata::LexiconWriter w(lexdata::LexiconWriterOptions{1, true});
   std::vector<std::string_view> glosses = {"x"};
   ASSERT_TRUE(w.add_group("ab", "noun", glosses).ok());
   ASSERT_TRUE(w.add_group("ab\xc3(", "noun", glosses).ok());

@@ -9,7 +9,11 @@
 namespace {
 
 kvm::Status run(int argc, char** argv) {
-  kvm::lexdata::LexiconWriter writer;
+  // Source files may spell raw bytes (\xHH), so that test lexicons can hold
+  // keys that are not UTF-8.
+  kvm::lexdata::LexiconWriterOptions options;
+  options.allow_non_utf8 = true;
+  kvm::lexdata::LexiconWriter writer(options);
   kvm::lexdata::TsvReader reader(writer);
   for (int i = 2; i < argc; ++i)
     if (auto st = reader.read_file(argv[i]); !st) return st;

@@ -9,6 +9,7 @@
 #include "tools/fst/fst_writer.h"
 #include "tools/lexdata/gloss_writer.h"
 #include "tools/lexdata/multi_writer.h"
+#include "util/utf8.h"
 
 namespace kvm::lexdata {
 
@@ -24,7 +25,7 @@ constexpr uint64_t kMaxFormBytes = (uint64_t{1} << 24) - 1;
 constexpr uint64_t kMaxFormArea = uint64_t{1} << 40;
 constexpr uint32_t kMultiBit = 0x80000000u;
 
-std::string quoted(std::string_view s) {
+std::string in_quotes(std::string_view s) {
   std::string out = "\"";
   out += s;
   out += '"';
@@ -42,6 +43,12 @@ int compare_bytes(std::string_view a, std::string_view b) {
   const size_t n = std::min(a.size(), b.size());
   if (int c = n ? std::memcmp(a.data(), b.data(), n) : 0; c != 0) return c;
   return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
+// "what" is not UTF-8, with the decoding error as cause.
+Status check_text(const std::string& what, std::string_view text) {
+  if (auto err = check_utf8(text)) return context(what + " is not UTF-8", err->to_error());
+  return Ok{};
 }
 
 }  // namespace
@@ -76,13 +83,20 @@ bool LexiconWriter::has_headword(std::string_view headword) const {
 Status LexiconWriter::add_group(std::string_view headword,
                                 std::string_view pos,
                                 std::span<const std::string_view> glosses) {
+  if (!options_.allow_non_utf8) {
+    if (auto st = check_text("headword " + in_quotes(headword), headword); !st) return st;
+    if (auto st = check_text("part of speech of " + in_quotes(headword), pos); !st)
+      return st;
+    for (auto g : glosses)
+      if (auto st = check_text("gloss of " + in_quotes(headword), g); !st) return st;
+  }
   auto it = slot_index_.find(headword);
   if (it != slot_index_.end() && slots_[it->second].group_count >= kMaxGroups)
-    return Error("headword " + quoted(headword) +
+    return Error("headword " + in_quotes(headword) +
                  " has more than 255 part-of-speech groups");
   if (pos.size() > kMaxPosNameBytes)
     return Error("part-of-speech name too long (" + std::to_string(pos.size()) +
-                 " bytes, at most 255): " + quoted(pos));
+                 " bytes, at most 255): " + in_quotes(pos));
 
   uint8_t pos_idx;
   bool new_pos = false;
@@ -90,7 +104,7 @@ Status LexiconWriter::add_group(std::string_view headword,
     pos_idx = p->second;
   } else {
     if (pos_names_.size() >= kMaxPosNames)
-      return Error("too many part-of-speech names: " + quoted(pos) +
+      return Error("too many part-of-speech names: " + in_quotes(pos) +
                    " would be the 256th");
     pos_idx = static_cast<uint8_t>(pos_names_.size());
     new_pos = true;
@@ -98,7 +112,7 @@ Status LexiconWriter::add_group(std::string_view headword,
 
   std::vector<uint8_t> group;
   if (auto st = append_group(group, pos_idx, glosses); !st)
-    return context("headword " + quoted(headword), st.error());
+    return context("headword " + in_quotes(headword), st.error());
 
   if (new_pos) {
     pos_index_.emplace(std::string(pos), pos_idx);
@@ -116,7 +130,12 @@ Status LexiconWriter::add_group(std::string_view headword,
 
 Status LexiconWriter::add_form(std::string_view form,
                                std::span<const std::string_view> bases) {
-  if (bases.empty()) return Error("form " + quoted(form) + " has no base");
+  if (bases.empty()) return Error("form " + in_quotes(form) + " has no base");
+  if (!options_.allow_non_utf8) {
+    if (auto st = check_text("form " + in_quotes(form), form); !st) return st;
+    for (auto b : bases)
+      if (auto st = check_text("base of " + in_quotes(form), b); !st) return st;
+  }
   if (form.size() > kMaxFormBytes)
     return Error("form too long: " + std::to_string(form.size()) + " bytes");
   if (form_text_.size() + form.size() > kMaxFormArea)
@@ -146,6 +165,8 @@ Result<LexiconFiles> LexiconWriter::build() {
   std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
     return compare_bytes(slots_[a].text, slots_[b].text) < 0;
   });
+  // A form's code keeps bit 31 for the multi flag.
+  if (order.size() > kMultiBit) return Error("too many headwords");
   constexpr uint32_t kNoId = UINT32_MAX;
   std::vector<uint32_t> id_of_slot(slots_.size(), kNoId);
   for (uint32_t id = 0; id < order.size(); ++id) id_of_slot[order[id]] = id;
@@ -190,8 +211,8 @@ Result<LexiconFiles> LexiconWriter::build() {
       for (uint32_t k = 0; k < r.base_count; ++k) {
         const uint32_t slot = form_bases_[r.bases_at + k];
         if (id_of_slot[slot] == kNoId)
-          return Error("base " + quoted(slots_[slot].text) + " of form " +
-                       quoted(form) + " is not a headword");
+          return Error("base " + in_quotes(slots_[slot].text) + " of form " +
+                       in_quotes(form) + " is not a headword");
         ids.push_back(id_of_slot[slot]);
       }
     }
@@ -202,7 +223,7 @@ Result<LexiconFiles> LexiconWriter::build() {
       code = ids[0];
     } else {
       auto idx = add_multi_entry(multi, ids);
-      if (!idx) return context("form " + quoted(form), idx.error());
+      if (!idx) return context("form " + in_quotes(form), idx.error());
       code = kMultiBit | *idx;
     }
     if (auto st = form_index.insert(form, code); !st)

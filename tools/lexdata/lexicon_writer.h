@@ -17,12 +17,20 @@
 //   id; one with several stores bit 31 | multi index, and the multi entries
 //   are numbered in byte order of their forms.
 // - A headword is a form of itself only when it is added as one.
-// Texts are stored as the given bytes; nothing is checked for UTF-8, so that
-// test data can hold keys the program has to cope with.
+// Every text must be UTF-8 (the program rejects a headword that is not and
+// hides the rest), unless the options allow raw bytes: test data uses them to
+// hold keys the program has to cope with.
 //
-// The same calls in the same order give byte-identical files. Memory per form
-// is its text plus about 28 bytes, so tens of millions of forms fit in a few
-// gigabytes.
+// Use (library kvm_lexdata_writer):
+//   LexiconWriter w;
+//   w.add_group("talo", "noun", glosses);      // each call checks limits
+//   w.add_form("talossa", bases);              // any order, repeats merge
+//   auto files = w.build();                    // checks bases, writes bytes
+//   if (files) write_lexicon_files(*files, out_dir);
+//
+// The same calls in the same order give byte-identical files; the order of
+// add_form calls does not matter at all. Memory per form is its text plus
+// about 28 bytes: 25 million forms build in about 1.3 GB.
 #pragma once
 
 #include <cstdint>
@@ -47,6 +55,7 @@ struct LexiconFiles {
 
 struct LexiconWriterOptions {
   int zstd_level = 19;  // of the record area; lower builds faster
+  bool allow_non_utf8 = false;  // store texts that are not UTF-8 as given
 };
 
 class LexiconWriter {
@@ -61,13 +70,14 @@ class LexiconWriter {
 
   // Adds one part-of-speech group to `headword`. Fails, changing nothing, on
   // a 256th group for the headword, a 256th part-of-speech name, a name
-  // longer than 255 bytes, more than 255 glosses or a gloss longer than
-  // 65,535 bytes.
+  // longer than 255 bytes, more than 255 glosses, a gloss longer than 65,535
+  // bytes, or a text that is not UTF-8.
   Status add_group(std::string_view headword, std::string_view pos,
                    std::span<const std::string_view> glosses);
 
   // Records that `form` is an inflection of each of `bases` (one or more).
   // The bases need not be headwords yet; build() checks that they are.
+  // Fails on a text that is not UTF-8.
   Status add_form(std::string_view form,
                   std::span<const std::string_view> bases);
 

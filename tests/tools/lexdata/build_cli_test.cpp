@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "tests/support/support.h"
 
@@ -23,16 +24,23 @@ struct Run {
   std::string err;
 };
 
+// Scratch paths are per process: test binaries of both builds may run at once.
+fs::path temp_path(const std::string& name) {
+  return fs::path(::testing::TempDir()) /
+         ("kvm-build-test-" + std::to_string(getpid()) + "-" + name);
+}
+
 Run run_build(const std::string& args) {
-  const fs::path err = fs::path(::testing::TempDir()) / "kvm-build-stderr.txt";
+  const fs::path err = temp_path("stderr.txt");
   const std::string cmd = std::string(KVM_BUILD_EXE) + " " + args + " 2>" + err.string();
   const int raw = std::system(cmd.c_str());
   auto bytes = testing::read_file(err);
+  fs::remove(err);
   return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, std::string(bytes.begin(), bytes.end())};
 }
 
 fs::path scratch(const std::string& name) {
-  auto dir = fs::path(::testing::TempDir()) / ("kvm-build-test-" + name);
+  auto dir = temp_path(name);
   fs::remove_all(dir);
   fs::create_directories(dir);
   return dir;

@@ -4,13 +4,17 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+// The frame header reader is in the advanced part of the API.
+#define ZSTD_STATIC_LINKING_ONLY
 #include <zstd.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 #include "format/lib.h"
+#include "core/morphology.h"
 #include "index/fst_map.h"
 #include "tests/support/support.h"
 #include "tools/lexdata/gloss_writer.h"
@@ -176,6 +180,14 @@ TEST(LexiconWriter, EmptyLexiconGivesLoadableFiles) {
   EXPECT_EQ(o->forms.len(), 0u);
   EXPECT_TRUE(o->records.empty());
   EXPECT_TRUE(o->multi.offsets.empty());
+
+  auto store = load_gloss_store(o->files.glosses_fst, o->files.glosses_bin);
+  ASSERT_TRUE(store.ok()) << store.error().message;
+  auto index = load_inflection_index(o->files.inflections_fst,
+                                     o->files.inflections_multi_bin, *store);
+  ASSERT_TRUE(index.ok()) << index.error().message;
+  EXPECT_TRUE(index->base_words.empty());
+  EXPECT_FALSE(store->entry_of("").has_value());
 }
 
 TEST(LexiconWriter, FrameRecordsItsSizeWithoutChecksum) {
@@ -227,6 +239,41 @@ TEST(LexiconWriter, LimitsAreReportedClearly) {
   // Failed calls leave nothing behind.
   EXPECT_FALSE(w.has_headword("b"));
   EXPECT_EQ(w.headword_count(), 1u);
+}
+
+TEST(LexiconWriter, TextsMustBeUtf8UnlessAllowed) {
+  const std::string bad = "ab\xff";
+  auto w = fast_writer();
+  struct Case {
+    const char* name;
+    Status status;
+    Error expected;
+  };
+  const std::string cause = "invalid utf-8 sequence of 1 bytes from index 2";
+  std::vector<Case> cases;
+  cases.push_back({"headword", w.add_group(bad, "noun", {}),
+                   Error("headword \"" + bad + "\" is not UTF-8", {cause})});
+  cases.push_back({"pos", w.add_group("a", bad, {}),
+                   Error("part of speech of \"a\" is not UTF-8", {cause})});
+  cases.push_back({"gloss", w.add_group("a", "noun", Texts{"ok", bad}),
+                   Error("gloss of \"a\" is not UTF-8", {cause})});
+  cases.push_back({"form", w.add_form(bad, Texts{"a"}),
+                   Error("form \"" + bad + "\" is not UTF-8", {cause})});
+  cases.push_back({"base", w.add_form("a", Texts{bad}),
+                   Error("base of \"a\" is not UTF-8", {cause})});
+  for (const auto& c : cases) {
+    ASSERT_FALSE(c.status.ok()) << c.name;
+    EXPECT_EQ(c.status.error(), c.expected) << c.name;
+  }
+  EXPECT_EQ(w.headword_count(), 0u);
+  EXPECT_EQ(w.added_form_count(), 0u);
+
+  LexiconWriter raw(LexiconWriterOptions{1, true});
+  EXPECT_TRUE(raw.add_group(bad, "noun", Texts{bad}).ok());
+  EXPECT_TRUE(raw.add_form(bad, Texts{bad}).ok());
+  auto o = build_and_open(raw);
+  ASSERT_TRUE(o);
+  EXPECT_EQ(o->forms.get(bad), 0u);
 }
 
 TEST(LexiconWriter, AtMost255GroupsPerHeadword) {
@@ -309,7 +356,7 @@ TEST(WriteLexiconFiles, WritesTheFourFilesIntoANewDirectory) {
   auto files = w.build();
   ASSERT_TRUE(files.ok());
   const auto dir = std::filesystem::path(::testing::TempDir()) /
-                   "kvm-writer-test" / "nested";
+                   ("kvm-writer-test-" + std::to_string(getpid())) / "nested";
   std::filesystem::remove_all(dir.parent_path());
   auto st = write_lexicon_files(*files, dir);
   ASSERT_TRUE(st.ok()) << st.error().message;

@@ -68,7 +68,7 @@ struct Loaded {
 
 std::unique_ptr<Loaded> load(
     const std::vector<std::pair<std::string, std::string>>& sources) {
-  LexiconWriter writer(LexiconWriterOptions{1});
+  LexiconWriter writer(LexiconWriterOptions{1, true});  // as kvm-build
   TsvReader reader(writer);
   for (const auto& [name, text] : sources) {
     auto st = reader.read_text(name, text);
@@ -165,7 +165,7 @@ TEST(TsvReader, ErrorsNameFileAndLine) {
        "b.tsv:2: base \"talox\" is not a headword"},
   };
   for (const auto& c : cases) {
-    LexiconWriter writer(LexiconWriterOptions{1});
+    LexiconWriter writer(LexiconWriterOptions{1, true});  // as kvm-build
     TsvReader reader(writer);
     Status st = Ok{};
     for (const auto& [name, text] : c.sources) {
