@@ -16,10 +16,14 @@ cd "$(dirname "$0")/.."
 
 threads="$(nproc)"
 extra=()
+extracts=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --threads) threads="$2"; shift 2 ;;
-    --wiktextract) extra+=(--wiktextract "$(realpath "$2")"); shift 2 ;;
+    --wiktextract)
+      extra+=(--wiktextract "$(realpath "$2")")
+      extracts="${extracts:+$extracts, }$(basename "$2") (licence: see the extract)"
+      shift 2 ;;
     *) echo "usage: $0 [--threads N] [--wiktextract FILE.jsonl]..." >&2; exit 2 ;;
   esac
 done
@@ -88,7 +92,7 @@ Headwords and glosses
     Wiktionary (via DBnary). Licence: CC BY-SA 3.0.
     The Finnish terms of its translations become headwords (or add to them),
     glossed by the English headword and its sense, as "house (abode)".
-$( [ ${#extra[@]} -gt 0 ] && echo "  wiktextract extracts given on the command line (see their licence)." )
+  wiktextract extracts: ${extracts:-none}.
 
 Inflected forms
   Every (form, base) pair is confirmed by Voikko: the analysis of the form,

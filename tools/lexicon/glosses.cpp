@@ -25,6 +25,25 @@ void cut_to_limit(std::string& text) {
   text.resize(n);
 }
 
+// The source drops Latin names and the like from its definitions and leaves
+// their brackets and spacing behind: "kuusten suvun () puu", "todellisuudesta ,".
+std::string tidy_definition(std::string_view text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text.compare(i, 2, "()") == 0) {
+      ++i;
+      continue;
+    }
+    char c = text[i];
+    if ((c == ' ' || c == ',' || c == '.' || c == ';') && !out.empty() && out.back() == ' ')
+      out.pop_back();
+    out.push_back(c);
+  }
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  while (!out.empty() && out.front() == ' ') out.erase(out.begin());
+  return out;
+}
+
 }  // namespace
 
 void add_gloss(HeadwordTable& table, std::string_view headword, uint8_t pos,
@@ -57,7 +76,12 @@ void add_gloss(HeadwordTable& table, std::string_view headword, uint8_t pos,
 std::optional<std::string> fin_eng_gloss(const DictdSense& sense) {
   std::string gloss = clean_english_translation(sense.translation);
   if (gloss.empty()) return std::nullopt;
-  if (!sense.definitions.empty()) gloss += " — " + join(sense.definitions, "; ");
+  std::vector<std::string> definitions;
+  for (const std::string& d : sense.definitions) {
+    std::string tidy = tidy_definition(d);
+    if (!tidy.empty()) definitions.push_back(std::move(tidy));
+  }
+  if (!definitions.empty()) gloss += " — " + join(definitions, "; ");
   return gloss;
 }
 

@@ -50,7 +50,8 @@ void add_gloss(HeadwordTable& table, std::string_view headword, uint8_t pos,
                std::string gloss);
 
 // The gloss of one fin-eng sense: the English translation, followed by the
-// Finnish definitions after " — " (joined with "; ") when there are any.
+// Finnish definitions after " — " (joined with "; ") when there are any, with
+// the empty brackets and stray spaces the source leaves in them removed.
 // Absent when no English text is left.
 std::optional<std::string> fin_eng_gloss(const DictdSense& sense);
 

@@ -14,6 +14,10 @@ TEST(Glosses, FinEngSenseGetsItsDefinitionsAfterADash) {
   EXPECT_EQ(fin_eng_gloss({"oh", {"valitteleva huudahdus", "vahvistava huudahdus"}}),
             "oh — valitteleva huudahdus; vahvistava huudahdus");
   EXPECT_EQ(fin_eng_gloss({"albuminuria#Englanti", {}}), "albuminuria");
+  EXPECT_EQ(fin_eng_gloss({"spruce", {"kuusipuu, kuusten suvun () puu"}}),
+            "spruce — kuusipuu, kuusten suvun puu");
+  EXPECT_EQ(fin_eng_gloss({"be", {"osa todellisuudesta , pitää", "()", "kissaeläinlaji (), jossa"}}),
+            "be — osa todellisuudesta, pitää; kissaeläinlaji, jossa");
   EXPECT_EQ(fin_eng_gloss({"#Englanti", {"määritelmä ilman käännöstä"}}), std::nullopt);
 }
 
