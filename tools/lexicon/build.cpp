@@ -1,0 +1,375 @@
+#include "tools/lexicon/build.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+#include "tools/lexicon/dictd.h"
+#include "tools/lexicon/pos.h"
+#include "util/utf8.h"
+
+namespace kvm::tools {
+
+namespace {
+
+constexpr size_t kWordChunk = 20000;
+constexpr size_t kHeadwordChunk = 200;
+
+class Progress {
+ public:
+  void step(const std::string& what) {
+    double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    std::fprintf(stderr, "[%7.1fs] %s\n", s, what.c_str());
+  }
+
+ private:
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+Result<std::vector<DictdEntry>> read_dictd(const DictdSource& source) {
+  auto index = read_maybe_gzipped(source.index);
+  if (!index) return std::move(index).error();
+  auto dict = read_maybe_gzipped(source.dict);
+  if (!dict) return std::move(dict).error();
+  auto entries = parse_dictd(*index, *dict);
+  if (!entries) return context("parsing " + source.dict.string(), std::move(entries).error());
+  return entries;
+}
+
+Result<std::vector<std::string>> read_word_list(const std::filesystem::path& path) {
+  auto text = read_maybe_gzipped(path);
+  if (!text) return std::move(text).error();
+  std::vector<std::string> words;
+  std::string_view rest = *text;
+  while (!rest.empty()) {
+    size_t nl = rest.find('\n');
+    std::string_view w = rest.substr(0, nl);
+    rest.remove_prefix(nl == std::string_view::npos ? rest.size() : nl + 1);
+    if (!w.empty() && w.back() == '\r') w.remove_suffix(1);
+    if (w.starts_with('~')) w.remove_prefix(1);
+    if (!w.empty() && is_utf8(w)) words.emplace_back(w);
+  }
+  return words;
+}
+
+void sort_unique(std::vector<std::string>& v) {
+  std::sort(v.begin(), v.end());
+  v.erase(std::unique(v.begin(), v.end()), v.end());
+}
+
+struct Learnt {
+  std::string base, word_class, form;
+};
+
+struct WordChunkResult {
+  std::vector<FormPair> pairs;
+  std::vector<Learnt> learnt;
+};
+
+WordChunkResult analyse_words(Analyser& analyser, const std::vector<std::string>& words,
+                              size_t begin, size_t end, const HeadwordIds& ids) {
+  WordChunkResult r;
+  for (size_t i = begin; i < end; ++i) {
+    const std::string& word = words[i];
+    std::vector<Analysis> analyses = analyser.analyse(word);
+    for (uint32_t id : confirmed_bases(word, analyses, ids)) r.pairs.push_back({word, id});
+    // A capitalised ordinary word (sentence-initial in the list's source)
+    // would teach a rule that confirmation rejects anyway.
+    for (const Analysis& a : analyses) {
+      if (a.clitic) continue;
+      if (!a.baseform.empty() && a.baseform != word && same_initial_case(word, a.baseform))
+        r.learnt.push_back({a.baseform, a.word_class, word});
+      if (!a.participle_of.empty() && same_initial_case(word, a.participle_of))
+        r.learnt.push_back({a.participle_of, "teonsana", word});
+    }
+  }
+  return r;
+}
+
+struct HeadwordChunkResult {
+  std::vector<FormPair> pairs;
+  std::vector<uint32_t> recognised;  // ids known to Voikko as a base form
+  size_t candidates = 0;
+};
+
+HeadwordChunkResult generate_forms(Analyser& analyser, const std::vector<std::string>& heads,
+                                   size_t begin, size_t end, const HeadwordIds& ids,
+                                   const RuleSet* rules) {
+  HeadwordChunkResult r;
+  for (size_t i = begin; i < end; ++i) {
+    const std::string& head = heads[i];
+    std::vector<Analysis> analyses = analyser.analyse(head);
+    for (uint32_t id : confirmed_bases(head, analyses, ids)) r.pairs.push_back({head, id});
+    std::vector<std::string> classes;
+    for (const Analysis& a : analyses)
+      if (!a.clitic && a.baseform == head) classes.push_back(a.word_class);
+    if (classes.empty()) continue;
+    r.recognised.push_back(ids.at(head));
+    if (!rules) continue;
+    sort_unique(classes);
+    std::vector<std::string> candidates;
+    for (const std::string& c : classes) {
+      std::vector<std::string> more = candidate_forms(*rules, head, c);
+      candidates.insert(candidates.end(), std::make_move_iterator(more.begin()),
+                        std::make_move_iterator(more.end()));
+    }
+    sort_unique(candidates);
+    r.candidates += candidates.size();
+    confirm_forms(analyser, candidates, ids, r.pairs);
+  }
+  return r;
+}
+
+size_t chunks_of(size_t n, size_t chunk) { return (n + chunk - 1) / chunk; }
+
+}  // namespace
+
+Result<BuiltLexicon> build_lexicon(const BuildInputs& inputs, const BuildOptions& options,
+                                   const AnalyserFactory& make_analyser) {
+  Progress progress;
+  BuiltLexicon out;
+  BuildReport& report = out.report;
+  HeadwordTable& table = out.table;
+
+  for (const DictdSource& s : inputs.fin_eng) {
+    auto entries = read_dictd(s);
+    if (!entries) return std::move(entries).error();
+    add_fin_eng(table, *entries);
+  }
+  report.fin_eng_headwords = table.entries.size();
+  for (const DictdSource& s : inputs.eng_fin) {
+    auto entries = read_dictd(s);
+    if (!entries) return std::move(entries).error();
+    add_eng_fin(table, *entries);
+  }
+  report.eng_fin_headwords = table.entries.size() - report.fin_eng_headwords;
+  std::vector<std::string> extract_forms;
+  for (const auto& path : inputs.wiktextract) {
+    Status st = read_wiktextract(path, table, extract_forms, report.wiktextract_stats);
+    if (!st) return std::move(st).error();
+  }
+  report.wiktextract_headwords =
+      table.entries.size() - report.fin_eng_headwords - report.eng_fin_headwords;
+  report.gloss_stats = table.stats;
+  progress.step("headwords: " + std::to_string(table.entries.size()));
+
+  // Ids are positions in byte order, which is the map's order.
+  std::vector<std::string> heads;
+  HeadwordIds ids;
+  heads.reserve(table.entries.size());
+  for (const auto& [head, groups] : table.entries) {
+    ids.emplace(head, static_cast<uint32_t>(heads.size()));
+    heads.push_back(head);
+    report.groups += groups.size();
+    for (const GlossGroup& g : groups) report.glosses += g.glosses.size();
+  }
+  report.headwords = heads.size();
+
+  std::vector<FormPair>& pairs = out.pairs;
+
+  // The word lists: confirmed forms directly, and the pairs to learn from.
+  std::vector<std::string> words;
+  for (const auto& path : inputs.word_lists) {
+    auto list = read_word_list(path);
+    if (!list) return std::move(list).error();
+    words.insert(words.end(), std::make_move_iterator(list->begin()),
+                 std::make_move_iterator(list->end()));
+  }
+  sort_unique(words);
+  report.word_list_words = words.size();
+  RuleLearner learner;
+  {
+    auto results = run_parallel<WordChunkResult>(
+        chunks_of(words.size(), kWordChunk), options.threads, make_analyser,
+        [&](size_t c, Analyser& a) {
+          return analyse_words(a, words, c * kWordChunk,
+                               std::min(words.size(), (c + 1) * kWordChunk), ids);
+        });
+    if (!results) return std::move(results).error();
+    for (WordChunkResult& r : *results) {
+      pairs.insert(pairs.end(), r.pairs.begin(), r.pairs.end());
+      for (const Learnt& l : r.learnt) learner.add(l.base, l.word_class, l.form);
+      report.learnt_pairs += r.learnt.size();
+    }
+  }
+  words.clear();
+  words.shrink_to_fit();
+  progress.step("word lists: " + std::to_string(report.word_list_words) + " words, " +
+                std::to_string(pairs.size()) + " pairs");
+
+  RuleSet rules;
+  if (options.generate) {
+    rules = learner.finish(options.rules);
+    report.rule_buckets = rules.buckets.size();
+    progress.step("rules: " + std::to_string(rules.buckets.size()) + " buckets");
+  }
+  learner = RuleLearner{};
+
+  // Every single-word headword: itself, and the candidates of its rules.
+  std::vector<std::string> single;
+  for (const std::string& h : heads)
+    if (h.find(' ') == std::string::npos) single.push_back(h);
+  report.single_word_headwords = single.size();
+  std::vector<bool> recognised(heads.size(), false);
+  {
+    auto results = run_parallel<HeadwordChunkResult>(
+        chunks_of(single.size(), kHeadwordChunk), options.threads, make_analyser,
+        [&](size_t c, Analyser& a) {
+          return generate_forms(a, single, c * kHeadwordChunk,
+                                std::min(single.size(), (c + 1) * kHeadwordChunk), ids,
+                                options.generate ? &rules : nullptr);
+        });
+    if (!results) return std::move(results).error();
+    for (HeadwordChunkResult& r : *results) {
+      pairs.insert(pairs.end(), r.pairs.begin(), r.pairs.end());
+      for (uint32_t id : r.recognised) recognised[id] = true;
+      report.generated_candidates += r.candidates;
+    }
+  }
+  progress.step("generated: " + std::to_string(report.generated_candidates) + " candidates");
+
+  // The extracts' forms.
+  sort_unique(extract_forms);
+  {
+    auto results = run_parallel<std::vector<FormPair>>(
+        chunks_of(extract_forms.size(), kWordChunk), options.threads, make_analyser,
+        [&](size_t c, Analyser& a) {
+          std::vector<std::string> slice(
+              extract_forms.begin() + c * kWordChunk,
+              extract_forms.begin() + std::min(extract_forms.size(), (c + 1) * kWordChunk));
+          std::vector<FormPair> found;
+          confirm_forms(a, slice, ids, found);
+          return found;
+        });
+    if (!results) return std::move(results).error();
+    for (auto& r : *results) pairs.insert(pairs.end(), r.begin(), r.end());
+  }
+
+  normalise_pairs(pairs);
+  progress.step("pairs: " + std::to_string(pairs.size()));
+
+  std::vector<bool> has_form(heads.size(), false), has_other(heads.size(), false);
+  for (size_t i = 0; i < pairs.size();) {
+    size_t j = i;
+    while (j < pairs.size() && pairs[j].form == pairs[i].form) {
+      has_form[pairs[j].base] = true;
+      if (heads[pairs[j].base] != pairs[j].form) has_other[pairs[j].base] = true;
+      ++j;
+    }
+    ++report.forms;
+    if (j - i > 1) ++report.multi_forms;
+    i = j;
+  }
+  report.pairs = pairs.size();
+  for (size_t id = 0; id < heads.size(); ++id) {
+    report.headwords_with_forms += has_form[id];
+    report.headwords_with_other_forms += has_other[id];
+    report.recognised_headwords += recognised[id];
+    report.recognised_with_forms += recognised[id] && has_form[id];
+  }
+  return out;
+}
+
+Result<lexdata::LexiconFiles> write_lexicon(const BuiltLexicon& lexicon, int zstd_level) {
+  lexdata::LexiconWriter writer(lexdata::LexiconWriterOptions{zstd_level});
+  std::vector<const std::string*> heads;
+  heads.reserve(lexicon.table.entries.size());
+  for (const auto& [head, groups] : lexicon.table.entries) {
+    heads.push_back(&head);
+    for (const GlossGroup& g : groups) {
+      std::vector<std::string_view> glosses(g.glosses.begin(), g.glosses.end());
+      Status st = writer.add_group(head, kPosNames[g.pos], glosses);
+      if (!st) return context("headword " + head, std::move(st).error());
+    }
+  }
+  const auto& pairs = lexicon.pairs;
+  std::vector<std::string_view> bases;
+  for (size_t i = 0; i < pairs.size();) {
+    bases.clear();
+    size_t j = i;
+    for (; j < pairs.size() && pairs[j].form == pairs[i].form; ++j)
+      bases.push_back(*heads.at(pairs[j].base));
+    Status st = writer.add_form(pairs[i].form, bases);
+    if (!st) return context("form " + pairs[i].form, std::move(st).error());
+    i = j;
+  }
+  return writer.build();
+}
+
+namespace {
+
+void put_field(std::ostream& out, std::string_view field) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  out << '\t';
+  for (char c : field) {
+    auto b = static_cast<uint8_t>(c);
+    if (c == '\t') out << "\\t";
+    else if (c == '\n') out << "\\n";
+    else if (c == '\\') out << "\\\\";
+    else if (b < 0x20 || b == 0x7F) out << "\\x" << kHex[b >> 4] << kHex[b & 15];
+    else out << c;
+  }
+}
+
+}  // namespace
+
+void write_tsv(const BuiltLexicon& lexicon, std::ostream& out) {
+  std::vector<const std::string*> heads;
+  for (const auto& [head, groups] : lexicon.table.entries) {
+    heads.push_back(&head);
+    for (const GlossGroup& g : groups) {
+      out << 'E';
+      put_field(out, head);
+      put_field(out, kPosNames[g.pos]);
+      for (const std::string& gloss : g.glosses) put_field(out, gloss);
+      out << '\n';
+    }
+  }
+  const auto& pairs = lexicon.pairs;
+  for (size_t i = 0; i < pairs.size();) {
+    out << 'F';
+    put_field(out, pairs[i].form);
+    size_t j = i;
+    for (; j < pairs.size() && pairs[j].form == pairs[i].form; ++j)
+      put_field(out, *heads.at(pairs[j].base));
+    out << '\n';
+    i = j;
+  }
+}
+
+std::string report_lines(const BuildReport& r) {
+  std::string out;
+  auto line = [&](const char* name, size_t v) {
+    out += name;
+    out += ": ";
+    out += std::to_string(v);
+    out += '\n';
+  };
+  line("headwords", r.headwords);
+  line("  from fin-eng", r.fin_eng_headwords);
+  line("  added from eng-fin", r.eng_fin_headwords);
+  line("  added from wiktextract extracts", r.wiktextract_headwords);
+  line("part-of-speech groups", r.groups);
+  line("glosses", r.glosses);
+  line("  duplicate glosses merged", r.gloss_stats.duplicate_glosses);
+  line("  glosses past the per-group limit", r.gloss_stats.dropped_glosses);
+  line("  glosses cut to the byte limit", r.gloss_stats.cut_glosses);
+  line("  dictionary entries read", r.gloss_stats.entries);
+  line("  entries with an unmapped part of speech", r.gloss_stats.unknown_pos);
+  line("  eng-fin items that are no Finnish term", r.gloss_stats.rejected_terms);
+  line("word-list words analysed", r.word_list_words);
+  line("  (base, form) pairs learnt from", r.learnt_pairs);
+  line("  ending-rule buckets", r.rule_buckets);
+  line("single-word headwords", r.single_word_headwords);
+  line("  recognised by Voikko as a base form", r.recognised_headwords);
+  line("  generated candidate forms", r.generated_candidates);
+  line("inflected forms", r.forms);
+  line("  (form, base) pairs", r.pairs);
+  line("  forms with several bases", r.multi_forms);
+  line("headwords with forms", r.headwords_with_forms);
+  line("  with a form other than the headword itself", r.headwords_with_other_forms);
+  line("recognised base forms with forms", r.recognised_with_forms);
+  return out;
+}
+
+}  // namespace kvm::tools

@@ -1,0 +1,84 @@
+// The lexicon builder's pipeline: reads the dictionaries and extracts into
+// the headword table, finds the inflected forms of the headwords with the
+// morphology (word-list forms, forms generated from learnt ending rules,
+// extract forms, the headwords themselves; each confirmed), and hands both to
+// the data-file writer. Also makes the record of what went in.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tools/lexdata/lexicon_writer.h"
+#include "tools/lexicon/forms.h"
+#include "tools/lexicon/glosses.h"
+#include "tools/lexicon/paradigm.h"
+#include "tools/lexicon/wiktextract.h"
+
+namespace kvm::tools {
+
+struct DictdSource {
+  std::filesystem::path index;  // .index
+  std::filesystem::path dict;   // .dict or .dict.dz
+};
+
+struct BuildInputs {
+  std::vector<DictdSource> fin_eng;  // Finnish headwords glossed in English
+  std::vector<DictdSource> eng_fin;  // English headwords with Finnish terms
+  std::vector<std::filesystem::path> wiktextract;  // JSON Lines extracts
+  // Words to analyse for forms and to learn ending rules from, one a line
+  // (a leading "~" is dropped); may be gzipped.
+  std::vector<std::filesystem::path> word_lists;
+};
+
+struct BuildOptions {
+  size_t threads = 1;
+  bool generate = true;  // apply learnt rules to the headwords
+  RuleOptions rules;
+};
+
+struct BuildReport {
+  size_t fin_eng_headwords = 0;   // after the fin-eng dictionaries
+  size_t eng_fin_headwords = 0;   // added by the eng-fin dictionaries
+  size_t wiktextract_headwords = 0;  // added by the extracts
+  size_t headwords = 0;
+  size_t glosses = 0;
+  size_t groups = 0;
+  GlossStats gloss_stats;
+  WiktextractStats wiktextract_stats;
+  size_t word_list_words = 0;
+  size_t learnt_pairs = 0;
+  size_t rule_buckets = 0;
+  size_t single_word_headwords = 0;  // no space: the ones asked about
+  size_t recognised_headwords = 0;   // Voikko knows them as a base form
+  size_t generated_candidates = 0;
+  size_t forms = 0;        // distinct form texts
+  size_t pairs = 0;        // (form, base) pairs
+  size_t multi_forms = 0;  // forms with more than one base
+  size_t headwords_with_forms = 0;
+  size_t recognised_with_forms = 0;  // recognised headwords that are a base
+  size_t headwords_with_other_forms = 0;  // a base of a form other than itself
+};
+
+struct BuiltLexicon {
+  HeadwordTable table;
+  std::vector<FormPair> pairs;  // sorted, base = id in the table's key order
+  BuildReport report;
+};
+
+Result<BuiltLexicon> build_lexicon(const BuildInputs& inputs, const BuildOptions& options,
+                                   const AnalyserFactory& make_analyser);
+
+// The four data files of a built lexicon.
+Result<lexdata::LexiconFiles> write_lexicon(const BuiltLexicon& lexicon, int zstd_level);
+
+// The lexicon in the TSV source format of kvm-build ("E" lines, one per
+// group, then "F" lines, one per form), fields escaped.
+void write_tsv(const BuiltLexicon& lexicon, std::ostream& out);
+
+// The counts of a report as "name: value" lines, in a fixed order.
+std::string report_lines(const BuildReport& report);
+
+}  // namespace kvm::tools

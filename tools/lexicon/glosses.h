@@ -1,0 +1,70 @@
+// The headword table the builder fills: every headword with its
+// part-of-speech groups and English glosses, merged from all sources. Owns
+// the gloss texts made from dictd entries and the merging and limit rules;
+// knows nothing of the files the table is written to.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/lexicon/dictd.h"
+
+namespace kvm::tools {
+
+inline constexpr size_t kMaxGlossesPerGroup = 255;
+inline constexpr size_t kMaxGlossBytes = 65535;
+
+struct GlossGroup {
+  uint8_t pos = 0;  // index into kPosNames
+  std::vector<std::string> glosses;
+  bool operator==(const GlossGroup&) const = default;
+};
+
+// What happened to the input, for the record of the build.
+struct GlossStats {
+  size_t entries = 0;          // source entries read
+  size_t unknown_pos = 0;      // entries skipped for a tag with no counterpart
+  size_t empty_senses = 0;     // senses with no usable English text
+  size_t rejected_terms = 0;   // eng-fin items that are no Finnish term
+  size_t duplicate_glosses = 0;
+  size_t dropped_glosses = 0;  // past the per-group limit
+  size_t cut_glosses = 0;      // shortened to the byte limit
+};
+
+// Headword -> groups. Groups are kept in part-of-speech table order, one per
+// part of speech; glosses in the order first added, each text once.
+struct HeadwordTable {
+  std::map<std::string, std::vector<GlossGroup>, std::less<>> entries;
+  GlossStats stats;
+};
+
+// Adds one gloss under (headword, pos). A repeat of a text already in that
+// group is counted and dropped; a 256th gloss of a group is dropped; a text
+// longer than the byte limit is cut at a character boundary.
+void add_gloss(HeadwordTable& table, std::string_view headword, uint8_t pos,
+               std::string gloss);
+
+// The gloss of one fin-eng sense: the English translation, followed by the
+// Finnish definitions after " — " (joined with "; ") when there are any, with
+// the empty brackets and stray spaces the source leaves in them removed.
+// Absent when no English text is left.
+std::optional<std::string> fin_eng_gloss(const DictdSense& sense);
+
+// The gloss that one eng-fin sense gives its Finnish terms: the English
+// headword, with the sense descriptions (joined with "; ") in parentheses
+// when there are any and they are not just the headword again.
+std::string eng_fin_gloss(std::string_view english, const DictdSense& sense);
+
+// Adds the fin-eng entries: each entry's headword with its senses' glosses.
+void add_fin_eng(HeadwordTable& table, const std::vector<DictdEntry>& entries);
+
+// Adds the eng-fin entries: every Finnish term of every sense becomes (or
+// extends) a headword glossed by the English headword.
+void add_eng_fin(HeadwordTable& table, const std::vector<DictdEntry>& entries);
+
+}  // namespace kvm::tools
