@@ -204,7 +204,7 @@ const BenchLexicon& bench_lexicon() {
     const std::string dir = KVM_DATA_DIR "/";
     b.files.glosses_fst = read_all(dir + "glosses.fst");
     // Full size means the shipped order of magnitude, not the fixture.
-    if (b.files.glosses_fst.size() > (1u << 20)) {
+    if (b.files.glosses_fst.size() > (1u << 18)) {
       b.files.glosses_bin = read_all(dir + "glosses.bin");
       b.files.inflections_fst = read_all(dir + "inflections.fst");
       b.files.inflections_multi_bin = read_all(dir + "inflections-multi.bin");
