@@ -130,6 +130,10 @@ std::vector<std::string> TmuxSession::screen_with_attributes() const {
   return split_lines(tmux("capture-pane -p -e -t 0"));
 }
 
+StyledScreen TmuxSession::styled_screen() const {
+  return StyledScreen::parse(screen_with_attributes());
+}
+
 std::string TmuxSession::screen_text() const {
   return tmux("capture-pane -p -t 0");
 }
