@@ -80,12 +80,12 @@ std::string border(const StyledScreen& s, Box b) { return s.border_fg(b.x, b.y, 
 
 TEST(EntryScreen, HintBeforeTypingThenTheEntryOfTheTypedWord) {
   ProgramRun run;
-  EXPECT_EQ(await_screen(run.tmux, kEmptyScreen), "");
+  EXPECT_TRUE(await_screen(run.tmux, kEmptyScreen));
   StyledScreen empty = run.tmux.styled_screen();
   EXPECT_EQ(empty.style(33, 1).fg, "darkgray") << empty.describe_row(1);  // the hint
 
   run.tmux.send_text("talo");
-  EXPECT_EQ(await_screen(run.tmux, kTaloScreen), "");
+  EXPECT_TRUE(await_screen(run.tmux, kTaloScreen));
   StyledScreen s = run.tmux.styled_screen();
   ASSERT_EQ(s.text(1, 33, 4), "talo") << s.describe();
 
@@ -141,20 +141,20 @@ TEST(EntryScreen, NothingFoundTurnsTheSearchBoxRedUntilBackspace) {
   run.tmux.send_text("talox");
   Rows want = kEmptyScreen;
   want[1] = "│> talox                       ││(no matches)                                  │";
-  EXPECT_EQ(await_screen(run.tmux, want), "");
+  EXPECT_TRUE(await_screen(run.tmux, want));
   StyledScreen red = run.tmux.styled_screen();
   EXPECT_EQ(red.area_fg(0, 0, 32, 3), "red") << red.describe();  // border, title and text
   EXPECT_EQ(red.style(33, 1).fg, "darkgray") << red.describe_row(1);
   EXPECT_EQ(border(red, kEntry), "default") << red.describe();
 
   run.tmux.send_keys({"BSpace"});
-  EXPECT_EQ(await_screen(run.tmux, kTaloScreen), "");
+  EXPECT_TRUE(await_screen(run.tmux, kTaloScreen));
   StyledScreen back = run.tmux.styled_screen();
   EXPECT_EQ(back.area_fg(0, 0, 32, 3), "default") << back.describe();
 
   // Deleting everything gives the start screen back, also in colour.
   run.tmux.send_keys({"BSpace", "BSpace", "BSpace", "BSpace"});
-  EXPECT_EQ(await_screen(run.tmux, kEmptyScreen), "");
+  EXPECT_TRUE(await_screen(run.tmux, kEmptyScreen));
   EXPECT_EQ(run.tmux.styled_screen().area_fg(0, 0, 32, 3), "default");
 
   // A form that begins no headword but is an inflection is no failure.

@@ -54,16 +54,16 @@ const Rows kTaloaEntry = {
     "",
 };
 
-std::string entry_is(const ProgramRun& run, const Rows& want) {
+::testing::AssertionResult entry_is(const ProgramRun& run, const Rows& want) {
   return await_region(run.tmux, kEntryX, 1, kEntryW, want);
 }
 
 // The inner rows of the matches pane (rows 4 to 13) and of the inflections
 // pane (rows 16 to 22), as the left column shows them.
-std::string matches_are(const ProgramRun& run, const Rows& want) {
+::testing::AssertionResult matches_are(const ProgramRun& run, const Rows& want) {
   return await_region(run.tmux, 1, 4, 30, want);
 }
-std::string inflections_are(const ProgramRun& run, const Rows& want) {
+::testing::AssertionResult inflections_are(const ProgramRun& run, const Rows& want) {
   return await_region(run.tmux, 1, 16, 30, want);
 }
 
@@ -75,30 +75,27 @@ TEST(Navigation, UpDownMoveThroughMatchesAndTheEntryFollows) {
   ProgramRun run;
   ASSERT_TRUE(run.interface_up());
   run.tmux.send_text("talo");
-  ASSERT_EQ(entry_is(run, kTaloEntry), "");
+  ASSERT_TRUE(entry_is(run, kTaloEntry));
 
   run.tmux.send_keys({"Down"});
-  EXPECT_EQ(matches_are(run, {"  talo", "> talo elää tavallaan, vieras", "  taloa"}), "");
-  EXPECT_EQ(entry_is(run, {"talo elää tavallaan, vieras tulee ajallaan", "", "(proverb)",
+  EXPECT_TRUE(matches_are(run, {"  talo", "> talo elää tavallaan, vieras", "  taloa"}));
+  EXPECT_TRUE(entry_is(run, {"talo elää tavallaan, vieras tulee ajallaan", "", "(proverb)",
                            "- every house has its own ways, and a guest",
-                           "  arrives in their own time", "  ~> house (noun)"}),
-            "");
+                           "  arrives in their own time", "  ~> house (noun)"}));
   StyledScreen s = run.tmux.styled_screen();
   EXPECT_TRUE(s.style(3, 5).reverse) << s.describe_row(5);
   EXPECT_FALSE(s.style(3, 4).reverse) << s.describe_row(4);
 
   // Down to the last match, and once more: the selection stays there.
   for (int i = 0; i < 9; ++i) run.tmux.send_keys({"Down"});
-  EXPECT_EQ(matches_are(run, {"  talo", "  talo elää tavallaan, vieras", "  taloa",
+  EXPECT_TRUE(matches_are(run, {"  talo", "  talo elää tavallaan, vieras", "  taloa",
                               "  talohistoriikki", "  taloihin", "  talon etu", "  talon viini",
-                              "  talossa", "> talous", ""}),
-            "");
-  EXPECT_EQ(entry_is(run, {"talous", "", "(noun)", "- economy", "- household, housekeeping", ""}),
-            "");
+                              "  talossa", "> talous", ""}));
+  EXPECT_TRUE(entry_is(run, {"talous", "", "(noun)", "- economy", "- household, housekeeping", ""}));
 
   for (int i = 0; i < 10; ++i) run.tmux.send_keys({"Up"});
-  EXPECT_EQ(matches_are(run, {"> talo", "  talo elää tavallaan, vieras"}), "");
-  EXPECT_EQ(entry_is(run, kTaloEntry), "");
+  EXPECT_TRUE(matches_are(run, {"> talo", "  talo elää tavallaan, vieras"}));
+  EXPECT_TRUE(entry_is(run, kTaloEntry));
   EXPECT_TRUE(run.quit_cleanly());
 }
 
@@ -106,7 +103,7 @@ TEST(Navigation, TabToInflectionsAndEnterMakesTheBaseTheQuery) {
   ProgramRun run;
   ASSERT_TRUE(run.interface_up());
   run.tmux.send_text("talo");
-  ASSERT_EQ(entry_is(run, kTaloEntry), "");
+  ASSERT_TRUE(entry_is(run, kTaloEntry));
   EXPECT_EQ(focus_colours(await_styled(run.tmux, [](const StyledScreen& s) {
               return s.border_fg(0, 3, 32, 12) == "cyan";
             })),
@@ -119,30 +116,27 @@ TEST(Navigation, TabToInflectionsAndEnterMakesTheBaseTheQuery) {
   EXPECT_TRUE(s.style(3, 16).reverse) << s.describe_row(16);  // "> talo  ~> talo"
   EXPECT_FALSE(s.style(3, 4).reverse) << s.describe_row(4);   // unfocused "> talo"
   EXPECT_EQ(s.text(4, 1, 6), "> talo");
-  EXPECT_EQ(entry_is(run, kTaloEntry), "");  // the row's base is talo
+  EXPECT_TRUE(entry_is(run, kTaloEntry));  // the row's base is talo
 
   // The fourth row is taloa with base taloa; its entry shows the second
   // level of expansions, dim.
   run.tmux.send_keys({"Down", "Down", "Down"});
-  EXPECT_EQ(inflections_are(run, {"  talo  ~> talo", "  talo elää tavallaan, vieras",
-                                  "  taloa  ~> talo", "> taloa  ~> taloa", "  taloani  ~> talo"}),
-            "");
-  EXPECT_EQ(entry_is(run, kTaloaEntry), "");
+  EXPECT_TRUE(inflections_are(run, {"  talo  ~> talo", "  talo elää tavallaan, vieras",
+                                  "  taloa  ~> talo", "> taloa  ~> taloa", "  taloani  ~> talo"}));
+  EXPECT_TRUE(entry_is(run, kTaloaEntry));
   s = run.tmux.styled_screen();
   EXPECT_EQ(describe(s.style(kEntryX + 2, 5)), "fg=darkgray") << s.describe_row(5);
   EXPECT_EQ(describe(s.style(kEntryX + 6, 10)), "fg=darkgray dim") << s.describe_row(10);
   EXPECT_EQ(describe(s.style(kEntryX + 10, 11)), "fg=darkgray dim") << s.describe_row(11);
 
   run.tmux.send_keys({"Enter"});
-  EXPECT_EQ(await_region(run.tmux, 0, 0, 32,
+  EXPECT_TRUE(await_region(run.tmux, 0, 0, 32,
                          {"┌ kvorrimelatuna 152 · 138 ────┐", "│> taloa                       │",
                           "└──────────────────────────────┘", "┌ matches ─────────────────────┐",
-                          "│> taloa                       │"}),
-            "");
-  EXPECT_EQ(inflections_are(run, {"> taloa  ~> talo", "  taloa  ~> taloa", "  taloani  ~> talo",
-                                  ""}),
-            "");
-  EXPECT_EQ(entry_is(run, kTaloaEntry), "");
+                          "│> taloa                       │"}));
+  EXPECT_TRUE(inflections_are(run, {"> taloa  ~> talo", "  taloa  ~> taloa", "  taloani  ~> talo",
+                                  ""}));
+  EXPECT_TRUE(entry_is(run, kTaloaEntry));
   s = await_styled(run.tmux,
                    [](const StyledScreen& s) { return s.border_fg(0, 3, 32, 12) == "cyan"; });
   EXPECT_EQ(focus_colours(s), "matches cyan, inflections darkgray") << s.describe();
@@ -194,36 +188,35 @@ TEST(Navigation, CtrlFShowsTheEntryFullScreenAndThreeWaysLeadBack) {
   ProgramRun run;
   ASSERT_TRUE(run.interface_up());
   run.tmux.send_text("talo");
-  ASSERT_EQ(entry_is(run, kTaloEntry), "");
+  ASSERT_TRUE(entry_is(run, kTaloEntry));
   const Rows normal = run.tmux.screen();
 
   // ctrl+f and back with ctrl+f: the same screen as before.
   run.tmux.send_keys({"C-f"});
-  EXPECT_EQ(await_screen(run.tmux, full), "");
+  EXPECT_TRUE(await_screen(run.tmux, full));
   StyledScreen s = run.tmux.styled_screen();
   EXPECT_EQ(describe(s.style(1, 4)), "fg=cyan bold") << s.describe_row(4);
   EXPECT_TRUE(s.style(3, 9).underline) << s.describe_row(9);  // the link "house"
   run.tmux.send_keys({"C-f"});
-  EXPECT_EQ(await_screen(run.tmux, normal), "");
+  EXPECT_TRUE(await_screen(run.tmux, normal));
 
   // Enter leaves full screen and changes nothing else.
   run.tmux.send_keys({"C-f"});
-  ASSERT_EQ(await_screen(run.tmux, full), "");
+  ASSERT_TRUE(await_screen(run.tmux, full));
   run.tmux.send_keys({"Enter"});
-  EXPECT_EQ(await_screen(run.tmux, normal), "");
+  EXPECT_TRUE(await_screen(run.tmux, normal));
 
   // Typing leaves full screen and the character goes into the query.
   run.tmux.send_keys({"C-f"});
-  ASSERT_EQ(await_screen(run.tmux, full), "");
+  ASSERT_TRUE(await_screen(run.tmux, full));
   run.tmux.send_text("n");
-  EXPECT_EQ(await_region(run.tmux, 0, 0, 80,
+  EXPECT_TRUE(await_region(run.tmux, 0, 0, 80,
                          {"┌ kvorrimelatuna 152 · 138 ────┐" + normal_title,
                           "│> talon                       ││talon etu                                     │",
                           "└──────────────────────────────┘│                                              │",
                           "┌ matches ─────────────────────┐│(noun)                                        │",
                           "│> talon etu                   ││- the interest of the house                   │",
-                          "│  talon viini                 ││  ~> house (noun)                             │"}),
-            "");
+                          "│  talon viini                 ││  ~> house (noun)                             │"}));
   EXPECT_TRUE(run.quit_cleanly());
 }
 
@@ -246,10 +239,9 @@ TEST(Navigation, UpAndDownScrollTheFullScreenEntryWithinItsLines) {
                        "      - (dialectal) that",
                        "  ~> as (noun)",
                        "      - (colloquial) flat, apartment"};
-  EXPECT_EQ(await_region(run.tmux, 1, 4, 78, bottom), "");
+  EXPECT_TRUE(await_region(run.tmux, 1, 4, 78, bottom));
   run.tmux.send_keys({"Up"});
-  EXPECT_EQ(await_region(run.tmux, 1, 4, 78, {"(noun)", "- building"}),
-            "");
+  EXPECT_TRUE(await_region(run.tmux, 1, 4, 78, {"(noun)", "- building"}));
   // The query is untouched: the selection did not move either.
   EXPECT_EQ(char_slice(run.tmux.screen()[1], 0, 8), "│> talo ");
   EXPECT_TRUE(run.quit_cleanly());
@@ -259,15 +251,14 @@ TEST(Navigation, EnterOnMatchesClearsTheSearchAndKeepsTheEntryDimmed) {
   ProgramRun run;
   ASSERT_TRUE(run.interface_up());
   run.tmux.send_text("talo");
-  ASSERT_EQ(entry_is(run, kTaloEntry), "");
+  ASSERT_TRUE(entry_is(run, kTaloEntry));
 
   run.tmux.send_keys({"Enter"});
-  EXPECT_EQ(await_region(run.tmux, 0, 0, 32,
-                         {"┌ kvorrimelatuna 152 · 138 ────┐", "│>                             │"}),
-            "");
-  EXPECT_EQ(matches_are(run, Rows(10, "")), "");
-  EXPECT_EQ(inflections_are(run, Rows(7, "")), "");
-  EXPECT_EQ(entry_is(run, kTaloEntry), "");
+  EXPECT_TRUE(await_region(run.tmux, 0, 0, 32,
+                         {"┌ kvorrimelatuna 152 · 138 ────┐", "│>                             │"}));
+  EXPECT_TRUE(matches_are(run, Rows(10, "")));
+  EXPECT_TRUE(inflections_are(run, Rows(7, "")));
+  EXPECT_TRUE(entry_is(run, kTaloEntry));
   StyledScreen s = run.tmux.styled_screen();
   for (int row = 1; row <= 14; ++row) {
     int len = static_cast<int>(char_count(kTaloEntry[row - 1]));
@@ -281,9 +272,8 @@ TEST(Navigation, EnterOnMatchesClearsTheSearchAndKeepsTheEntryDimmed) {
 
   // The next character starts a new search; the kept entry is gone.
   run.tmux.send_text("k");
-  EXPECT_EQ(matches_are(run, {"> katso", "  kivi", "  ks.", "  kuu", "  kuusi", "  kuusikko", ""}),
-            "");
-  EXPECT_EQ(entry_is(run, {"katso", "", "(verb)", "- look!, see! (abbreviated ks.)"}), "");
+  EXPECT_TRUE(matches_are(run, {"> katso", "  kivi", "  ks.", "  kuu", "  kuusi", "  kuusikko", ""}));
+  EXPECT_TRUE(entry_is(run, {"katso", "", "(verb)", "- look!, see! (abbreviated ks.)"}));
   s = run.tmux.styled_screen();
   EXPECT_EQ(describe(s.style(kEntryX, 1)), "fg=cyan bold") << s.describe_row(1);
   EXPECT_TRUE(run.quit_cleanly());

@@ -95,21 +95,29 @@ Rows await_rows(const TmuxSession& tmux, const std::function<bool(const Rows&)>&
   return poll_until<Rows>([&] { return tmux.screen(); }, pred, timeout);
 }
 
-std::string await_screen(const TmuxSession& tmux, const Rows& want,
-                         std::chrono::milliseconds timeout) {
+namespace {
+::testing::AssertionResult as_result(const std::string& report) {
+  if (report.empty()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << report;
+}
+}  // namespace
+
+::testing::AssertionResult await_screen(const TmuxSession& tmux, const Rows& want,
+                                        std::chrono::milliseconds timeout) {
   Rows got = await_rows(tmux, [&](const Rows& rows) { return rows == want; }, timeout);
-  return compare_rows(got, want);
+  return as_result(compare_rows(got, want));
 }
 
-std::string await_region(const TmuxSession& tmux, size_t x, size_t y, size_t width,
-                         const Rows& want, std::chrono::milliseconds timeout) {
+::testing::AssertionResult await_region(const TmuxSession& tmux, size_t x, size_t y,
+                                        size_t width, const Rows& want,
+                                        std::chrono::milliseconds timeout) {
   auto region = [&](const Rows& rows) {
     Rows part;
     for (size_t r = y; r < y + want.size(); ++r) part.push_back(r < rows.size() ? rows[r] : "");
     return columns(part, x, width);
   };
   Rows got = await_rows(tmux, [&](const Rows& rows) { return region(rows) == want; }, timeout);
-  return compare_rows(region(got), want);
+  return as_result(compare_rows(region(got), want));
 }
 
 StyledScreen await_styled(const TmuxSession& tmux,

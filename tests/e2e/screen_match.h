@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "tests/e2e/styled_screen.h"
 #include "tests/e2e/tmux_session.h"
 
@@ -41,13 +43,13 @@ std::string compare_rows(const Rows& got, const Rows& want);
 // returns the last rows read.
 Rows await_rows(const TmuxSession& tmux, const std::function<bool(const Rows&)>& pred,
                 std::chrono::milliseconds timeout = kScreenTimeout);
-// Polls until the whole screen equals `want`; "" on success, else the
-// report of compare_rows for the last screen read.
-std::string await_screen(const TmuxSession& tmux, const Rows& want,
+// Polls until the whole screen equals `want`; on failure the result carries
+// the report of compare_rows for the last screen read.
+::testing::AssertionResult await_screen(const TmuxSession& tmux, const Rows& want,
                          std::chrono::milliseconds timeout = kScreenTimeout);
 // Polls until the columns x .. x + width - 1 of the rows y .. y + want.size()
-// - 1 equal `want`; "" on success, else a report.
-std::string await_region(const TmuxSession& tmux, size_t x, size_t y, size_t width,
+// - 1 equal `want`; on failure the result carries the report.
+::testing::AssertionResult await_region(const TmuxSession& tmux, size_t x, size_t y, size_t width,
                          const Rows& want,
                          std::chrono::milliseconds timeout = kScreenTimeout);
 // Polls the screen with its attributes until `pred` holds; returns the last
