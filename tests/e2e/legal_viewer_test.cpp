@@ -205,6 +205,7 @@ TEST(LegalViewer, TitleFitsTheWidth) {
     EXPECT_EQ(got[0], top_border(c.title, c.width));
     EXPECT_EQ(char_slice(got[1], 0, 1 + char_count(doc.title)), "│" + doc.title);
     run.tmux.send_keys({"Escape"});  // closes the viewer; the next one quits
+    ASSERT_TRUE(run.tmux.wait_for_text(" matches "));
     EXPECT_TRUE(run.quit_cleanly());
   }
 }
