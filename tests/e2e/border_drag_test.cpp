@@ -70,7 +70,7 @@ void sync(ProgramRun& run, const std::string& query_after) {
 TEST(BorderDrag, ColumnAndListBordersResizeOnEveryEventAndSaveOnRelease) {
   ProgramRun run;
   ASSERT_TRUE(run.interface_up());
-  run.tmux.send_text("talo");
+  ASSERT_TRUE(run.search("talo"));
   ASSERT_TRUE(run.tmux.wait_for_text("(noun)"));
   ASSERT_EQ(await_geometry(run.tmux, {32, 15}), show({32, 15}));
 
@@ -229,7 +229,7 @@ TEST(BorderDrag, CoordinatesBeyond223WorkInAWideTallTerminal) {
   // with the inflections pane from row 3 + 154.
   ProgramRun run(KVM_FIXTURE_EXE, 300, 260);
   ASSERT_TRUE(run.interface_up());
-  run.tmux.send_text("rivi");
+  ASSERT_TRUE(run.search("rivi"));
   ASSERT_TRUE(run.tmux.wait_for_text("rivin000  ~> rivi000"));
   ASSERT_EQ(await_geometry(run.tmux, {120, 157}), show({120, 157}));
 

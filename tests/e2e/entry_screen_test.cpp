@@ -84,7 +84,7 @@ TEST(EntryScreen, HintBeforeTypingThenTheEntryOfTheTypedWord) {
   StyledScreen empty = run.tmux.styled_screen();
   EXPECT_EQ(empty.style(33, 1).fg, "darkgray") << empty.describe_row(1);  // the hint
 
-  run.tmux.send_text("talo");
+  ASSERT_TRUE(run.search("talo"));
   EXPECT_TRUE(await_screen(run.tmux, kTaloScreen));
   StyledScreen s = run.tmux.styled_screen();
   ASSERT_EQ(s.text(1, 33, 4), "talo") << s.describe();
@@ -138,7 +138,7 @@ TEST(EntryScreen, HintBeforeTypingThenTheEntryOfTheTypedWord) {
 TEST(EntryScreen, NothingFoundTurnsTheSearchBoxRedUntilBackspace) {
   ProgramRun run;
   ASSERT_TRUE(run.interface_up());
-  run.tmux.send_text("talox");
+  ASSERT_TRUE(run.search("talox"));
   Rows want = kEmptyScreen;
   want[1] = "│> talox                       ││(no matches)                                  │";
   EXPECT_TRUE(await_screen(run.tmux, want));
@@ -158,9 +158,10 @@ TEST(EntryScreen, NothingFoundTurnsTheSearchBoxRedUntilBackspace) {
   EXPECT_EQ(run.tmux.styled_screen().area_fg(0, 0, 32, 3), "default");
 
   // A form that begins no headword but is an inflection is no failure.
-  run.tmux.send_text("taloani");
+  ASSERT_TRUE(run.search("taloani"));
   Rows got = await_rows(run.tmux, [](const Rows& r) {
-    return r.size() > 16 && r[16].find("taloani  ~> talo") != std::string::npos;
+    return r.size() > 16 && r[1].find("> taloani ") != std::string::npos &&
+           r[16].find("taloani  ~> talo") != std::string::npos;
   });
   ASSERT_GT(got.size(), 16u);
   EXPECT_EQ(char_slice(got[1], 33, 5), "talo ") << compare_rows(got, {});

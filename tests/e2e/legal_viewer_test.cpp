@@ -90,11 +90,11 @@ TEST(LegalViewer, OpensOnTheLicenceCyclesScrollsAndClosesOntoTheSameScreen) {
   }
   ProgramRun run;
   ASSERT_TRUE(run.interface_up());
-  run.tmux.send_text("talo");
+  ASSERT_TRUE(run.search("talo"));
   ASSERT_TRUE(run.tmux.wait_for_text("(noun)"));
   run.tmux.send_keys({"Tab", "Down"});  // something to come back to
   ASSERT_TRUE(run.tmux.wait_for_text("> talo elää"));
-  const Rows before = run.tmux.screen();
+  const Rows before = run.settled_screen();
 
   run.tmux.send_keys({"C-l"});
   EXPECT_TRUE(await_screen(run.tmux, viewer_screen(kDocuments[0], 0)));
@@ -155,9 +155,9 @@ TEST(LegalViewer, OpensOnTheLicenceCyclesScrollsAndClosesOntoTheSameScreen) {
 TEST(LegalViewer, ClicksOnTheCoveredPanesDoNothing) {
   ProgramRun run;
   ASSERT_TRUE(run.interface_up());
-  run.tmux.send_text("talo");
+  ASSERT_TRUE(run.search("talo"));
   ASSERT_TRUE(run.tmux.wait_for_text("(noun)"));
-  const Rows before = run.tmux.screen();
+  const Rows before = run.settled_screen();
   run.tmux.send_keys({"C-l"});
   ASSERT_TRUE(await_screen(run.tmux, viewer_screen(kDocuments[0], 0)));
   // Where a matches row, an inflections row, a link and the entry's top

@@ -49,7 +49,7 @@ const std::string kInflectionsFocused = "matches darkgray, inflections cyan";
 TEST(Mouse, ClicksOnRowsSelectAndOnBordersOnlyFocus) {
   ProgramRun run;
   ASSERT_TRUE(run.interface_up());
-  run.tmux.send_text("talo");
+  ASSERT_TRUE(run.search("talo"));
   ASSERT_TRUE(entry_starts(run, {"talo", "", "(noun)"}));
 
   // The third match, taloa.
@@ -92,9 +92,9 @@ TEST(Mouse, ClicksOnRowsSelectAndOnBordersOnlyFocus) {
 TEST(Mouse, OtherButtonsAndPointerMovesChangeNothing) {
   ProgramRun run;
   ASSERT_TRUE(run.interface_up());
-  run.tmux.send_text("talo");
+  ASSERT_TRUE(run.search("talo"));
   ASSERT_TRUE(entry_starts(run, {"talo", "", "(noun)"}));
-  const Rows before = run.tmux.screen();
+  const Rows before = run.settled_screen();
 
   // Right and middle clicks on a matches row, an inflections row, a link,
   // the entry's top border and the column border; pointer moves; a right
@@ -125,10 +125,10 @@ TEST(Mouse, OtherButtonsAndPointerMovesChangeNothing) {
 TEST(Mouse, ClickingALinkSearchesForItsTarget) {
   ProgramRun run;
   ASSERT_TRUE(run.interface_up());
-  run.tmux.send_text("talo");
+  ASSERT_TRUE(run.search("talo"));
   ASSERT_TRUE(entry_starts(run, {"talo", "", "(noun)", "- building", "- farm, homestead",
                                  "- house (building meant to serve as a human"}));
-  const Rows before = run.tmux.screen();
+  const Rows before = run.settled_screen();
 
   // Words that are no links, an expansion line, a blank line and the
   // headword: nothing changes.
@@ -147,7 +147,7 @@ TEST(Mouse, ClickingALinkSearchesForItsTarget) {
 
   // kuusikko's gloss names kuusi; the link's first cell.
   run.tmux.send_keys({"BSpace", "BSpace", "BSpace", "BSpace", "BSpace"});
-  run.tmux.send_text("kuusikko");
+  ASSERT_TRUE(run.search("kuusikko"));
   ASSERT_TRUE(entry_starts(run, {"kuusikko", "", "(noun)", "- spruce forest, a stand of kuusi"}));
   StyledScreen s = run.tmux.styled_screen();
   for (int c = 61; c < 66; ++c) EXPECT_TRUE(s.style(c, 4).underline) << c << s.describe_row(4);
@@ -175,9 +175,9 @@ TEST(Mouse, ClickingALinkSearchesForItsTarget) {
 TEST(Mouse, TheEntryTopBorderTogglesFullScreen) {
   ProgramRun run;
   ASSERT_TRUE(run.interface_up());
-  run.tmux.send_text("talo");
+  ASSERT_TRUE(run.search("talo"));
   ASSERT_TRUE(entry_starts(run, {"talo", "", "(noun)"}));
-  const Rows normal = run.tmux.screen();
+  const Rows normal = run.settled_screen();
   const std::string full_title =
       top_border(" entry (ctrl+f, click here, enter, or type to return) ", 80);
 
@@ -199,7 +199,7 @@ TEST(Mouse, TheEntryTopBorderTogglesFullScreen) {
   // search box, or the place of the column border (no drag begins there).
   click(run.tmux, 40, 0);
   ASSERT_TRUE(await_region(run.tmux, 0, 3, 80, {full_title}));
-  const Rows full = run.tmux.screen();
+  const Rows full = run.settled_screen();
   for (auto [col, row] : {std::pair{5, 1}, {0, 10}, {79, 10}, {40, 23}, {5, 6}, {5, 20}})
     click(run.tmux, col, row);
   run.tmux.mouse(kLeft, 32, 10, true);
@@ -217,7 +217,7 @@ TEST(Mouse, TheWheelScrollsTheEntryWhereverThePointerIs) {
   // 80x12: the entry pane shows 10 of talo's 14 lines.
   ProgramRun run(KVM_FIXTURE_EXE, 80, 12);
   ASSERT_TRUE(run.interface_up());
-  run.tmux.send_text("talo");
+  ASSERT_TRUE(run.search("talo"));
   ASSERT_TRUE(entry_starts(run, {"talo", "", "(noun)"}));
   const Rows left_before = columns(run.tmux.screen(), 0, 32);
 

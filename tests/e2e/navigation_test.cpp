@@ -74,7 +74,7 @@ std::string focus_colours(const StyledScreen& s) {
 TEST(Navigation, UpDownMoveThroughMatchesAndTheEntryFollows) {
   ProgramRun run;
   ASSERT_TRUE(run.interface_up());
-  run.tmux.send_text("talo");
+  ASSERT_TRUE(run.search("talo"));
   ASSERT_TRUE(entry_is(run, kTaloEntry));
 
   run.tmux.send_keys({"Down"});
@@ -102,7 +102,7 @@ TEST(Navigation, UpDownMoveThroughMatchesAndTheEntryFollows) {
 TEST(Navigation, TabToInflectionsAndEnterMakesTheBaseTheQuery) {
   ProgramRun run;
   ASSERT_TRUE(run.interface_up());
-  run.tmux.send_text("talo");
+  ASSERT_TRUE(run.search("talo"));
   ASSERT_TRUE(entry_is(run, kTaloEntry));
   EXPECT_EQ(focus_colours(await_styled(run.tmux, [](const StyledScreen& s) {
               return s.border_fg(0, 3, 32, 12) == "cyan";
@@ -187,9 +187,9 @@ TEST(Navigation, CtrlFShowsTheEntryFullScreenAndThreeWaysLeadBack) {
 
   ProgramRun run;
   ASSERT_TRUE(run.interface_up());
-  run.tmux.send_text("talo");
+  ASSERT_TRUE(run.search("talo"));
   ASSERT_TRUE(entry_is(run, kTaloEntry));
-  const Rows normal = run.tmux.screen();
+  const Rows normal = run.settled_screen();
 
   // ctrl+f and back with ctrl+f: the same screen as before.
   run.tmux.send_keys({"C-f"});
@@ -225,7 +225,7 @@ TEST(Navigation, UpAndDownScrollTheFullScreenEntryWithinItsLines) {
   // talo's entry, so it scrolls by at most 3.
   ProgramRun run(KVM_FIXTURE_EXE, 80, 14);
   ASSERT_TRUE(run.interface_up());
-  run.tmux.send_text("talo");
+  ASSERT_TRUE(run.search("talo"));
   ASSERT_TRUE(run.tmux.wait_for_text("(noun)"));
   run.tmux.send_keys({"C-f"});
   ASSERT_TRUE(run.tmux.wait_for_text("type to return"));
@@ -250,7 +250,7 @@ TEST(Navigation, UpAndDownScrollTheFullScreenEntryWithinItsLines) {
 TEST(Navigation, EnterOnMatchesClearsTheSearchAndKeepsTheEntryDimmed) {
   ProgramRun run;
   ASSERT_TRUE(run.interface_up());
-  run.tmux.send_text("talo");
+  ASSERT_TRUE(run.search("talo"));
   ASSERT_TRUE(entry_is(run, kTaloEntry));
 
   run.tmux.send_keys({"Enter"});

@@ -8,10 +8,13 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "tests/e2e/tmux_session.h"
 
@@ -78,7 +81,7 @@ struct ProgramRun {
     return options.wrapper + (options.wrapper.empty() ? "" : " ") + shell_quote(exe) + " 2>" +
            shell_quote(err_file) +
            "; echo \"status=$?\"; stty -a | tr ' ' '\\n' | grep -E '^-?(icanon|echo)$' | "
-           "tr '\\n' ' '; echo; sleep 60";
+           "tr '\\n' ' '; echo; echo run-ended; sleep 60";
   }
 
   // Starts the same copy once more, in a terminal of its own.
@@ -95,7 +98,35 @@ struct ProgramRun {
   }
 
   bool interface_up() { return tmux.wait_for_text("> "); }
-  bool ended() { return tmux.wait_for_text("status="); }
+
+  // Types `query` into an empty search box and waits until the box shows
+  // all of it (the entry pane may show the right word a key earlier).
+  bool search(const std::string& query) {
+    tmux.send_text(query);
+    return tmux.wait_for([&](const std::string& screen) {
+      size_t eol = screen.find('\n');
+      size_t eol2 = screen.find('\n', eol + 1);
+      std::string row = screen.substr(eol + 1, eol2 - eol - 1);
+      return row.find("> " + query + " ") != std::string::npos ||
+             row.find("> " + query + "│") != std::string::npos;
+    });
+  }
+
+  // The screen once two reads a moment apart agree, for a picture to
+  // compare later screens with: a frame is never caught half written.
+  std::vector<std::string> settled_screen() {
+    std::vector<std::string> last = tmux.screen();
+    for (int i = 0; i < 100; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      std::vector<std::string> now = tmux.screen();
+      if (now == last) return now;
+      last = std::move(now);
+    }
+    return last;
+  }
+  // True once the program has ended and the shell has reported the status
+  // and the terminal mode (the last line it writes is "run-ended").
+  bool ended() { return tmux.wait_for_text("run-ended"); }
   // Esc quits; true when the program then ended with status 0.
   bool quit_cleanly() {
     tmux.send_keys({"Escape"});

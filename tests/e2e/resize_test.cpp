@@ -42,7 +42,7 @@ TEST(Resize, TinySizesAndBackInEveryView) {
     SCOPED_TRACE("mode " + std::to_string(static_cast<int>(mode)));
     ProgramRun run;
     ASSERT_TRUE(run.interface_up());
-    run.tmux.send_text("talo");
+    ASSERT_TRUE(run.search("talo"));
     ASSERT_TRUE(run.tmux.wait_for_text("(noun)"));
     if (mode == Mode::FullScreen) {
       run.tmux.send_keys({"C-f"});
@@ -51,7 +51,7 @@ TEST(Resize, TinySizesAndBackInEveryView) {
       run.tmux.send_keys({"C-l"});
       ASSERT_TRUE(run.tmux.wait_for_text("Tab: next document"));
     }
-    const Rows before = run.tmux.screen();
+    const Rows before = run.settled_screen();
 
     for (auto [w, h] : sizes) {
       shrink_to(run, w, h);
@@ -82,7 +82,7 @@ TEST(Resize, TinySizesAndBackInEveryView) {
 TEST(Resize, KeysAndClicksWhileTinyDoNoHarm) {
   ProgramRun run;
   ASSERT_TRUE(run.interface_up());
-  run.tmux.send_text("talo");
+  ASSERT_TRUE(run.search("talo"));
   ASSERT_TRUE(run.tmux.wait_for_text("(noun)"));
   for (auto [w, h] : {std::pair{1, 1}, {2, 2}, {4, 3}}) {
     shrink_to(run, w, h);
