@@ -203,11 +203,13 @@ TEST(BorderDrag, UnwritableProgramDirectoryFallsBackToHome) {
   options.setup = "chmod 555 bin";
   options.wrapper = without_override();
   ProgramRun run(options);
-  int status = 0;
-  run_capture(options.wrapper + " sh -c " +
-                  shell_quote("touch " + shell_quote(run.exe_dir() + "/probe") + " 2>/dev/null"),
-              &status);
-  ASSERT_NE(status, 0) << "the program's directory is writable despite chmod 555";
+  const std::string probe =
+      run_capture(options.wrapper + " sh -c " +
+                  shell_quote("touch " + shell_quote(run.exe_dir() + "/probe") +
+                              " 2>/dev/null; echo touch=$?"));
+  if (probe.find("touch=") == std::string::npos)
+    GTEST_SKIP() << "cannot run without the capability to override permissions here";
+  ASSERT_EQ(probe, "touch=1\n") << "the program's directory is writable despite chmod 555";
 
   ASSERT_TRUE(run.interface_up()) << run.tmux.screen_text();
   run.tmux.mouse(kLeft, 32, 10, true);
