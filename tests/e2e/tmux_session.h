@@ -63,6 +63,7 @@ class TmuxSession {
  private:
   std::string tmux(const std::string& args) const;
   std::string socket_;
+  std::string socket_path_;
   std::string config_;
 };
 
