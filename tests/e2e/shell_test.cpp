@@ -4,46 +4,13 @@
 // damaged data file is reported without the terminal ever being touched.
 #include <signal.h>
 
-#include <fstream>
-#include <iterator>
-
 #include <gtest/gtest.h>
 
+#include "tests/e2e/program_run.h"
 #include "tests/e2e/tmux_session.h"
 
 namespace kvm::testing {
 namespace {
-
-std::string read_all(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// A copy of a program variant in a fresh directory that is also HOME, so a
-// run never touches a real configuration and can be told from other runs.
-std::string private_copy(const TempDir& dir, const std::string& exe) {
-  std::string copy = dir.path() + "/kvorrimelatuna";
-  run_capture("cp " + shell_quote(exe) + " " + shell_quote(copy));
-  return copy;
-}
-
-// Runs a program variant in a pane; when it ends, the shell reports its
-// status and the terminal mode, and waits so the pane can be read.
-struct ProgramRun {
-  TempDir home;
-  std::string exe;
-  std::string err_file = home.path() + "/stderr";
-  TmuxSession tmux;
-
-  explicit ProgramRun(const std::string& variant = KVM_FIXTURE_EXE, int width = 80, int height = 24)
-      : exe(private_copy(home, variant)),
-        tmux(shell_quote(exe) + " 2>" + shell_quote(home.path() + "/stderr") +
-                 "; echo \"status=$?\"; stty -a | tr ' ' '\\n' | grep -E '^-?(icanon|echo)$' | tr '\\n' ' '; echo; sleep 60",
-             width, height, {{"HOME", home.path()}}) {}
-
-  bool interface_up() { return tmux.wait_for_text("> "); }
-  bool ended() { return tmux.wait_for_text("status="); }
-};
 
 TEST(ShellEndToEnd, StartsOnTheAlternateScreenWithMouseCapture) {
   ProgramRun run;

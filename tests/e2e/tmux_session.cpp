@@ -67,11 +67,14 @@ TmuxSession::TmuxSession(const std::string& command, int width, int height,
   std::string full = env_prefix + " /bin/sh -c " + shell_quote(command);
   tmux("new-session -d -x " + std::to_string(width) + " -y " +
        std::to_string(height) + " " + shell_quote(full));
+  socket_path_ = format("#{socket_path}");
 }
 
 TmuxSession::~TmuxSession() {
   tmux("kill-server");
   std::remove(config_.c_str());
+  // The server leaves its socket file behind.
+  if (!socket_path_.empty()) std::remove(socket_path_.c_str());
 }
 
 std::string TmuxSession::tmux(const std::string& args) const {
@@ -128,6 +131,10 @@ std::vector<std::string> TmuxSession::screen(bool keep_trailing) const {
 
 std::vector<std::string> TmuxSession::screen_with_attributes() const {
   return split_lines(tmux("capture-pane -p -e -t 0"));
+}
+
+StyledScreen TmuxSession::styled_screen() const {
+  return StyledScreen::parse(screen_with_attributes());
 }
 
 std::string TmuxSession::screen_text() const {

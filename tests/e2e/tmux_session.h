@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/styled_screen.h"
+
 namespace kvm::testing {
 
 class TmuxSession {
@@ -39,6 +41,8 @@ class TmuxSession {
   std::vector<std::string> screen(bool keep_trailing = false) const;
   // The visible screen with SGR escape sequences for attributes and colours.
   std::vector<std::string> screen_with_attributes() const;
+  // The same, decoded into cells with their colours and attributes.
+  StyledScreen styled_screen() const;
   std::string screen_text() const;
 
   // A tmux format evaluated for the pane, e.g. "#{alternate_on}".
@@ -59,6 +63,7 @@ class TmuxSession {
  private:
   std::string tmux(const std::string& args) const;
   std::string socket_;
+  std::string socket_path_;
   std::string config_;
 };
 
