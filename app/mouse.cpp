@@ -32,8 +32,14 @@ std::optional<Action> click_action(const ViewState& view, const App& app,
 
 namespace {
 
+// The full-screen view and the legal viewer show no pane borders, so there
+// is nothing to drag: a press there is only ever a click.
+bool borders_hidden(const App& app) {
+  return app.entry_fullscreen || app.legal_document.has_value();
+}
+
 bool left_press(App& app, ViewState& view, const tui::MouseEvent& e) {
-  if (app.entry_fullscreen) {
+  if (borders_hidden(app)) {
     view.drag.reset();
   } else {
     view.drag = begin_drag(app.layout, view.screen_area,
@@ -53,7 +59,7 @@ bool left_release(App& app, ViewState& view) {
 }
 
 bool left_drag(App& app, ViewState& view, const tui::MouseEvent& e) {
-  if (app.entry_fullscreen) {
+  if (borders_hidden(app)) {
     view.drag.reset();
     return false;
   }

@@ -209,6 +209,27 @@ TEST(HandleMouseTest, FullScreenStartsNoDragAndCancelsOne) {
   EXPECT_FALSE(s.view.drag);
 }
 
+TEST(HandleMouseTest, TheLegalViewerHasNoBordersToDrag) {
+  Screen s;
+  s.draw();
+  kvm::apply(s.app, action::Legal{});
+  s.draw();
+  EXPECT_TRUE(s.press(31, 10));  // a click on nothing, not a drag
+  EXPECT_FALSE(s.view.drag);
+  EXPECT_FALSE(s.event(MouseKind::Drag, MouseButton::Left, 60, 10));
+  EXPECT_EQ(s.app.layout, LayoutConfig{});
+
+  // A drag begun before the viewer opened ends there without resizing.
+  Screen before;
+  before.draw();
+  ASSERT_FALSE(before.press(31, 10));
+  kvm::apply(before.app, action::Legal{});
+  before.draw();
+  EXPECT_FALSE(before.event(MouseKind::Drag, MouseButton::Left, 60, 10));
+  EXPECT_FALSE(before.view.drag);
+  EXPECT_EQ(before.app.layout, LayoutConfig{});
+}
+
 TEST(HandleMouseTest, WheelScrollsTheEntryOrTheLegalTextWherever) {
   Screen s;
   s.type("olla");
