@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git
   libzstd-dev libtomlplusplus-dev libtermkey-dev libutf8proc-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev tmux
+  libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev tmux procps util-linux
   libvoikko-dev voikko-fi zlib1g-dev nlohmann-json3-dev
 )
 missing=()
