@@ -45,13 +45,14 @@ Status InflectionIndex::append_bases_of_value(
     out.push_back(base_words[code]);
     return Ok{};
   }
-  auto ids = multi_ids(multi_body, multi_offsets, code & ~kMultiBit);
+  // Read in place: search resolves every form it pulls from a stream here.
+  auto ids = multi_ids_view(multi_body, multi_offsets, code & ~kMultiBit);
   if (!ids) return std::move(ids).error();
   // Every id is checked before anything is appended: nothing partial.
-  for (uint32_t id : *ids)
-    if (id >= base_words.size())
-      return Error("multi base id " + std::to_string(id) + " out of range");
-  for (uint32_t id : *ids) out.push_back(base_words[id]);
+  for (size_t k = 0; k < ids->size(); ++k)
+    if ((*ids)[k] >= base_words.size())
+      return Error("multi base id " + std::to_string((*ids)[k]) + " out of range");
+  for (size_t k = 0; k < ids->size(); ++k) out.push_back(base_words[(*ids)[k]]);
   return Ok{};
 }
 

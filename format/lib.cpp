@@ -119,18 +119,26 @@ Result<MultiHeader> parse_multi_header(Bytes file) {
   return out;
 }
 
-Result<std::vector<uint32_t>> multi_ids(Bytes body,
-                                        std::span<const uint32_t> offsets,
-                                        uint32_t index) {
+Result<MultiIdsView> multi_ids_view(Bytes body,
+                                    std::span<const uint32_t> offsets,
+                                    uint32_t index) {
   if (index >= offsets.size())
     return Error("multi index " + std::to_string(index) + " out of range");
   const size_t o = offsets[index];
   if (o >= body.size()) return Error("truncated multi entry");
   const size_t n = body[o];
   if (!fits(body.size(), o + 1, 4 * n)) return Error("truncated multi ids");
+  return MultiIdsView{body.subspan(o + 1, 4 * n)};
+}
+
+Result<std::vector<uint32_t>> multi_ids(Bytes body,
+                                        std::span<const uint32_t> offsets,
+                                        uint32_t index) {
+  auto view = multi_ids_view(body, offsets, index);
+  if (!view) return std::move(view).error();
   std::vector<uint32_t> ids;
-  ids.reserve(n);
-  for (size_t k = 0; k < n; ++k) ids.push_back(*read_u32_le(body, o + 1 + 4 * k));
+  ids.reserve(view->size());
+  for (size_t k = 0; k < view->size(); ++k) ids.push_back((*view)[k]);
   return ids;
 }
 
