@@ -18,14 +18,6 @@ namespace {
 using std::chrono::milliseconds;
 using testing::PtyChild;
 
-#define CHILD_CHECK(cond)                                                         \
-  do {                                                                            \
-    if (!(cond)) {                                                                \
-      std::fprintf(stderr, "child check failed: %s (line %d)\n", #cond, __LINE__); \
-      return 1;                                                                   \
-    }                                                                             \
-  } while (0)
-
 // The next event, polling as the main loop does (250 ms at a time).
 Result<Event> next_event(ConsoleInput& in) {
   for (int i = 0; i < 40; ++i) {

@@ -8,8 +8,19 @@
 #include <termios.h>
 
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <string>
+
+// In the child's body: on a failed condition, report it on standard error
+// (which the parent reads from the pty) and end the body with status 1.
+#define CHILD_CHECK(cond)                                                         \
+  do {                                                                            \
+    if (!(cond)) {                                                                \
+      std::fprintf(stderr, "child check failed: %s (line %d)\n", #cond, __LINE__); \
+      return 1;                                                                   \
+    }                                                                             \
+  } while (0)
 
 namespace kvm::tui::testing {
 

@@ -19,14 +19,6 @@ namespace {
 using std::chrono::milliseconds;
 using testing::PtyChild;
 
-#define CHILD_CHECK(cond)                                                         \
-  do {                                                                            \
-    if (!(cond)) {                                                                \
-      std::fprintf(stderr, "child check failed: %s (line %d)\n", #cond, __LINE__); \
-      return 1;                                                                   \
-    }                                                                             \
-  } while (0)
-
 bool same_settings(const struct termios& a, const struct termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
          a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
