@@ -1,5 +1,7 @@
 #include "index/fst_stream.h"
 
+#include <algorithm>
+
 namespace kvm {
 namespace {
 
@@ -7,66 +9,77 @@ namespace {
 // growing.
 constexpr size_t kReservedDepth = 96;
 
-bool is_matched(const PrefixState& s) { return std::holds_alternative<PrefixMatched>(s); }
-bool is_failed(const PrefixState& s) { return std::holds_alternative<PrefixFailed>(s); }
-
 }  // namespace
 
-PrefixState prefix_step(const PrefixState& s, Bytes p, uint8_t b) {
-  const auto* m = std::get_if<PrefixMatching>(&s);
-  if (!m) return s;
-  if (m->matched >= p.size() || p[m->matched] != b) return PrefixFailed{};
-  if (m->matched + 1 == p.size()) return PrefixMatched{};
-  return PrefixMatching{m->matched + 1};
-}
-
-FstStream::FstStream(const FstMap& map, Bytes prefix)
-    : map_(map), prefix_(prefix.begin(), prefix.end()) {
+FstStream::FstStream(const FstMap& map, Bytes prefix) : map_(map) {
   // Between two results a well-formed file needs at most one descent and one
   // return per level (levels are bounded by the file's length, as every
-  // target lies below its node), plus a dead branch per transition of each
-  // node along the prefix. Beyond that the file is damaged.
-  step_limit_ = 4 * (uint64_t{map_.bytes().size()} + 2) + 1024 * (uint64_t{prefix_.size()} + 1);
-  auto root = read_fst_node(map_.bytes(), map_.version(), map_.root());
-  if (!root) return;
+  // target lies below its node). Beyond that the file is damaged.
+  step_limit_ = 4 * (uint64_t{map_.bytes().size()} + 2);
+  const Bytes file = map_.bytes();
+  auto node = read_fst_node(file, map_.version(), map_.root());
+  if (!node) return;
+  uint64_t sum = 0;
+  for (uint8_t b : prefix) {
+    auto j = find_fst_transition(file, *node, b);
+    if (!j) return;
+    auto t = fst_transition(file, *node, *j);
+    if (!t) return;
+    sum += t->output;
+    node = read_fst_node(file, map_.version(), t->target);
+    if (!node) return;
+  }
+  key_.reserve(std::max(kReservedDepth, prefix.size() + kReservedDepth / 2));
+  key_.assign(prefix.begin(), prefix.end());
   stack_.reserve(kReservedDepth);
-  key_.reserve(kReservedDepth);
-  if (root->is_final) pending_empty_ = root->final_output;
-  PrefixState start = PrefixMatched{};
-  if (!prefix_.empty()) start = PrefixMatching{0};
-  stack_.push_back(Frame{*root, 0, start, 0});
+  if (node->is_final) pending_ = sum + node->final_output;
+  push(*node, sum);
+}
+
+void FstStream::push(const FstNode& node, uint64_t sum) {
+  stack_.push_back(Frame{node.lowest, node.inputs, sum, node.count, 0, node.kind,
+                         node.input, node.delta_width, node.output_width});
+}
+
+std::optional<FstTransition> FstStream::transition(const Frame& f, unsigned j) const {
+  FstNode node;
+  node.lowest = f.lowest;
+  node.inputs = f.inputs;
+  node.count = f.count;
+  node.kind = f.kind;
+  node.input = f.input;
+  node.delta_width = f.delta_width;
+  node.output_width = f.output_width;
+  return fst_transition(map_.bytes(), node, j);
 }
 
 std::optional<FstEntry> FstStream::next() {
-  if (pending_empty_) {
-    const uint64_t value = *pending_empty_;
-    pending_empty_.reset();
-    if (prefix_.empty()) return FstEntry{Bytes(key_), value};
+  if (pending_) {
+    const uint64_t value = *pending_;
+    pending_.reset();
+    return FstEntry{Bytes(key_), value};
   }
   const Bytes file = map_.bytes();
+  const uint64_t version = map_.version();
   for (uint64_t steps = 0; !stack_.empty(); ++steps) {
     if (steps > step_limit_) {
       stack_.clear();
       break;
     }
     Frame& top = stack_.back();
-    if (top.next >= top.node.count || is_failed(top.state)) {
+    if (top.next >= top.count) {
       stack_.pop_back();
-      if (!stack_.empty()) key_.pop_back();  // the root frame added no byte
+      if (!stack_.empty()) key_.pop_back();  // the bottom frame added no byte
       continue;
     }
-    const unsigned j = top.next++;
-    auto t = fst_transition(file, top.node, j);
+    auto t = transition(top, top.next++);
     if (!t) continue;
-    auto target = read_fst_node(file, map_.version(), t->target);
+    auto target = read_fst_node(file, version, t->target);
     if (!target) continue;
     const uint64_t sum = top.sum + t->output;
-    PrefixState state = prefix_step(top.state, prefix_, t->input);
     key_.push_back(t->input);
-    const bool hit = target->is_final && is_matched(state);
-    const uint64_t value = sum + target->final_output;
-    stack_.push_back(Frame{*target, sum, std::move(state), 0});  // `top` dies here
-    if (hit) return FstEntry{Bytes(key_), value};
+    push(*target, sum);  // `top` dies here
+    if (target->is_final) return FstEntry{Bytes(key_), sum + target->final_output};
   }
   return std::nullopt;
 }

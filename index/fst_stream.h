@@ -3,9 +3,14 @@
 // its extensions. Streams are lazy: next() follows transitions only until
 // the next result. They never change the map; several may run at once.
 //
-// A stream keeps a copy of the map's view (the file bytes must outlive it)
-// and its own copy of the prefix. The key of a returned entry is a view into
-// the stream's key buffer: valid until the next call to next().
+// A prefix stream descends to the prefix's node once, as get() does, and
+// walks only below it: nothing outside the prefix is read. The walk keeps
+// one small frame per level (the node's geometry, the path's output sum and
+// the next transition) and decodes a transition only when it is followed.
+//
+// A stream keeps a copy of the map's view (the file bytes must outlive it).
+// The key of a returned entry is a view into the stream's key buffer: valid
+// until the next call to next().
 //
 // Damage: a transition or node that cannot be read (fst_node.h) is skipped,
 // as if absent. A walk that needs more steps between two results than any
@@ -16,7 +21,6 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "index/fst_map.h"
@@ -32,17 +36,6 @@ struct FstEntry {
   std::string_view key_chars() const { return as_chars(key); }
 };
 
-// How far the path to a node has matched the prefix of a stream.
-struct PrefixMatching {
-  size_t matched = 0;  // bytes of the prefix matched so far, below its length
-};
-struct PrefixMatched {};  // all of the prefix matched; every extension does
-struct PrefixFailed {};   // a byte differed from the prefix
-using PrefixState = std::variant<PrefixMatching, PrefixMatched, PrefixFailed>;
-
-// The state after reading byte b in state s, for prefix p.
-PrefixState prefix_step(const PrefixState& s, Bytes p, uint8_t b);
-
 class FstStream {
  public:
   // The next entry, or nullopt once the stream is over (and from then on).
@@ -51,20 +44,29 @@ class FstStream {
  private:
   friend FstStream stream_prefix(const FstMap& map, Bytes prefix);
 
+  // A node on the current path: what following its transitions needs, and
+  // no more (its finality was settled when it was reached).
   struct Frame {
-    FstNode node;
+    uint64_t lowest = 0;
+    uint64_t inputs = 0;
     uint64_t sum = 0;  // outputs on the path to the node
-    PrefixState state;
+    uint16_t count = 0;
     uint16_t next = 0;  // number of the next transition to follow
+    FstNodeKind kind = FstNodeKind::EmptyFinal;
+    uint8_t input = 0;
+    uint8_t delta_width = 0;
+    uint8_t output_width = 0;
   };
 
   FstStream(const FstMap& map, Bytes prefix);
+  void push(const FstNode& node, uint64_t sum);
+  // Transition j of the frame's node, as fst_transition() reads it.
+  std::optional<FstTransition> transition(const Frame& f, unsigned j) const;
 
   FstMap map_;
-  std::vector<uint8_t> prefix_;
   std::vector<Frame> stack_;
-  std::vector<uint8_t> key_;
-  std::optional<uint64_t> pending_empty_;
+  std::vector<uint8_t> key_;  // the prefix, then the path below it
+  std::optional<uint64_t> pending_;  // the prefix itself, when it is a key
   uint64_t step_limit_ = 0;
 };
 

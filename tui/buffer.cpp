@@ -12,7 +12,7 @@ namespace kvm::tui {
 namespace {
 
 // Bounds what a run of combining marks can pile onto one cell.
-constexpr size_t kMaxSymbolBytes = 32;
+constexpr size_t kMaxSymbolBytes = CellSymbol::kCapacity;
 
 bool is_control(char32_t c) { return c < 0x20 || (c >= 0x7f && c < 0xa0); }
 
@@ -139,13 +139,7 @@ void Buffer::set_style(Rect r, Style style) {
     }
 }
 
-void Buffer::reset() {
-  for (Cell& c : cells) {
-    c.symbol.assign(1, ' ');
-    c.fg = Color::Reset;
-    c.modifiers = kNoModifier;
-  }
-}
+void Buffer::reset() { std::fill(cells.begin(), cells.end(), Cell{}); }
 
 void Buffer::resize(Rect r) {
   area = r;
@@ -207,4 +201,18 @@ std::string describe(const Buffer& b) {
 
 void PrintTo(const Buffer& b, std::ostream* os) { *os << "\n" << describe(b); }
 
+std::ostream& operator<<(std::ostream& os, const CellSymbol& s) {
+  return os << std::string_view(s);
+}
+
 }  // namespace kvm::tui
+
+namespace kvm {
+
+void append_utf8(tui::CellSymbol& out, char32_t c) {
+  std::string bytes;
+  append_utf8(bytes, c);
+  out.append(bytes);
+}
+
+}  // namespace kvm

@@ -24,8 +24,57 @@
 
 namespace kvm::tui {
 
+// The text of one cell, held inline: a frame of 12,000 cells is cleared and
+// compared on every draw, and that must cost no allocation and no string
+// call per cell. Bytes past the size are always zero, so that two symbols
+// are equal exactly when their bytes are. A character with its combining
+// marks fits in kCapacity bytes; marks beyond that are not stored.
+class CellSymbol {
+ public:
+  static constexpr size_t kCapacity = 21;
+
+  constexpr CellSymbol() = default;
+  constexpr CellSymbol(std::string_view text) { assign(text); }
+  constexpr CellSymbol(const char* text) : CellSymbol(std::string_view(text)) {}
+
+  constexpr size_t size() const { return size_; }
+  constexpr bool empty() const { return size_ == 0; }
+  constexpr const char* data() const { return bytes_; }
+  constexpr operator std::string_view() const { return {bytes_, size_}; }
+
+  constexpr void clear() {
+    for (size_t i = 0; i < size_; ++i) bytes_[i] = 0;
+    size_ = 0;
+  }
+  // Keeps what fits of `text`.
+  constexpr void assign(std::string_view text) {
+    clear();
+    append(text);
+  }
+  constexpr void assign(size_t n, char c) {
+    clear();
+    for (size_t i = 0; i < n && size_ < kCapacity; ++i) bytes_[size_++] = c;
+  }
+  constexpr void append(std::string_view text) {
+    for (size_t i = 0; i < text.size() && size_ < kCapacity; ++i) bytes_[size_++] = text[i];
+  }
+  constexpr void push_back(char c) { append(std::string_view(&c, 1)); }
+  constexpr CellSymbol& operator+=(std::string_view text) {
+    append(text);
+    return *this;
+  }
+
+  friend constexpr bool operator==(const CellSymbol&, const CellSymbol&) = default;
+
+ private:
+  char bytes_[kCapacity] = {};
+  uint8_t size_ = 0;
+};
+
+std::ostream& operator<<(std::ostream& os, const CellSymbol& s);
+
 struct Cell {
-  std::string symbol = " ";  // empty: continuation of a wide character
+  CellSymbol symbol = " ";  // empty: continuation of a wide character
   Color fg = Color::Reset;
   uint8_t modifiers = kNoModifier;
 
@@ -37,6 +86,7 @@ struct Cell {
   bool is_continuation() const { return symbol.empty(); }
   bool operator==(const Cell&) const = default;
 };
+static_assert(sizeof(Cell) == 24, "cells are compared and cleared as plain bytes");
 
 // Display width of one character in cells: 0, 1 or 2 (control characters 0).
 int char_width(char32_t c);
@@ -112,3 +162,9 @@ void PrintTo(const Buffer& b, std::ostream* os);
 std::string describe(Style s);
 
 }  // namespace kvm::tui
+
+namespace kvm {
+// The UTF-8 of `c` appended to a cell's symbol, as util's append_utf8 does
+// for a std::string (what does not fit is not stored).
+void append_utf8(tui::CellSymbol& out, char32_t c);
+}  // namespace kvm

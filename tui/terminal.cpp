@@ -76,7 +76,7 @@ void render_diff(const Buffer& prev, const Buffer& next, std::string& out) {
         pen_known = true;
         append_sgr(out, pen);
       }
-      out += cell.symbol;
+      out.append(cell.symbol.data(), cell.symbol.size());
       const bool wide = col + 1 < a.width && next.cells[base + col + 1].is_continuation();
       const uint32_t width = wide ? 2 : 1;
       // At the right margin the terminal's cursor stays put (pending wrap),
