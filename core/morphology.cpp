@@ -26,6 +26,18 @@ size_t headword_reservation(const FstMap& index) {
 
 }  // namespace
 
+void WordTable::reserve(size_t words, size_t bytes) {
+  ends_.reserve(words);
+  text_.reserve(bytes);
+}
+
+bool WordTable::push_back(std::string_view word) {
+  if (text_.size() + word.size() > UINT32_MAX) return false;
+  text_.insert(text_.end(), word.begin(), word.end());
+  ends_.push_back(static_cast<uint32_t>(text_.size()));
+  return true;
+}
+
 std::optional<Entry> GlossStore::entry_of(std::string_view headword) const {
   auto value = index.get(headword);
   if (!value) return std::nullopt;
@@ -130,13 +142,17 @@ Result<InflectionIndex> load_inflection_index(Bytes inflections_fst,
 
   InflectionIndex out{std::move(*forms), multi->body,
                       std::move(multi->offsets), {}};
-  out.base_words.reserve(headword_reservation(glosses.index));
+  // Headwords are short: the text takes less room than the index file that
+  // spells it, bar pathological sharing (and then the buffer just grows).
+  out.base_words.reserve(headword_reservation(glosses.index),
+                         2 * glosses.index.bytes().size());
   auto keys = stream_all(glosses.index);
   while (auto entry = keys.next()) {
     auto word = as_utf8(entry->key);
     if (!word)
       return context("non-utf8 word in glosses.fst", std::move(word).error());
-    out.base_words.emplace_back(*word);
+    if (!out.base_words.push_back(*word))
+      return Error("headword table too large");
   }
   return out;
 }

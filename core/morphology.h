@@ -5,7 +5,11 @@
 // lookups never fail visibly (absent or empty results).
 #pragma once
 
+#include <compare>
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,11 +32,84 @@ struct GlossStore {
   std::optional<Entry> entry_of(std::string_view headword) const;
 };
 
+// The headword texts by id, back to back in one buffer with the end of each
+// text beside it: one allocation for the table instead of one string per
+// headword. Texts are handed out as views into the buffer; they stay valid
+// as long as the table, moves included.
+class WordTable {
+ public:
+  // A view that also converts to an owned text where a caller wants one.
+  struct Word : std::string_view {
+    operator std::string() const { return std::string(data(), size()); }
+  };
+
+  class const_iterator {
+   public:
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = Word;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = Word;
+
+    const_iterator() = default;
+    const_iterator(const WordTable* table, size_t i) : table_(table), i_(i) {}
+    Word operator*() const { return (*table_)[i_]; }
+    Word operator[](difference_type n) const { return (*table_)[i_ + n]; }
+    const_iterator& operator++() { ++i_; return *this; }
+    const_iterator operator++(int) { auto c = *this; ++i_; return c; }
+    const_iterator& operator--() { --i_; return *this; }
+    const_iterator operator--(int) { auto c = *this; --i_; return c; }
+    const_iterator& operator+=(difference_type n) { i_ += n; return *this; }
+    const_iterator& operator-=(difference_type n) { i_ -= n; return *this; }
+    friend const_iterator operator+(const_iterator a, difference_type n) { return a += n; }
+    friend const_iterator operator+(difference_type n, const_iterator a) { return a += n; }
+    friend const_iterator operator-(const_iterator a, difference_type n) { return a -= n; }
+    friend difference_type operator-(const_iterator a, const_iterator b) {
+      return static_cast<difference_type>(a.i_) - static_cast<difference_type>(b.i_);
+    }
+    friend bool operator==(const_iterator a, const_iterator b) { return a.i_ == b.i_; }
+    friend auto operator<=>(const_iterator a, const_iterator b) { return a.i_ <=> b.i_; }
+
+   private:
+    const WordTable* table_ = nullptr;
+    size_t i_ = 0;
+  };
+  using value_type = Word;
+  using iterator = const_iterator;
+  using size_type = size_t;
+
+  WordTable() = default;
+  WordTable(std::initializer_list<std::string_view> words) {
+    for (std::string_view w : words) push_back(w);
+  }
+
+  size_t size() const { return ends_.size(); }
+  bool empty() const { return ends_.empty(); }
+  // Texts reserved for.
+  size_t capacity() const { return ends_.capacity(); }
+  Word operator[](size_t id) const {
+    const uint32_t from = id == 0 ? 0 : ends_[id - 1];
+    return Word{std::string_view(text_.data() + from, ends_[id] - from)};
+  }
+  const_iterator begin() const { return {this, 0}; }
+  const_iterator end() const { return {this, size()}; }
+
+  // Room for `words` texts of `bytes` bytes in all; reserving allocates
+  // address space only, so a generous guess costs no memory.
+  void reserve(size_t words, size_t bytes);
+  // Appends a text; false when the table would pass 4 GiB of text.
+  bool push_back(std::string_view word);
+
+ private:
+  std::vector<char> text_;
+  std::vector<uint32_t> ends_;  // end of text i in text_
+};
+
 struct InflectionIndex {
   FstMap forms;                         // inflections.fst: form -> code
   Bytes multi_body;                     // inflections-multi.bin from offset 9
   std::vector<uint32_t> multi_offsets;  // start of each multi entry in the body
-  std::vector<std::string> base_words;  // headword text by headword id
+  WordTable base_words;                 // headword text by headword id
 
   // The base headwords of a stored code (low 32 bits), views into base_words.
   // Errors: "base id {} out of range", "multi base id {} out of range" and
