@@ -85,73 +85,6 @@ bool too_short(std::string_view phrase) {
 
 bool has_groups(const Entry& e) { return !e.groups.empty(); }
 
-// The candidates of `phrase` in the order of phrase_candidates, produced one
-// at a time so that the scans decode only as many entries as they use.
-class CandidateWalk {
- public:
-  CandidateWalk(const Lexicon& lexicon, std::string_view phrase)
-      : lexicon_(lexicon), phrase_(phrase) {}
-
-  std::optional<Candidate> next() {
-    if (!direct_done_) {
-      direct_done_ = true;
-      if (auto e = lexicon_.entry_of(phrase_))
-        return Candidate{std::nullopt, std::move(*e)};
-    }
-    if (!bases_loaded_) {
-      bases_loaded_ = true;
-      bases_ = lexicon_.bases_of(phrase_);
-    }
-    while (next_base_ < bases_.size()) {
-      std::string_view b = bases_[next_base_++];
-      if (b == phrase_) continue;
-      if (auto e = lexicon_.entry_of(b))
-        return Candidate{std::string(b), std::move(*e)};
-    }
-    return std::nullopt;
-  }
-
- private:
-  const Lexicon& lexicon_;
-  std::string_view phrase_;
-  bool direct_done_ = false;
-  bool bases_loaded_ = false;
-  std::vector<std::string_view> bases_;
-  size_t next_base_ = 0;
-};
-
-// The first two candidates of a phrase, and whether any candidate at all has
-// a non-empty entry. Candidates beyond the second matter only for that
-// question, so the walk stops as soon as both are answered.
-struct LeadingCandidates {
-  std::vector<Candidate> first;
-  bool any_non_empty = false;
-};
-
-LeadingCandidates leading_candidates(const Lexicon& lexicon,
-                                     std::string_view phrase) {
-  LeadingCandidates out;
-  CandidateWalk walk(lexicon, phrase);
-  while (!(out.any_non_empty && out.first.size() >= kCandidatesPerPhrase)) {
-    auto c = walk.next();
-    if (!c) break;
-    out.any_non_empty = out.any_non_empty || has_groups(c->entry);
-    if (out.first.size() < kCandidatesPerPhrase)
-      out.first.push_back(std::move(*c));
-  }
-  return out;
-}
-
-// The link target of a phrase: the first candidate with a non-empty entry.
-std::optional<std::string> link_target(const Lexicon& lexicon,
-                                       std::string_view phrase) {
-  CandidateWalk walk(lexicon, phrase);
-  while (auto c = walk.next()) {
-    if (has_groups(c->entry)) return c->base ? *c->base : std::string(phrase);
-  }
-  return std::nullopt;
-}
-
 }  // namespace
 
 std::vector<GlossWord> gloss_words(std::string_view gloss) {
@@ -188,14 +121,73 @@ std::string gloss_phrase(std::span<const GlossWord> window) {
 
 std::vector<Candidate> phrase_candidates(const Lexicon& lexicon,
                                          std::string_view phrase) {
+  GlossLookup lookup(lexicon);
+  const std::vector<GlossLookup::Found> found(
+      lookup.candidates(phrase).begin(), lookup.candidates(phrase).end());
   std::vector<Candidate> out;
-  CandidateWalk walk(lexicon, phrase);
-  while (auto c = walk.next()) out.push_back(std::move(*c));
+  out.reserve(found.size());
+  for (const GlossLookup::Found& f : found) {
+    std::optional<std::string> base;
+    if (f.base) base = std::string(*f.base);
+    out.push_back(Candidate{std::move(base), lookup.take_entry(f.record)});
+  }
   return out;
+}
+
+std::span<const GlossLookup::Found> GlossLookup::candidates(std::string_view phrase) {
+  if (auto it = phrases_.find(phrase); it != phrases_.end()) return it->second;
+  const Lexicon& lex = *lexicon_;
+  std::vector<Found> found;
+  // Existence first: most phrases are neither a headword nor a form, and
+  // those cost two index lookups and no decoding.
+  if (auto record = lex.glosses.record_of(phrase)) {
+    const Decoded& d = decoded(*record);
+    if (d.decodes) found.push_back(Found{std::nullopt, *record, d.non_empty});
+  }
+  bases_.clear();
+  if (auto value = lex.inflections.forms.get(phrase)) {
+    if (!lex.inflections.append_bases_of_value(*value, bases_).ok()) bases_.clear();
+  }
+  for (std::string_view b : bases_) {
+    if (b == phrase) continue;
+    auto record = lex.glosses.record_of(b);
+    if (!record) continue;
+    const Decoded& d = decoded(*record);
+    if (d.decodes) found.push_back(Found{b, *record, d.non_empty});
+  }
+  return phrases_.emplace(std::string(phrase), std::move(found)).first->second;
+}
+
+GlossLookup::Decoded& GlossLookup::decoded(uint32_t record) {
+  auto [it, inserted] = records_.try_emplace(record);
+  if (inserted) {
+    Decoded& d = it->second;
+    d.entry = lexicon_->glosses.entry_at(record);
+    d.decodes = d.entry.has_value();
+    d.non_empty = d.decodes && has_groups(*d.entry);
+  }
+  return it->second;
+}
+
+Entry GlossLookup::take_entry(uint32_t record) {
+  Decoded& d = decoded(record);
+  if (d.entry) {
+    Entry e = std::move(*d.entry);
+    d.entry.reset();
+    return e;
+  }
+  // Taken before (a record reached by two names): decode it again.
+  return lexicon_->glosses.entry_at(record).value_or(Entry{});
 }
 
 std::vector<Expansion> expand_gloss(std::string_view gloss, int depth,
                                     SeenSet& seen, const Lexicon& lexicon) {
+  GlossLookup lookup(lexicon);
+  return expand_gloss(gloss, depth, seen, lookup);
+}
+
+std::vector<Expansion> expand_gloss(std::string_view gloss, int depth,
+                                    SeenSet& seen, GlossLookup& lookup) {
   std::vector<Expansion> made;
   const std::vector<GlossWord> words = gloss_words(gloss);
   const std::span<const GlossWord> all(words);
@@ -210,29 +202,36 @@ std::vector<Expansion> expand_gloss(std::string_view gloss, int depth,
         consumed = k;
         break;
       }
-      LeadingCandidates cands = leading_candidates(lexicon, phrase);
-      if (!cands.any_non_empty) continue;
-      for (Candidate& c : cands.first) {
-        if (!has_groups(c.entry) || made.size() >= kMaxExpansionsPerGloss)
-          continue;
-        const std::string& key = c.base ? *c.base : phrase;
+      const std::span<const GlossLookup::Found> found = lookup.candidates(phrase);
+      if (std::none_of(found.begin(), found.end(),
+                       [](const GlossLookup::Found& f) { return f.non_empty; }))
+        continue;
+      // Copied: the nested scans below add to the lookup.
+      const size_t n = std::min(kCandidatesPerPhrase, found.size());
+      GlossLookup::Found first[kCandidatesPerPhrase];
+      std::copy_n(found.begin(), n, first);
+      for (size_t i = 0; i < n; ++i) {
+        const GlossLookup::Found& c = first[i];
+        if (!c.non_empty || made.size() >= kMaxExpansionsPerGloss) continue;
+        const std::string_view key = c.base ? *c.base : std::string_view(phrase);
         if (seen.contains(key)) continue;
         seen.insert(phrase);
-        seen.insert(key);
+        seen.emplace(key);
+        Entry entry = lookup.take_entry(c.record);
         std::vector<std::vector<Expansion>> children;
         if (depth < kDeepestLevel) {
-          children.reserve(c.entry.groups.size());
-          for (const PosGroup& g : c.entry.groups) {
+          children.reserve(entry.groups.size());
+          for (const PosGroup& g : entry.groups) {
             std::vector<Expansion>& list = children.emplace_back();
             for (const std::string& text : g.glosses) {
-              std::vector<Expansion> sub =
-                  expand_gloss(text, depth + 1, seen, lexicon);
+              std::vector<Expansion> sub = expand_gloss(text, depth + 1, seen, lookup);
               std::move(sub.begin(), sub.end(), std::back_inserter(list));
             }
           }
         }
-        made.push_back(Expansion{phrase, std::move(c.entry), std::move(children),
-                                 std::move(c.base)});
+        std::optional<std::string> base;
+        if (c.base) base = std::string(*c.base);
+        made.push_back(Expansion{phrase, std::move(entry), std::move(children), std::move(base)});
       }
       consumed = k;
       break;
@@ -244,6 +243,12 @@ std::vector<Expansion> expand_gloss(std::string_view gloss, int depth,
 
 std::vector<GlossLink> link_gloss(std::string_view gloss, const SeenSet& seen,
                                   const Lexicon& lexicon) {
+  GlossLookup lookup(lexicon);
+  return link_gloss(gloss, seen, lookup);
+}
+
+std::vector<GlossLink> link_gloss(std::string_view gloss, const SeenSet& seen,
+                                  GlossLookup& lookup) {
   std::vector<GlossLink> links;
   const std::vector<GlossWord> words = gloss_words(gloss);
   const std::span<const GlossWord> all(words);
@@ -254,12 +259,14 @@ std::vector<GlossLink> link_gloss(std::string_view gloss, const SeenSet& seen,
     for (size_t k = std::min(kMaxWindow, words.size() - a); k >= 1; --k) {
       Trim trim = build_phrase(all.subspan(a, k), phrase);
       if (too_short(phrase) || seen.contains(phrase)) continue;
-      std::optional<std::string> target = link_target(lexicon, phrase);
-      if (!target) continue;
+      const std::span<const GlossLookup::Found> found = lookup.candidates(phrase);
+      auto hit = std::find_if(found.begin(), found.end(),
+                              [](const GlossLookup::Found& f) { return f.non_empty; });
+      if (hit == found.end()) continue;
       uint32_t start = words[a].start + static_cast<uint32_t>(trim.front);
       uint32_t end = words[a + k - 1].end - static_cast<uint32_t>(trim.back);
       if (end <= start) continue;
-      links.push_back(GlossLink{std::move(*target), start, end});
+      links.push_back(GlossLink{hit->base ? std::string(*hit->base) : phrase, start, end});
       consumed = k;
       break;
     }
@@ -271,22 +278,36 @@ std::vector<GlossLink> link_gloss(std::string_view gloss, const SeenSet& seen,
 std::vector<std::vector<Expansion>> expand_entry(
     std::string_view headword, std::span<const std::string_view> glosses,
     const Lexicon& lexicon) {
+  GlossLookup lookup(lexicon);
+  return expand_entry(headword, glosses, lookup);
+}
+
+std::vector<std::vector<Expansion>> expand_entry(
+    std::string_view headword, std::span<const std::string_view> glosses,
+    GlossLookup& lookup) {
   SeenSet seen{std::string(headword)};
   std::vector<std::vector<Expansion>> out;
   out.reserve(glosses.size());
   for (std::string_view g : glosses)
-    out.push_back(expand_gloss(g, 1, seen, lexicon));
+    out.push_back(expand_gloss(g, 1, seen, lookup));
   return out;
 }
 
 std::vector<std::vector<GlossLink>> link_entry(std::string_view headword,
                                                const Entry& entry,
                                                const Lexicon& lexicon) {
+  GlossLookup lookup(lexicon);
+  return link_entry(headword, entry, lookup);
+}
+
+std::vector<std::vector<GlossLink>> link_entry(std::string_view headword,
+                                               const Entry& entry,
+                                               GlossLookup& lookup) {
   const SeenSet seen{std::string(headword)};
   std::vector<std::vector<GlossLink>> out;
   for (const PosGroup& g : entry.groups)
     for (const std::string& text : g.glosses)
-      out.push_back(link_gloss(text, seen, lexicon));
+      out.push_back(link_gloss(text, seen, lookup));
   return out;
 }
 

@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/morphology.h"
@@ -61,20 +62,75 @@ struct Candidate {
 std::vector<Candidate> phrase_candidates(const Lexicon& lexicon,
                                          std::string_view phrase);
 
+// What the scans of one shown entry have learnt about phrases and headwords,
+// so that the expansion and the link scan, and every level and gloss of
+// them, look each phrase up once and decode each headword's record once.
+// An entry is decoded when a candidate's emptiness must be known and kept
+// until an expansion takes it. Lives for one computation over a read-only
+// lexicon.
+class GlossLookup {
+ public:
+  // A candidate of phrase_candidates without its entry.
+  struct Found {
+    std::optional<std::string_view> base;  // into the lexicon
+    uint32_t record = 0;                   // offset of the entry's record
+    bool non_empty = false;                // the entry has a group
+  };
+
+  explicit GlossLookup(const Lexicon& lexicon) : lexicon_(&lexicon) {}
+
+  const Lexicon& lexicon() const { return *lexicon_; }
+  // The candidates of `phrase`, in the order of phrase_candidates; valid
+  // until the next call.
+  std::span<const Found> candidates(std::string_view phrase);
+  // The decoded entry of a candidate's record (handed over: the memo keeps
+  // only that it decodes).
+  Entry take_entry(uint32_t record);
+
+ private:
+  struct Decoded {
+    bool decodes = false;
+    bool non_empty = false;
+    std::optional<Entry> entry;  // until taken
+  };
+  struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+
+  Decoded& decoded(uint32_t record);
+
+  const Lexicon* lexicon_;
+  std::unordered_map<std::string, std::vector<Found>, TextHash, std::equal_to<>> phrases_;
+  std::unordered_map<uint32_t, Decoded> records_;
+  std::vector<std::string_view> bases_;  // scratch
+};
+
 // At most 3 expansions of one gloss text; level 1 expansions get children
 // (level 2), level 2 ones none. Adds what it expands to `seen`.
 std::vector<Expansion> expand_gloss(std::string_view gloss, int depth,
                                     SeenSet& seen, const Lexicon& lexicon);
+std::vector<Expansion> expand_gloss(std::string_view gloss, int depth,
+                                    SeenSet& seen, GlossLookup& lookup);
 // Every linkable mention in the gloss, in text order; `seen` is only read.
 std::vector<GlossLink> link_gloss(std::string_view gloss, const SeenSet& seen,
                                   const Lexicon& lexicon);
+std::vector<GlossLink> link_gloss(std::string_view gloss, const SeenSet& seen,
+                                  GlossLookup& lookup);
 
-// One list per gloss, glosses in entry order across all groups.
+// One list per gloss, glosses in entry order across all groups. The shown
+// entry's expansions and links are best computed over one GlossLookup.
 std::vector<std::vector<Expansion>> expand_entry(
     std::string_view headword, std::span<const std::string_view> glosses,
     const Lexicon& lexicon);
+std::vector<std::vector<Expansion>> expand_entry(
+    std::string_view headword, std::span<const std::string_view> glosses,
+    GlossLookup& lookup);
 std::vector<std::vector<GlossLink>> link_entry(std::string_view headword,
                                                const Entry& entry,
                                                const Lexicon& lexicon);
+std::vector<std::vector<GlossLink>> link_entry(std::string_view headword,
+                                               const Entry& entry,
+                                               GlossLookup& lookup);
 
 }  // namespace kvm

@@ -38,14 +38,25 @@ bool WordTable::push_back(std::string_view word) {
   return true;
 }
 
-std::optional<Entry> GlossStore::entry_of(std::string_view headword) const {
+std::optional<uint32_t> GlossStore::record_of(std::string_view headword) const {
   auto value = index.get(headword);
   if (!value) return std::nullopt;
-  const size_t offset = static_cast<uint32_t>(*value);
+  const auto offset = static_cast<uint32_t>(*value);
+  if (offset > records.size()) return std::nullopt;
+  return offset;
+}
+
+std::optional<Entry> GlossStore::entry_at(uint32_t offset) const {
   if (offset > records.size()) return std::nullopt;
   auto decoded = decode_entry(Bytes(records).subspan(offset), pos_names);
   if (!decoded) return std::nullopt;
   return std::move(decoded->entry);
+}
+
+std::optional<Entry> GlossStore::entry_of(std::string_view headword) const {
+  auto offset = record_of(headword);
+  if (!offset) return std::nullopt;
+  return entry_at(*offset);
 }
 
 Status InflectionIndex::append_bases_of_value(

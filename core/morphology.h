@@ -30,6 +30,11 @@ struct GlossStore {
   // The decoded entry of a headword; absent when the headword is missing, its
   // offset lies past the records, or the record does not decode.
   std::optional<Entry> entry_of(std::string_view headword) const;
+  // The two halves of entry_of: the headword's record offset (absent when
+  // the headword is missing or the offset lies past the records), and the
+  // entry decoded from an offset.
+  std::optional<uint32_t> record_of(std::string_view headword) const;
+  std::optional<Entry> entry_at(uint32_t offset) const;
 };
 
 // The headword texts by id, back to back in one buffer with the end of each

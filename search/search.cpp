@@ -140,8 +140,9 @@ void show_selection(App& app) {
     app.shown_headword = std::string(headword);
   } else {
     const std::vector<std::string_view> glosses = flat_glosses(*entry);
-    app.expansions = expand_entry(headword, glosses, lexicon);
-    app.links = link_entry(headword, *entry, lexicon);
+    GlossLookup lookup(lexicon);
+    app.expansions = expand_entry(headword, glosses, lookup);
+    app.links = link_entry(headword, *entry, lookup);
     app.shown_headword = std::string(headword);
     app.shown_entry = std::move(entry);
   }
