@@ -3,6 +3,7 @@
 #include <utf8proc.h>
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <ostream>
 
@@ -139,7 +140,10 @@ void Buffer::set_style(Rect r, Style style) {
     }
 }
 
-void Buffer::reset() { std::fill(cells.begin(), cells.end(), Cell{}); }
+void Buffer::reset() {
+  static constexpr Cell kBlank{};
+  for (Cell& c : cells) std::memcpy(&c, &kBlank, sizeof(Cell));
+}
 
 void Buffer::resize(Rect r) {
   area = r;

@@ -12,11 +12,13 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "tui/rect.h"
@@ -64,7 +66,9 @@ class CellSymbol {
     return *this;
   }
 
-  friend constexpr bool operator==(const CellSymbol&, const CellSymbol&) = default;
+  friend bool operator==(const CellSymbol& a, const CellSymbol& b) {
+    return std::memcmp(&a, &b, sizeof(CellSymbol)) == 0;
+  }
 
  private:
   char bytes_[kCapacity] = {};
@@ -84,9 +88,11 @@ struct Cell {
     modifiers = s.modifiers;
   }
   bool is_continuation() const { return symbol.empty(); }
-  bool operator==(const Cell&) const = default;
+  // Byte equality: unused symbol bytes are zero and there is no padding.
+  bool operator==(const Cell& o) const { return std::memcmp(this, &o, sizeof(Cell)) == 0; }
 };
-static_assert(sizeof(Cell) == 24, "cells are compared and cleared as plain bytes");
+static_assert(sizeof(Cell) == 24 && std::is_trivially_copyable_v<Cell>,
+              "cells are compared and cleared as plain bytes");
 
 // Display width of one character in cells: 0, 1 or 2 (control characters 0).
 int char_width(char32_t c);

@@ -1,6 +1,7 @@
 #include "tui/terminal.h"
 
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 #include "tui/commands.h"
@@ -63,6 +64,10 @@ void render_diff(const Buffer& prev, const Buffer& next, std::string& out) {
   Style pen;
   for (uint32_t row = 0; row < a.height; ++row) {
     const size_t base = size_t{row} * a.width;
+    // Most rows of a frame are unchanged: one comparison skips them.
+    if (comparable && std::memcmp(&next.cells[base], &prev.cells[base],
+                                  sizeof(Cell) * a.width) == 0)
+      continue;
     for (uint32_t col = 0; col < a.width; ++col) {
       const Cell& cell = next.cells[base + col];
       // A continuation is drawn by the wide character before it; when that

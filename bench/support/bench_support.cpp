@@ -1,0 +1,152 @@
+#include "bench/support/bench_support.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "index/fst_stream.h"
+#include "util/utf8.h"
+
+namespace kvm::bench {
+namespace {
+
+std::vector<uint8_t> read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "cannot read %s\n", path.c_str());
+    std::exit(2);
+  }
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+// A word worth typing: letters only (no spaces, digits or punctuation), 3 to
+// 14 characters.
+bool typeable(std::string_view w) {
+  const size_t n = char_count(w);
+  if (n < 3 || n > 14) return false;
+  for (size_t pos = 0; pos < w.size();) {
+    const char32_t c = next_char(w, pos);
+    const bool letter = (c >= 'a' && c <= 'z') || c == U'ä' || c == U'ö' || c == U'å';
+    if (!letter) return false;
+  }
+  return true;
+}
+
+// `n` items picked evenly from those of `all` that `keep` accepts.
+template <class F>
+std::vector<std::string> pick_evenly(const std::vector<std::string>& all, size_t n, F keep) {
+  std::vector<std::string> ok;
+  for (const std::string& w : all)
+    if (keep(w)) ok.push_back(w);
+  std::vector<std::string> out;
+  if (ok.empty()) return out;
+  for (size_t i = 0; i < n; ++i) out.push_back(ok[(i * ok.size()) / n + (ok.size() / n) / 2]);
+  return out;
+}
+
+Key char_key(char32_t c) {
+  std::string s;
+  append_utf8(s, c);
+  return Key{action::InsertChar{c}, s, s};
+}
+
+}  // namespace
+
+LexiconBytes read_lexicon_dir(const std::string& dir) {
+  LexiconBytes b;
+  b.glosses_fst = read_file(dir + "/glosses.fst");
+  b.glosses_bin = read_file(dir + "/glosses.bin");
+  b.inflections_fst = read_file(dir + "/inflections.fst");
+  b.inflections_multi_bin = read_file(dir + "/inflections-multi.bin");
+  return b;
+}
+
+Lexicon load_lexicon(const LexiconBytes& b) {
+  auto g = load_gloss_store(b.glosses_fst, b.glosses_bin);
+  if (!g) {
+    std::fprintf(stderr, "%s", format_report(g.error()).c_str());
+    std::exit(2);
+  }
+  auto i = load_inflection_index(b.inflections_fst, b.inflections_multi_bin, *g);
+  if (!i) {
+    std::fprintf(stderr, "%s", format_report(i.error()).c_str());
+    std::exit(2);
+  }
+  return Lexicon{std::move(*g), std::move(*i)};
+}
+
+std::vector<Key> keystroke_script(const Lexicon& lexicon, size_t words) {
+  std::vector<std::string> headwords(lexicon.inflections.base_words.begin(),
+                                     lexicon.inflections.base_words.end());
+  // Forms: every 97th key of the form index, enough to pick from evenly.
+  std::vector<std::string> forms;
+  {
+    FstStream s = stream_all(lexicon.inflections.forms);
+    uint64_t n = 0;
+    while (auto e = s.next())
+      if (n++ % 97 == 0) forms.emplace_back(e->key_chars());
+  }
+  const size_t n_forms = words / 3, n_heads = words - n_forms;
+  std::vector<std::string> picked = pick_evenly(headwords, n_heads, typeable);
+  std::vector<std::string> form_words = pick_evenly(forms, n_forms, [&](const std::string& f) {
+    return typeable(f) && !lexicon.glosses.index.get(f);
+  });
+  // Interleaved: two headwords, then a form.
+  std::vector<std::string> order;
+  for (size_t h = 0, f = 0; h < picked.size() || f < form_words.size();) {
+    if (h < picked.size()) order.push_back(picked[h++]);
+    if (h < picked.size()) order.push_back(picked[h++]);
+    if (f < form_words.size()) order.push_back(form_words[f++]);
+  }
+
+  std::vector<Key> keys;
+  const Key bs{action::Backspace{}, "\x7f", "<BS>"};
+  const Key tab{action::Tab{}, "\t", "<Tab>"};
+  const Key enter{action::Enter{}, "\r", "<Enter>"};
+  for (size_t w = 0; w < order.size(); ++w) {
+    std::vector<char32_t> chars;
+    for (size_t pos = 0; pos < order[w].size();) chars.push_back(next_char(order[w], pos));
+    for (char32_t c : chars) keys.push_back(char_key(c));
+    if (w % 4 == 3 && chars.size() >= 2) {
+      keys.push_back(bs);
+      keys.push_back(bs);
+      keys.push_back(char_key(chars[chars.size() - 2]));
+      keys.push_back(char_key(chars.back()));
+    }
+    if (w % 3 == 2) {
+      keys.push_back(tab);
+      keys.push_back(tab);
+    }
+    keys.push_back(enter);
+  }
+  return keys;
+}
+
+double quantile(std::vector<double>& v, double q) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const size_t i = static_cast<size_t>(q * static_cast<double>(v.size() - 1) + 0.5);
+  return v[std::min(i, v.size() - 1)];
+}
+
+double median(std::vector<double> v) { return quantile(v, 0.5); }
+
+Rss rss_of(int pid) {
+  Rss r;
+  std::ifstream in(pid == 0 ? std::string("/proc/self/status")
+                            : "/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream ls(line);
+    std::string key;
+    uint64_t kb = 0;
+    ls >> key >> kb;
+    if (key == "VmHWM:") r.peak = kb * 1024;
+    if (key == "VmRSS:") r.current = kb * 1024;
+  }
+  return r;
+}
+
+}  // namespace kvm::bench

@@ -1,0 +1,56 @@
+// What the benchmarks share: the four data files of a lexicon directory read
+// into memory, the lexicon loaded from them, the keystroke script typed in
+// the replays (real words and forms of that lexicon, with Backspace, Tab and
+// Enter), and percentiles. Benchmark-only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/app.h"
+#include "core/morphology.h"
+
+namespace kvm::bench {
+
+struct LexiconBytes {
+  std::vector<uint8_t> glosses_fst, glosses_bin, inflections_fst, inflections_multi_bin;
+  uint64_t total() const {
+    return glosses_fst.size() + glosses_bin.size() + inflections_fst.size() +
+           inflections_multi_bin.size();
+  }
+};
+
+// Reads DIR/glosses.fst and the three others; aborts with a message when one
+// is missing.
+LexiconBytes read_lexicon_dir(const std::string& dir);
+// Both loaders over the bytes (which must outlive it); aborts on error.
+Lexicon load_lexicon(const LexiconBytes& bytes);
+
+// One key of the script, as the main loop would turn it into an Action, and
+// as a terminal would send it.
+struct Key {
+  Action action;
+  std::string bytes;  // what a terminal sends for it
+  std::string label;  // for reports: the character, or <BS>, <Tab>, <Enter>
+};
+
+// The replay: `words` words of the lexicon (two thirds headwords, one third
+// inflected forms that are no headword, picked evenly through the indexes),
+// each typed letter by letter; every third word is followed by Tab and Tab
+// back, every fourth has its last two letters rubbed out and retyped, and
+// Enter ends each word (keeping its entry, clearing the query).
+std::vector<Key> keystroke_script(const Lexicon& lexicon, size_t words);
+
+// The q-quantile (0..1) of `v`, which it sorts.
+double quantile(std::vector<double>& v, double q);
+double median(std::vector<double> v);
+
+// The peak and current resident set of a process, in bytes (0 when unknown).
+struct Rss {
+  uint64_t peak = 0, current = 0;
+};
+Rss rss_of(int pid);  // 0: this process
+
+}  // namespace kvm::bench
