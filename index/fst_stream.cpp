@@ -31,26 +31,9 @@ FstStream::FstStream(const FstMap& map, Bytes prefix) : map_(map) {
   }
   key_.reserve(std::max(kReservedDepth, prefix.size() + kReservedDepth / 2));
   key_.assign(prefix.begin(), prefix.end());
-  stack_.reserve(kReservedDepth);
   if (node->is_final) pending_ = sum + node->final_output;
-  push(*node, sum);
-}
-
-void FstStream::push(const FstNode& node, uint64_t sum) {
-  stack_.push_back(Frame{node.lowest, node.inputs, sum, node.count, 0, node.kind,
-                         node.input, node.delta_width, node.output_width});
-}
-
-std::optional<FstTransition> FstStream::transition(const Frame& f, unsigned j) const {
-  FstNode node;
-  node.lowest = f.lowest;
-  node.inputs = f.inputs;
-  node.count = f.count;
-  node.kind = f.kind;
-  node.input = f.input;
-  node.delta_width = f.delta_width;
-  node.output_width = f.output_width;
-  return fst_transition(map_.bytes(), node, j);
+  start_ = node;
+  start_sum_ = sum;
 }
 
 std::optional<FstEntry> FstStream::next() {
@@ -60,27 +43,78 @@ std::optional<FstEntry> FstStream::next() {
     return FstEntry{Bytes(key_), value};
   }
   const Bytes file = map_.bytes();
+  const uint8_t* p = file.data();
   const uint64_t version = map_.version();
-  for (uint64_t steps = 0; !stack_.empty(); ++steps) {
-    if (steps > step_limit_) {
-      stack_.clear();
-      break;
-    }
+  auto push = [&](const FstNode& n, uint64_t sum) {
+    stack_.push_back(Frame{n.lowest, n.inputs, sum, static_cast<uint32_t>(key_.size()), n.count,
+                           0, n.kind, n.input, n.delta_width, n.output_width});
+  };
+  if (start_) {
+    // The frames are made on the first pull, so that a stream that is never
+    // pulled costs no allocation.
+    stack_.reserve(kReservedDepth);
+    if (start_->count > 0) push(*start_, start_sum_);
+    start_.reset();
+  }
+  uint64_t steps = 0;
+  while (!stack_.empty()) {
+    if (++steps > step_limit_) break;
     Frame& top = stack_.back();
     if (top.next >= top.count) {
       stack_.pop_back();
-      if (!stack_.empty()) key_.pop_back();  // the bottom frame added no byte
       continue;
     }
-    auto t = transition(top, top.next++);
-    if (!t) continue;
-    auto target = read_fst_node(file, version, t->target);
+    // Transition j of the top node, read as fst_transition() does.
+    const uint64_t j = top.next++;
+    uint8_t input = top.input;
+    uint64_t output = 0, delta = 0;
+    const uint64_t T = top.delta_width, O = top.output_width;
+    switch (top.kind) {
+      case FstNodeKind::Chained:
+        delta = 1;  // the node just below
+        break;
+      case FstNodeKind::Single:
+        if (O > 0) output = fst_detail::load_le(p, top.lowest, top.output_width);
+        delta = fst_detail::load_le(p, top.lowest + O, top.delta_width);
+        break;
+      case FstNodeKind::General: {
+        const uint64_t n = top.count;
+        input = p[top.inputs - 1 - j];
+        delta = fst_detail::load_le(p, top.inputs - n - (j + 1) * T, top.delta_width);
+        if (O > 0)
+          output = fst_detail::load_le(p, top.inputs - n - n * T - (j + 1) * O,
+                                       top.output_width);
+        break;
+      }
+      case FstNodeKind::EmptyFinal:
+        continue;
+    }
+    const auto target = fst_detail::target_of(top.lowest, delta);
     if (!target) continue;
-    const uint64_t sum = top.sum + t->output;
-    key_.push_back(t->input);
-    push(*target, sum);  // `top` dies here
-    if (target->is_final) return FstEntry{Bytes(key_), sum + target->final_output};
+    key_.resize(top.key_len);
+    key_.push_back(input);
+    uint64_t sum = top.sum + output;
+    auto node = read_fst_node(file, version, *target);
+    // Through the one-way nodes below (suffix chains, mostly) without frames.
+    while (node && node->count == 1 && !node->is_final) {
+      if (++steps > step_limit_) {
+        stack_.clear();
+        return std::nullopt;
+      }
+      auto t = fst_transition(file, *node, 0);
+      if (!t) {
+        node.reset();
+        break;
+      }
+      key_.push_back(t->input);
+      sum += t->output;
+      node = read_fst_node(file, version, t->target);
+    }
+    if (!node) continue;
+    if (node->count > 0) push(*node, sum);  // `top` dies here
+    if (node->is_final) return FstEntry{Bytes(key_), sum + node->final_output};
   }
+  stack_.clear();
   return std::nullopt;
 }
 

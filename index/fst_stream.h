@@ -44,12 +44,15 @@ class FstStream {
  private:
   friend FstStream stream_prefix(const FstMap& map, Bytes prefix);
 
-  // A node on the current path: what following its transitions needs, and
-  // no more (its finality was settled when it was reached).
+  // A node on the current path with two or more ways on, or final with one
+  // or more: what following its transitions needs, and no more (finality was
+  // settled when it was reached). Nodes with exactly one transition that are
+  // not final get no frame: the walk runs through them.
   struct Frame {
     uint64_t lowest = 0;
     uint64_t inputs = 0;
-    uint64_t sum = 0;  // outputs on the path to the node
+    uint64_t sum = 0;      // outputs on the path to the node
+    uint32_t key_len = 0;  // key bytes on the path to the node
     uint16_t count = 0;
     uint16_t next = 0;  // number of the next transition to follow
     FstNodeKind kind = FstNodeKind::EmptyFinal;
@@ -59,14 +62,13 @@ class FstStream {
   };
 
   FstStream(const FstMap& map, Bytes prefix);
-  void push(const FstNode& node, uint64_t sum);
-  // Transition j of the frame's node, as fst_transition() reads it.
-  std::optional<FstTransition> transition(const Frame& f, unsigned j) const;
 
   FstMap map_;
   std::vector<Frame> stack_;
   std::vector<uint8_t> key_;  // the prefix, then the path below it
   std::optional<uint64_t> pending_;  // the prefix itself, when it is a key
+  std::optional<FstNode> start_;     // the prefix's node, until the first next()
+  uint64_t start_sum_ = 0;
   uint64_t step_limit_ = 0;
 };
 

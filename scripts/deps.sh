@@ -5,7 +5,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   libzstd-dev libtomlplusplus-dev libtermkey-dev libutf8proc-dev
   libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev tmux procps util-linux
-  libvoikko-dev voikko-fi zlib1g-dev nlohmann-json3-dev
+  libvoikko-dev voikko-fi zlib1g-dev nlohmann-json3-dev libmarisa-dev
 )
 missing=()
 for p in "${packages[@]}"; do
