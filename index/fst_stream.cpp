@@ -101,6 +101,24 @@ std::optional<FstEntry> FstStream::next() {
         stack_.clear();
         return std::nullopt;
       }
+      if (node->kind == FstNodeKind::Chained) {
+        // A run of chained nodes is one state byte (and maybe an input byte)
+        // per key byte, each leading to the node just below it.
+        key_.push_back(node->input);
+        uint64_t addr = node->lowest - 1;
+        while (addr != 0 && addr < file.size() && p[addr] >= 0xC0) {
+          const unsigned c = p[addr] & 0x3F;
+          if (c == 0 && addr < 2) break;  // unreadable: read_fst_node says so
+          if (++steps > step_limit_) {
+            stack_.clear();
+            return std::nullopt;
+          }
+          key_.push_back(c != 0 ? fst_common_byte(c) : p[addr - 1]);
+          addr -= c != 0 ? 1 : 2;
+        }
+        node = read_fst_node(file, version, addr);
+        continue;
+      }
       auto t = fst_transition(file, *node, 0);
       if (!t) {
         node.reset();

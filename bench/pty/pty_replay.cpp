@@ -1,0 +1,199 @@
+// The keystroke replay end to end: the real program runs in a pseudo-terminal
+// of 200x60 and gets the script of bench_support.h as a terminal would send
+// it; each key is timed from its write to the last byte of the frame it
+// causes (the output is taken as complete once it has been quiet for a few
+// milliseconds; the quiet time itself is not counted). The floor is the
+// pty's own round trip, timed on an echoing child in the same run. At the
+// end the program's peak resident set is read from /proc and set against
+// the floor of the four files and the decompressed record area.
+//
+//   pty_replay DATA_DIR [--words W] -- PROGRAM [ARGS...]
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <numeric>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bench/support/bench_support.h"
+#include "format/lib.h"
+
+namespace kvm::bench {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr std::chrono::microseconds kQuiet{3000};
+
+struct Child {
+  pid_t pid = -1;
+  int master = -1;
+};
+
+Child spawn(const std::vector<std::string>& argv, const std::string& home, bool echo) {
+  Child c;
+  struct winsize ws = {60, 200, 0, 0};
+  c.pid = forkpty(&c.master, nullptr, nullptr, &ws);
+  if (c.pid < 0) std::exit(2);
+  if (c.pid == 0) {
+    if (echo) {
+      struct termios t;
+      tcgetattr(STDIN_FILENO, &t);
+      cfmakeraw(&t);
+      tcsetattr(STDIN_FILENO, TCSANOW, &t);
+      char b;
+      while (read(STDIN_FILENO, &b, 1) == 1) {
+        if (b == 'q') _exit(0);
+        if (write(STDOUT_FILENO, &b, 1) != 1) _exit(1);
+      }
+      _exit(0);
+    }
+    setenv("HOME", home.c_str(), 1);
+    setenv("TERM", "xterm-256color", 1);
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+    _exit(127);
+  }
+  return c;
+}
+
+// Reads until the output has been quiet for `quiet`; returns the time of the
+// last byte read (or `since` when nothing came) and the byte count.
+std::pair<Clock::time_point, size_t> drain(int fd, Clock::time_point since,
+                                           std::chrono::microseconds quiet,
+                                           std::chrono::milliseconds limit) {
+  Clock::time_point last = since;
+  size_t total = 0;
+  const auto end = since + limit;
+  for (;;) {
+    const auto now = Clock::now();
+    if (now >= end) break;
+    const auto wait = total == 0 ? std::chrono::duration_cast<std::chrono::milliseconds>(end - now)
+                                 : std::chrono::duration_cast<std::chrono::milliseconds>(quiet);
+    struct pollfd p = {fd, POLLIN, 0};
+    const int r = poll(&p, 1, std::max<int>(1, static_cast<int>(wait.count())));
+    if (r <= 0) {
+      if (total > 0 && Clock::now() - last >= quiet) break;
+      if (total == 0 && r == 0 && Clock::now() >= end) break;
+      continue;
+    }
+    char buf[65536];
+    const ssize_t n = read(fd, buf, sizeof buf);
+    if (n <= 0) break;
+    last = Clock::now();
+    total += static_cast<size_t>(n);
+  }
+  return {last, total};
+}
+
+void stats(const char* name, std::vector<double> v) {
+  std::printf("RESULT %s_p50_us %.1f\nRESULT %s_p99_us %.1f\nRESULT %s_max_us %.1f\n", name,
+              quantile(v, 0.5), name, quantile(v, 0.99), name, quantile(v, 1.0));
+}
+
+int run(int argc, char** argv) {
+  int split = 1;
+  while (split < argc && std::string_view(argv[split]) != "--") ++split;
+  if (argc < 2 || split + 1 >= argc) {
+    std::fputs("usage: pty_replay DATA_DIR [--words W] -- PROGRAM [ARGS...]\n", stderr);
+    return 2;
+  }
+  size_t words = 300;
+  for (int i = 2; i + 1 < split; i += 2)
+    if (std::string_view(argv[i]) == "--words") words = std::strtoul(argv[i + 1], nullptr, 10);
+  const std::vector<std::string> program(argv + split + 1, argv + argc);
+
+  const LexiconBytes bytes = read_lexicon_dir(argv[1]);
+  std::vector<Key> keys;
+  uint64_t floor_bytes = bytes.total();
+  {
+    const Lexicon lexicon = load_lexicon(bytes);
+    keys = keystroke_script(lexicon, words);
+    floor_bytes += lexicon.glosses.records.size();
+  }
+  char home_template[] = "/tmp/kvm-pty-replay-XXXXXX";
+  const std::string home = mkdtemp(home_template) ? home_template : "/tmp";
+
+  // The floor: one byte there and back through a pty.
+  std::vector<double> echo_us;
+  {
+    Child e = spawn({}, home, true);
+    drain(e.master, Clock::now(), std::chrono::microseconds(50000), std::chrono::milliseconds(100));
+    for (int i = 0; i < 2000; ++i) {
+      const auto t0 = Clock::now();
+      if (write(e.master, "x", 1) != 1) break;
+      char b;
+      struct pollfd p = {e.master, POLLIN, 0};
+      if (poll(&p, 1, 1000) <= 0 || read(e.master, &b, 1) != 1) break;
+      echo_us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+    }
+    (void)!write(e.master, "q", 1);
+    waitpid(e.pid, nullptr, 0);
+    close(e.master);
+  }
+
+  Child c = spawn(program, home, false);
+  const auto started = Clock::now();
+  auto [first, first_bytes] = drain(c.master, started, std::chrono::microseconds(200000),
+                                    std::chrono::milliseconds(30000));
+  if (first_bytes == 0) {
+    std::fputs("the program drew nothing\n", stderr);
+    kill(c.pid, SIGKILL);
+    return 1;
+  }
+  std::vector<double> key_us;
+  std::vector<std::pair<double, size_t>> slow;
+  size_t silent = 0;
+  for (size_t k = 0; k < keys.size(); ++k) {
+    const auto t0 = Clock::now();
+    if (write(c.master, keys[k].bytes.data(), keys[k].bytes.size()) < 0) break;
+    auto [last, n] = drain(c.master, t0, kQuiet, std::chrono::milliseconds(2000));
+    if (n == 0) {
+      ++silent;
+      continue;
+    }
+    const double us = std::chrono::duration<double, std::micro>(last - t0).count();
+    key_us.push_back(us);
+    slow.emplace_back(us, k);
+  }
+  const Rss rss = rss_of(c.pid);
+  (void)!write(c.master, "\x03", 1);
+  drain(c.master, Clock::now(), std::chrono::microseconds(50000), std::chrono::milliseconds(500));
+  int status = 0;
+  waitpid(c.pid, &status, 0);
+  close(c.master);
+
+  std::printf("program %s: %zu keys, %zu without output\n", program[0].c_str(), keys.size(),
+              silent);
+  stats("pty_key", key_us);
+  stats("pty_echo", echo_us);
+  std::printf("RESULT pty_startup_first_frame_us %.0f\n",
+              std::chrono::duration<double, std::micro>(first - started).count());
+  std::printf("RESULT rss_peak_bytes %llu\nRESULT rss_floor_bytes %llu\nRESULT rss_ratio %.3f\n",
+              static_cast<unsigned long long>(rss.peak),
+              static_cast<unsigned long long>(floor_bytes),
+              static_cast<double>(rss.peak) / static_cast<double>(floor_bytes));
+  std::sort(slow.rbegin(), slow.rend());
+  std::printf("ten slowest keys through the pty:\n");
+  for (size_t i = 0; i < std::min<size_t>(10, slow.size()); ++i)
+    std::printf("  %8.1f us  key %s (#%zu)\n", slow[i].first, keys[slow[i].second].label.c_str(),
+                slow[i].second);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1;
+}
+
+}  // namespace
+}  // namespace kvm::bench
+
+int main(int argc, char** argv) { return kvm::bench::run(argc, argv); }
