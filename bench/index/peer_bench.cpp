@@ -225,6 +225,8 @@ int run(int argc, char** argv) {
   }
   Collector collector;
   benchmark::RunSpecifiedBenchmarks(&collector);
+  std::fflush(stdout);
+  std::printf("\n");  // past whatever the console reporter left on its line
 
   auto names = [&](const std::string& what, int w) {
     std::vector<std::string> out;

@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# Runs every benchmark on the embedded lexicon (data/) and on a generated one
+# at the shipped scale (242,109 headwords, 24,527,395 forms; generated once
+# into the build directory), and prints the table of figures against their
+# peers, floors and targets.
+#
+#   scripts/bench.sh                 Release build in build-bench/, full run
+#   scripts/bench.sh --smoke --bin DIR
+#                                    a tiny generated lexicon only, with the
+#                                    binaries of an existing build (CI)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+smoke=0
+bin=""
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --smoke) smoke=1 ;;
+    --bin) bin="$2"; shift ;;
+    *) echo "usage: scripts/bench.sh [--smoke] [--bin BUILD_DIR]" >&2; exit 2 ;;
+  esac
+  shift
+done
+
+if [ -z "$bin" ]; then
+  scripts/deps.sh
+  bin=build-bench
+  cmake -S . -B "$bin" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$bin" -j8 --target kvorrimelatuna kvm-bench-host kvm-lexgen \
+    keystroke_bench peer_bench startup_bench pty_replay
+fi
+bin="$(cd "$bin" && pwd)"
+
+if [ "$smoke" = 1 ]; then
+  gen_args=(--headwords 3000 --forms 60000 --zstd-level 3)
+  words=12; rounds=2; startup_rounds=3
+  peer_flags=(--benchmark_repetitions=2 --benchmark_min_time=0.001)
+else
+  gen_args=()
+  words=300; rounds=5; startup_rounds=21
+  peer_flags=()
+fi
+out="$bin/bench-results"
+mkdir -p "$out"
+gen="$bin/lexgen-$([ "$smoke" = 1 ] && echo smoke || echo shipped)"
+if [ ! -f "$gen/inflections.fst" ]; then
+  "$bin/tools/lexgen/kvm-lexgen" "$gen" "${gen_args[@]}" >&2
+fi
+
+# run NAME DATA_DIR PROGRAM...: every benchmark on one lexicon, the RESULT
+# lines into $out/NAME.txt.
+run() {
+  local name="$1" data="$2"
+  shift 2
+  local file="$out/$name.txt"
+  : >"$file"
+  echo "== $name: $data" >&2
+  "$bin/bench/keystroke/keystroke_bench" "$data" --rounds "$rounds" --words "$words" | tee -a "$file" >&2
+  "$bin/bench/index/peer_bench" "$data" --benchmark_color=false ${peer_flags[@]+"${peer_flags[@]}"} \
+    2>/dev/null | grep -E '^(RESULT|keys)' | tee -a "$file" >&2
+  "$bin/bench/startup/startup_bench" "$data" --rounds "$startup_rounds" | tee -a "$file" >&2
+  "$bin/bench/pty/pty_replay" "$data" --words "$words" -- "$@" | tee -a "$file" >&2
+}
+
+if [ "$smoke" = 1 ]; then
+  run generated "$gen" "$bin/bench/pty/kvm-bench-host" "$gen"
+  files=("$out/generated.txt")
+else
+  run embedded "$PWD/data" "$bin/kvorrimelatuna"
+  run generated "$gen" "$bin/bench/pty/kvm-bench-host" "$gen"
+  files=("$out/embedded.txt" "$out/generated.txt")
+fi
+
+# The table: one block per lexicon.
+for f in "${files[@]}"; do
+  awk -v name="$(basename "$f" .txt)" '
+    $1 == "RESULT" { v[$2] = $3 }
+    function row(figure, peer, ratio, target, met) {
+      printf "| %s | %s | %s | %s | %s |\n", figure, peer, ratio, target, met ? "met" : "not met"
+    }
+    END {
+      printf "\n%s lexicon (%s keys typed)\n\n", name, v["keys"]
+      print "| figure | peer or floor | ratio | target | met |"
+      print "|---|---|---|---|---|"
+      row(sprintf("keystroke in process, apply: p50 %.0f us, p99 %.0f us, max %.0f us", v["apply_p50_us"], v["apply_p99_us"], v["apply_max_us"]),
+          "-", "-", "p99 <= 500 us", v["apply_p99_us"] <= 500)
+      row(sprintf("frame compose + diff, 200x60: p50 %.0f us, p99 %.0f us, max %.0f us", v["frame_p50_us"], v["frame_p99_us"], v["frame_max_us"]),
+          "-", "-", "p99 <= 300 us", v["frame_p99_us"] <= 300)
+      row(sprintf("keystroke through a pty: p50 %.0f us, p99 %.0f us, max %.0f us", v["pty_key_p50_us"], v["pty_key_p99_us"], v["pty_key_max_us"]),
+          sprintf("pty round trip p50 %.0f us, p99 %.0f us", v["pty_echo_p50_us"], v["pty_echo_p99_us"]),
+          sprintf("%.1fx (p99 over round-trip p99)", v["pty_key_p99_us"] / v["pty_echo_p99_us"]), "p99 <= 1000 us", v["pty_key_p99_us"] <= 1000)
+      row(sprintf("first 100 keys under a 1-6 byte prefix: %.2f us", v["prefix100_fst_us"]),
+          sprintf("marisa %.2f us; sorted vector %.2f us", v["prefix100_marisa_us"], v["prefix100_sorted_us"]),
+          sprintf("%.2fx faster than marisa", v["prefix100_marisa_over_fst"]), ">= 2x faster than marisa", v["prefix100_marisa_over_fst"] >= 2)
+      row(sprintf("exact lookup, present: %.0f ns; absent: %.0f ns", v["exact_present_fst_ns"], v["exact_absent_fst_ns"]),
+          sprintf("marisa %.0f / %.0f ns; sorted vector %.0f / %.0f ns", v["exact_present_marisa_ns"], v["exact_absent_marisa_ns"], v["exact_present_sorted_ns"], v["exact_absent_sorted_ns"]),
+          sprintf("%.2fx faster than marisa", v["exact_present_marisa_over_fst"]), "keep (faster than marisa)", v["exact_present_marisa_over_fst"] > 1)
+      row(sprintf("index file size (%d forms): %d bytes", v["index_keys"], v["index_bytes_fst"]),
+          sprintf("marisa trie %d bytes", v["index_bytes_marisa"]),
+          sprintf("%.1fx smaller", v["index_bytes_marisa"] / v["index_bytes_fst"]), "keep (smaller than marisa)", v["index_bytes_marisa"] > v["index_bytes_fst"])
+      row(sprintf("start-up, both loaders: %.1f ms", v["startup_loaders_us"] / 1000),
+          sprintf("bare ZSTD_decompress %.1f ms", v["startup_bare_decompress_us"] / 1000),
+          sprintf("%.2fx", v["startup_ratio"]), "<= 1.3x", v["startup_ratio"] <= 1.3)
+      row(sprintf("peak RSS after the replay: %.1f MB", v["rss_peak_bytes"] / 1e6),
+          sprintf("files + records %.1f MB", v["rss_floor_bytes"] / 1e6),
+          sprintf("%.2fx", v["rss_ratio"]), "<= 1.25x", v["rss_ratio"] <= 1.25)
+      row(sprintf("unchanged cells rewritten: %d", v["unchanged_cells_rewritten"]), "-", "-", "0", v["unchanged_cells_rewritten"] == 0)
+    }' "$f"
+done
