@@ -135,8 +135,22 @@ struct EntryCacheKey {
   bool operator==(const EntryCacheKey&) const = default;
 };
 
+// What the cached entry lines were laid out from: when an action moved the
+// revision but left these as they were (a selection naming the headword
+// already shown, Tab, scrolling), the lines are reused instead of laid out
+// again. Kept only for an entry, kept or dimmed; hints are always rebuilt.
+struct EntryViewSource {
+  bool dimmed = false;
+  uint16_t wrap_width = 0;
+  std::string headword;
+  Entry entry;
+  std::vector<std::vector<Expansion>> expansions;
+  std::vector<std::vector<GlossLink>> links;
+};
+
 struct ViewState {
   std::optional<EntryCacheKey> entry_cache_key;
+  std::optional<EntryViewSource> entry_source;
   std::vector<tui::Line> entry_lines;
   std::vector<std::vector<LineLink>> entry_line_links;
   tui::Rect matches_area;

@@ -284,6 +284,38 @@ EntryView build_entry_view(const App& app, uint16_t width) {
   return out;
 }
 
+namespace {
+
+// Whether the lines laid out from `s` are those build_entry_view would make
+// for the App now. The cheap fields go first; the deep comparisons run only
+// when the headword is the same.
+bool same_source(const EntryViewSource& s, const App& app, uint16_t width) {
+  if (s.wrap_width != width) return false;
+  if (app.shown_entry) {
+    return !s.dimmed && s.headword == app.shown_headword.value_or(std::string()) &&
+           s.expansions.size() == app.expansions.size() && s.links.size() == app.links.size() &&
+           s.entry == *app.shown_entry && s.expansions == app.expansions && s.links == app.links;
+  }
+  if (app.previous_headword && app.previous_entry) {
+    return s.dimmed && s.headword == *app.previous_headword &&
+           s.expansions.size() == app.previous_expansions.size() && s.entry == *app.previous_entry &&
+           s.expansions == app.previous_expansions;
+  }
+  return false;
+}
+
+std::optional<EntryViewSource> source_of(const App& app, uint16_t width) {
+  if (app.shown_entry)
+    return EntryViewSource{false, width, app.shown_headword.value_or(std::string()),
+                           *app.shown_entry, app.expansions, app.links};
+  if (app.previous_headword && app.previous_entry)
+    return EntryViewSource{true, width, *app.previous_headword, *app.previous_entry,
+                           app.previous_expansions, {}};
+  return std::nullopt;
+}
+
+}  // namespace
+
 void draw_entry_pane(tui::Frame& frame, App& app, ViewState& view, tui::Rect rect,
                      std::span<const std::string_view, 3> titles) {
   const bool too_small = rect.width < 2 || rect.height < 2;
@@ -293,9 +325,12 @@ void draw_entry_pane(tui::Frame& frame, App& app, ViewState& view, tui::Rect rec
 
   const EntryCacheKey key{app.revision, wrap_width};
   if (view.entry_cache_key != key) {
-    EntryView built = build_entry_view(app, wrap_width);
-    view.entry_lines = std::move(built.lines);
-    view.entry_line_links = std::move(built.links);
+    if (!view.entry_source || !same_source(*view.entry_source, app, wrap_width)) {
+      EntryView built = build_entry_view(app, wrap_width);
+      view.entry_lines = std::move(built.lines);
+      view.entry_line_links = std::move(built.links);
+      view.entry_source = source_of(app, wrap_width);
+    }
     view.entry_cache_key = key;
   }
 

@@ -110,7 +110,8 @@ EntryView wrap_words(std::string_view prefix, std::string_view text,
                      uint16_t width);
 
 // Draws the entry pane into `rect` with the first of the three titles that
-// fits. Rebuilds the cached lines only when (revision, wrap width) changed,
+// fits. Rebuilds the cached lines only when (revision, wrap width) changed
+// and what they are laid out from (entry, expansions, links, width) too,
 // lowers app.entry_scroll to the largest useful value and records the pane's
 // rectangle in view.entry_area.
 void draw_entry_pane(tui::Frame& frame, App& app, ViewState& view,

@@ -532,3 +532,55 @@ TEST(ListPane, ClicksOutsideTheRowsSelectNothing) {
 
 }  // namespace
 }  // namespace kvm
+
+namespace kvm {
+namespace {
+
+// An action that moves the revision but leaves the shown entry as it was
+// reuses the laid-out lines; any change to what they show lays them out
+// again, also when the headword stays the same.
+TEST(DrawEntryPane, CacheFollowsWhatTheLinesShowNotTheRevision) {
+  struct Case {
+    const char* name;
+    void (*change)(App&);
+    bool rebuilt;
+  };
+  const Case cases[] = {
+      {"nothing but the revision", [](App&) {}, false},
+      {"the scroll position", [](App& a) { a.entry_scroll = 1; }, false},
+      {"a gloss", [](App& a) { a.shown_entry->groups[0].glosses[0] = "home"; }, true},
+      {"a link", [](App& a) { a.links[0].push_back(GlossLink{"talo", 0, 5}); }, true},
+      {"an expansion",
+       [](App& a) { a.expansions[0].push_back(Expansion{"kuu", Entry{}, {}, std::nullopt}); },
+       true},
+      {"the entry dimmed as the kept one",
+       [](App& a) {
+         a.previous_headword = a.shown_headword;
+         a.previous_entry = a.shown_entry;
+         clear_shown_entry(a);
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    App app;
+    app.shown_headword = "talo";
+    app.shown_entry = Entry{{PosGroup{"noun", {"house", "building"}}}};
+    app.expansions.resize(2);
+    app.links.resize(2);
+    ViewState view;
+    draw_entry(app, view, Rect{0, 0, 30, 10});
+    const tui::Line* before = view.entry_lines.data();
+    c.change(app);
+    ++app.revision;
+    const Buffer got = draw_entry(app, view, Rect{0, 0, 30, 10});
+    EXPECT_EQ(view.entry_lines.data() != before, c.rebuilt);
+    EXPECT_EQ(view.entry_cache_key, (EntryCacheKey{app.revision, 28}));
+    // Whatever the cache did, the pane shows what a fresh one would.
+    ViewState fresh;
+    EXPECT_EQ(got, draw_entry(app, fresh, Rect{0, 0, 30, 10}));
+  }
+}
+
+}  // namespace
+}  // namespace kvm
