@@ -85,6 +85,48 @@ bool too_short(std::string_view phrase) {
 
 bool has_groups(const Entry& e) { return !e.groups.empty(); }
 
+// The windows that start at one word, k = 1 to count words long: their
+// phrases, trims, and what the headword and form indexes hold for them.
+// Every shorter window's phrase is a prefix of the longest one's (trimming
+// only takes bytes off its last word's end), so one walk of each index
+// along the longest phrase answers for all of them.
+struct Windows {
+  size_t count = 0;
+  std::string phrase[kMaxWindow + 1];  // by k; [0] unused
+  Trim trim[kMaxWindow + 1];
+  std::optional<uint64_t> headword[kMaxWindow + 1];
+  std::optional<uint64_t> form[kMaxWindow + 1];
+};
+
+void scan_windows(std::span<const GlossWord> words, size_t d, const Lexicon& lexicon,
+                  Windows& w) {
+  w.count = std::min(kMaxWindow, words.size() - d);
+  const size_t n = w.count;
+  for (size_t k = 1; k <= n; ++k) w.trim[k] = build_phrase(words.subspan(d, k), w.phrase[k]);
+  const std::string& longest = w.phrase[n];
+  size_t lengths[kMaxWindow];
+  size_t walked = 0;  // windows 1..walked are answered by the walk
+  while (walked < n && longest.starts_with(w.phrase[walked + 1]) &&
+         (walked == 0 || w.phrase[walked + 1].size() > lengths[walked - 1])) {
+    lengths[walked] = w.phrase[walked + 1].size();
+    ++walked;
+  }
+  std::optional<uint64_t> hv[kMaxWindow], fv[kMaxWindow];
+  lexicon.glosses.index.get_prefixes(as_bytes(longest), std::span(lengths, walked),
+                                     std::span(hv, walked));
+  lexicon.inflections.forms.get_prefixes(as_bytes(longest), std::span(lengths, walked),
+                                         std::span(fv, walked));
+  for (size_t k = 1; k <= n; ++k) {
+    if (k <= walked) {
+      w.headword[k] = hv[k - 1];
+      w.form[k] = fv[k - 1];
+    } else {  // not a prefix after all: looked up on its own
+      w.headword[k] = lexicon.glosses.index.get(w.phrase[k]);
+      w.form[k] = lexicon.inflections.forms.get(w.phrase[k]);
+    }
+  }
+}
+
 }  // namespace
 
 std::vector<GlossWord> gloss_words(std::string_view gloss) {
@@ -136,17 +178,27 @@ std::vector<Candidate> phrase_candidates(const Lexicon& lexicon,
 
 std::span<const GlossLookup::Found> GlossLookup::candidates(std::string_view phrase) {
   if (auto it = phrases_.find(phrase); it != phrases_.end()) return it->second;
+  return candidates(phrase, lexicon_->glosses.index.get(phrase),
+                    lexicon_->inflections.forms.get(phrase));
+}
+
+std::span<const GlossLookup::Found> GlossLookup::candidates(std::string_view phrase,
+                                                            std::optional<uint64_t> headword,
+                                                            std::optional<uint64_t> form) {
+  // Existence first: most phrases are neither a headword nor a form, and
+  // those cost nothing more.
+  if (!headword && !form) return {};
+  if (auto it = phrases_.find(phrase); it != phrases_.end()) return it->second;
   const Lexicon& lex = *lexicon_;
   std::vector<Found> found;
-  // Existence first: most phrases are neither a headword nor a form, and
-  // those cost two index lookups and no decoding.
-  if (auto record = lex.glosses.record_of(phrase)) {
-    const Decoded& d = decoded(*record);
-    if (d.decodes) found.push_back(Found{std::nullopt, *record, d.non_empty});
+  if (headword && static_cast<uint32_t>(*headword) <= lex.glosses.records.size()) {
+    const auto record = static_cast<uint32_t>(*headword);
+    const Decoded& d = decoded(record);
+    if (d.decodes) found.push_back(Found{std::nullopt, record, d.non_empty});
   }
   bases_.clear();
-  if (auto value = lex.inflections.forms.get(phrase)) {
-    if (!lex.inflections.append_bases_of_value(*value, bases_).ok()) bases_.clear();
+  if (form) {
+    if (!lex.inflections.append_bases_of_value(*form, bases_).ok()) bases_.clear();
   }
   for (std::string_view b : bases_) {
     if (b == phrase) continue;
@@ -191,18 +243,20 @@ std::vector<Expansion> expand_gloss(std::string_view gloss, int depth,
   std::vector<Expansion> made;
   const std::vector<GlossWord> words = gloss_words(gloss);
   const std::span<const GlossWord> all(words);
-  std::string phrase;
+  Windows win;
   size_t d = 0;
   while (d < words.size() && made.size() < kMaxExpansionsPerGloss) {
     size_t consumed = 0;
-    for (size_t k = std::min(kMaxWindow, words.size() - d); k >= 1; --k) {
-      build_phrase(all.subspan(d, k), phrase);
+    scan_windows(all, d, lookup.lexicon(), win);
+    for (size_t k = win.count; k >= 1; --k) {
+      const std::string& phrase = win.phrase[k];
       if (too_short(phrase)) continue;
       if (seen.contains(phrase)) {
         consumed = k;
         break;
       }
-      const std::span<const GlossLookup::Found> found = lookup.candidates(phrase);
+      const std::span<const GlossLookup::Found> found =
+          lookup.candidates(phrase, win.headword[k], win.form[k]);
       if (std::none_of(found.begin(), found.end(),
                        [](const GlossLookup::Found& f) { return f.non_empty; }))
         continue;
@@ -252,14 +306,17 @@ std::vector<GlossLink> link_gloss(std::string_view gloss, const SeenSet& seen,
   std::vector<GlossLink> links;
   const std::vector<GlossWord> words = gloss_words(gloss);
   const std::span<const GlossWord> all(words);
-  std::string phrase;
+  Windows win;
   size_t a = 0;
   while (a < words.size()) {
     size_t consumed = 0;
-    for (size_t k = std::min(kMaxWindow, words.size() - a); k >= 1; --k) {
-      Trim trim = build_phrase(all.subspan(a, k), phrase);
+    scan_windows(all, a, lookup.lexicon(), win);
+    for (size_t k = win.count; k >= 1; --k) {
+      const std::string& phrase = win.phrase[k];
+      const Trim trim = win.trim[k];
       if (too_short(phrase) || seen.contains(phrase)) continue;
-      const std::span<const GlossLookup::Found> found = lookup.candidates(phrase);
+      const std::span<const GlossLookup::Found> found =
+          lookup.candidates(phrase, win.headword[k], win.form[k]);
       auto hit = std::find_if(found.begin(), found.end(),
                               [](const GlossLookup::Found& f) { return f.non_empty; });
       if (hit == found.end()) continue;

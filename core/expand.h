@@ -83,6 +83,11 @@ class GlossLookup {
   // The candidates of `phrase`, in the order of phrase_candidates; valid
   // until the next call.
   std::span<const Found> candidates(std::string_view phrase);
+  // The same, given what the headword index and the form index hold for
+  // the phrase (looked up by the caller); nothing is kept for a phrase that
+  // is in neither.
+  std::span<const Found> candidates(std::string_view phrase, std::optional<uint64_t> headword,
+                                    std::optional<uint64_t> form);
   // The decoded entry of a candidate's record (handed over: the memo keeps
   // only that it decodes).
   Entry take_entry(uint32_t record);

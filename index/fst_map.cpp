@@ -44,4 +44,27 @@ std::optional<uint64_t> FstMap::get(Bytes key) const {
   return sum + node->final_output;
 }
 
+void FstMap::get_prefixes(Bytes key, std::span<const size_t> lengths,
+                          std::span<std::optional<uint64_t>> out) const {
+  for (auto& o : out) o.reset();
+  auto node = read_fst_node(bytes_, version_, root_);
+  if (!node) return;
+  uint64_t sum = 0;
+  size_t next = 0;  // the first length not yet answered
+  for (size_t i = 0;; ++i) {
+    while (next < lengths.size() && lengths[next] == i) {
+      if (node->is_final) out[next] = sum + node->final_output;
+      ++next;
+    }
+    if (next == lengths.size() || i == key.size()) return;
+    auto j = find_fst_transition(bytes_, *node, key[i]);
+    if (!j) return;
+    auto t = fst_transition(bytes_, *node, *j);
+    if (!t) return;
+    sum += t->output;
+    node = read_fst_node(bytes_, version_, t->target);
+    if (!node) return;
+  }
+}
+
 }  // namespace kvm

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "util/bytes.h"
@@ -33,6 +34,11 @@ class FstMap {
     return get(as_bytes(key));
   }
   uint64_t len() const { return key_count_; }
+  // get() of key[0, lengths[i]) for every i, from one walk along `key`:
+  // lengths ascending, at most key.size(); out[i] is set to the value or
+  // nullopt. The walk stops where the key leaves the map.
+  void get_prefixes(Bytes key, std::span<const size_t> lengths,
+                    std::span<std::optional<uint64_t>> out) const;
 
   uint64_t version() const { return version_; }
   uint64_t map_type() const { return map_type_; }

@@ -128,6 +128,17 @@ TEST(FstRoundTrip, LookupsAndStreamsMatchTheModel) {
       ASSERT_EQ(map->get(p), want) << p;
     }
 
+    // The prefixes of a probe in one walk answer as get() of each does.
+    for (size_t i = 0; i < probes.size(); i += 7) {
+      const std::string& p = probes[i];
+      std::vector<size_t> lengths;
+      for (size_t n = 0; n <= p.size(); n += 1 + rng() % 2) lengths.push_back(n);
+      std::vector<std::optional<uint64_t>> got(lengths.size(), 99);
+      map->get_prefixes(as_bytes(p), lengths, got);
+      for (size_t j = 0; j < lengths.size(); ++j)
+        ASSERT_EQ(got[j], map->get(p.substr(0, lengths[j]))) << p << " up to " << lengths[j];
+    }
+
     EXPECT_EQ(pull_all(stream_all(*map)), items);
 
     std::vector<std::string> prefixes = {"", "F", "G", "H", std::string(1, '\0'), "\xFF",
