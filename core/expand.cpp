@@ -88,11 +88,12 @@ bool has_groups(const Entry& e) { return !e.groups.empty(); }
 // The windows that start at one word, k = 1 to count words long: their
 // phrases, trims, and what the headword and form indexes hold for them.
 // Every shorter window's phrase is a prefix of the longest one's (trimming
-// only takes bytes off its last word's end), so one walk of each index
-// along the longest phrase answers for all of them.
+// only takes bytes off its last word's end), so the phrases are views into
+// the longest, and one walk of each index along it answers for all.
 struct Windows {
   size_t count = 0;
-  std::string phrase[kMaxWindow + 1];  // by k; [0] unused
+  std::string longest;
+  std::string_view phrase[kMaxWindow + 1];  // by k; [0] unused
   Trim trim[kMaxWindow + 1];
   std::optional<uint64_t> headword[kMaxWindow + 1];
   std::optional<uint64_t> form[kMaxWindow + 1];
@@ -100,32 +101,57 @@ struct Windows {
 
 void scan_windows(std::span<const GlossWord> words, size_t d, const Lexicon& lexicon,
                   Windows& w) {
-  w.count = std::min(kMaxWindow, words.size() - d);
-  const size_t n = w.count;
-  for (size_t k = 1; k <= n; ++k) w.trim[k] = build_phrase(words.subspan(d, k), w.phrase[k]);
-  const std::string& longest = w.phrase[n];
-  size_t lengths[kMaxWindow];
-  size_t walked = 0;  // windows 1..walked are answered by the walk
-  while (walked < n && longest.starts_with(w.phrase[walked + 1]) &&
-         (walked == 0 || w.phrase[walked + 1].size() > lengths[walked - 1])) {
-    lengths[walked] = w.phrase[walked + 1].size();
-    ++walked;
+  const size_t n = std::min(kMaxWindow, words.size() - d);
+  w.count = n;
+  // The longest phrase, as build_phrase makes it, and where each word ends
+  // in it (before the trimming of its end).
+  const std::string_view first = words[d].text;
+  const size_t front = leading_trim(first);
+  const std::string_view first_trimmed = first.substr(front);
+  size_t ends[kMaxWindow];
+  w.longest.clear();
+  for (size_t i = 0; i < n; ++i) {
+    std::string_view t = i == 0 ? first_trimmed : words[d + i].text;
+    if (i > 0) w.longest.push_back(' ');
+    w.longest.append(t);
+    ends[i] = w.longest.size();
   }
-  std::optional<uint64_t> hv[kMaxWindow], fv[kMaxWindow];
-  lexicon.glosses.index.get_prefixes(as_bytes(longest), std::span(lengths, walked),
-                                     std::span(hv, walked));
-  lexicon.inflections.forms.get_prefixes(as_bytes(longest), std::span(lengths, walked),
-                                         std::span(fv, walked));
+  size_t lengths[kMaxWindow];
   for (size_t k = 1; k <= n; ++k) {
-    if (k <= walked) {
-      w.headword[k] = hv[k - 1];
-      w.form[k] = fv[k - 1];
-    } else {  // not a prefix after all: looked up on its own
-      w.headword[k] = lexicon.glosses.index.get(w.phrase[k]);
-      w.form[k] = lexicon.inflections.forms.get(w.phrase[k]);
-    }
+    // Window k ends with word k - 1, trimmed at its end (the first word
+    // after its front was).
+    const size_t back = trailing_trim(k == 1 ? first_trimmed : words[d + k - 1].text);
+    lengths[k - 1] = ends[k - 1] - back;
+    w.trim[k] = Trim{front, back};
+  }
+  w.longest.resize(lengths[n - 1]);
+  for (size_t k = 1; k <= n; ++k)
+    w.phrase[k] = std::string_view(w.longest).substr(0, lengths[k - 1]);
+  std::optional<uint64_t> hv[kMaxWindow], fv[kMaxWindow];
+  lexicon.glosses.index.get_prefixes(as_bytes(w.longest), std::span(lengths, n),
+                                     std::span(hv, n));
+  lexicon.inflections.forms.get_prefixes(as_bytes(w.longest), std::span(lengths, n),
+                                         std::span(fv, n));
+  for (size_t k = 1; k <= n; ++k) {
+    w.headword[k] = hv[k - 1];
+    w.form[k] = fv[k - 1];
   }
 }
+
+// The members of a seen set that neither index holds (texts a caller put
+// there). Everything the scans add is a key of one of the indexes, so a
+// phrase that neither holds can be in the set only as one of these, and the
+// scans need not search the set for it.
+std::vector<std::string> non_keys(const SeenSet& seen, const Lexicon& lexicon) {
+  std::vector<std::string> out;
+  for (const std::string& m : seen)
+    if (!lexicon.glosses.index.get(m) && !lexicon.inflections.forms.get(m)) out.push_back(m);
+  return out;
+}
+
+std::vector<Expansion> expand_scan(std::string_view gloss, int depth, SeenSet& seen,
+                                   std::span<const std::string> non_key_seen,
+                                   GlossLookup& lookup);
 
 }  // namespace
 
@@ -136,8 +162,14 @@ std::vector<GlossWord> gloss_words(std::string_view gloss) {
   bool in_word = false;
   while (pos < gloss.size()) {
     size_t at = pos;
-    char32_t c = next_char(gloss, pos);
-    bool space = is_unicode_space(c);
+    const auto b = static_cast<uint8_t>(gloss[pos]);
+    bool space;
+    if (b < 0x80) {  // most of every gloss: no decoding needed
+      ++pos;
+      space = b == ' ' || (b >= 0x09 && b <= 0x0D);
+    } else {
+      space = is_unicode_space(next_char(gloss, pos));
+    }
     if (space && in_word) {
       words.push_back({gloss.substr(word_start, at - word_start),
                        static_cast<uint32_t>(word_start),
@@ -240,6 +272,14 @@ std::vector<Expansion> expand_gloss(std::string_view gloss, int depth,
 
 std::vector<Expansion> expand_gloss(std::string_view gloss, int depth,
                                     SeenSet& seen, GlossLookup& lookup) {
+  return expand_scan(gloss, depth, seen, non_keys(seen, lookup.lexicon()), lookup);
+}
+
+namespace {
+
+std::vector<Expansion> expand_scan(std::string_view gloss, int depth, SeenSet& seen,
+                                   std::span<const std::string> non_key_seen,
+                                   GlossLookup& lookup) {
   std::vector<Expansion> made;
   const std::vector<GlossWord> words = gloss_words(gloss);
   const std::span<const GlossWord> all(words);
@@ -249,9 +289,12 @@ std::vector<Expansion> expand_gloss(std::string_view gloss, int depth,
     size_t consumed = 0;
     scan_windows(all, d, lookup.lexicon(), win);
     for (size_t k = win.count; k >= 1; --k) {
-      const std::string& phrase = win.phrase[k];
+      const std::string_view phrase = win.phrase[k];
       if (too_short(phrase)) continue;
-      if (seen.contains(phrase)) {
+      const bool indexed = win.headword[k] || win.form[k];
+      if (indexed ? seen.contains(phrase)
+                  : std::find(non_key_seen.begin(), non_key_seen.end(), phrase) !=
+                        non_key_seen.end()) {
         consumed = k;
         break;
       }
@@ -269,7 +312,7 @@ std::vector<Expansion> expand_gloss(std::string_view gloss, int depth,
         if (!c.non_empty || made.size() >= kMaxExpansionsPerGloss) continue;
         const std::string_view key = c.base ? *c.base : std::string_view(phrase);
         if (seen.contains(key)) continue;
-        seen.insert(phrase);
+        seen.emplace(phrase);
         seen.emplace(key);
         Entry entry = lookup.take_entry(c.record);
         std::vector<std::vector<Expansion>> children;
@@ -278,14 +321,16 @@ std::vector<Expansion> expand_gloss(std::string_view gloss, int depth,
           for (const PosGroup& g : entry.groups) {
             std::vector<Expansion>& list = children.emplace_back();
             for (const std::string& text : g.glosses) {
-              std::vector<Expansion> sub = expand_gloss(text, depth + 1, seen, lookup);
+              std::vector<Expansion> sub =
+                  expand_scan(text, depth + 1, seen, non_key_seen, lookup);
               std::move(sub.begin(), sub.end(), std::back_inserter(list));
             }
           }
         }
         std::optional<std::string> base;
         if (c.base) base = std::string(*c.base);
-        made.push_back(Expansion{phrase, std::move(entry), std::move(children), std::move(base)});
+        made.push_back(Expansion{std::string(phrase), std::move(entry), std::move(children),
+                                 std::move(base)});
       }
       consumed = k;
       break;
@@ -294,6 +339,8 @@ std::vector<Expansion> expand_gloss(std::string_view gloss, int depth,
   }
   return made;
 }
+
+}  // namespace
 
 std::vector<GlossLink> link_gloss(std::string_view gloss, const SeenSet& seen,
                                   const Lexicon& lexicon) {
@@ -312,8 +359,10 @@ std::vector<GlossLink> link_gloss(std::string_view gloss, const SeenSet& seen,
     size_t consumed = 0;
     scan_windows(all, a, lookup.lexicon(), win);
     for (size_t k = win.count; k >= 1; --k) {
-      const std::string& phrase = win.phrase[k];
+      const std::string_view phrase = win.phrase[k];
       const Trim trim = win.trim[k];
+      // A phrase in neither index has no candidate, seen or not.
+      if (!win.headword[k] && !win.form[k]) continue;
       if (too_short(phrase) || seen.contains(phrase)) continue;
       const std::span<const GlossLookup::Found> found =
           lookup.candidates(phrase, win.headword[k], win.form[k]);
@@ -323,7 +372,8 @@ std::vector<GlossLink> link_gloss(std::string_view gloss, const SeenSet& seen,
       uint32_t start = words[a].start + static_cast<uint32_t>(trim.front);
       uint32_t end = words[a + k - 1].end - static_cast<uint32_t>(trim.back);
       if (end <= start) continue;
-      links.push_back(GlossLink{hit->base ? std::string(*hit->base) : phrase, start, end});
+      links.push_back(
+          GlossLink{std::string(hit->base ? *hit->base : phrase), start, end});
       consumed = k;
       break;
     }
@@ -343,10 +393,11 @@ std::vector<std::vector<Expansion>> expand_entry(
     std::string_view headword, std::span<const std::string_view> glosses,
     GlossLookup& lookup) {
   SeenSet seen{std::string(headword)};
+  const std::vector<std::string> non_key_seen = non_keys(seen, lookup.lexicon());
   std::vector<std::vector<Expansion>> out;
   out.reserve(glosses.size());
   for (std::string_view g : glosses)
-    out.push_back(expand_gloss(g, 1, seen, lookup));
+    out.push_back(expand_scan(g, 1, seen, non_key_seen, lookup));
   return out;
 }
 

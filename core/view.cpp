@@ -73,7 +73,12 @@ struct LineBuilder {
   size_t run_start = 0;
   size_t run_chars = 0;
 
-  void add(std::string text) { line.spans.push_back(Span{std::move(text), style}); }
+  size_t spans_per_line = 0;  // reserved for each line: at most two per word
+
+  void add(std::string text) {
+    if (line.spans.empty()) line.spans.reserve(spans_per_line);
+    line.spans.push_back(Span{std::move(text), style});
+  }
 
   void open_run(std::string_view word, std::string_view target, size_t start, size_t chars) {
     run_open = true;
@@ -162,9 +167,13 @@ EntryView wrap_words(std::string_view prefix, std::string_view text,
   LineBuilder b;
   b.style = style;
   b.link_style = style.with(tui::kUnderlined);
+  const std::vector<GlossWord> words = gloss_words(text);
+  // A word takes a span and its space another (a split link word three);
+  // a line holds at most all of them, and rarely more than a screen's width.
+  b.spans_per_line = std::min<size_t>(3 * words.size() + 1, size_t{w} / 2 + 4);
   b.add(std::string(prefix));
   size_t h = d;
-  for (const GlossWord& word : gloss_words(text)) {
+  for (const GlossWord& word : words) {
     const size_t o = char_count(word.text);
     const WordParts parts = split_by_links(links, word);
     // The run goes on through this word only when its link starts with it.

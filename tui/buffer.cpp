@@ -84,6 +84,16 @@ void Buffer::put(size_t i, uint16_t col, std::string_view symbol, int width, Sty
 Buffer::Run Buffer::write_run(uint32_t col, uint32_t right, size_t row_start, std::string_view text,
                            Style style, std::optional<size_t>& last) {
   for (size_t pos = 0; pos < text.size();) {
+    const auto b = static_cast<uint8_t>(text[pos]);
+    if (b >= 0x20 && b < 0x7f) {  // printable ASCII: one cell, no tables
+      if (col + 1 > right) return Run{col, true};
+      const size_t i = row_start + (col - area.x);
+      put(i, static_cast<uint16_t>(col), text.substr(pos, 1), 1, style);
+      last = i;
+      ++col;
+      ++pos;
+      continue;
+    }
     char32_t c;
     const size_t len = decode(text, pos, c);
     const std::string_view raw = text.substr(pos, len);

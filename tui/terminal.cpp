@@ -12,9 +12,13 @@ namespace kvm::tui {
 namespace {
 
 void append_number(std::string& out, uint32_t n) {
-  char buf[16];
-  int len = std::snprintf(buf, sizeof buf, "%u", n);
-  out.append(buf, static_cast<size_t>(len));
+  char buf[10];
+  size_t at = sizeof buf;
+  do {
+    buf[--at] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n > 0);
+  out.append(buf + at, sizeof buf - at);
 }
 
 void append_sgr(std::string& out, Style s) {

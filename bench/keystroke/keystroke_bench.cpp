@@ -104,7 +104,7 @@ int run(int argc, char** argv) {
               static_cast<unsigned long long>(lexicon.form_count()), keys.size(), rounds);
 
   std::vector<std::vector<double>> apply_r, frame_r, total_r;
-  std::vector<std::vector<double>> per_key(keys.size());
+  std::vector<std::vector<double>> per_key(keys.size()), per_key_apply(keys.size());
   std::vector<std::string> queries(keys.size());
   size_t rewritten = 0;
   for (size_t round = 0; round < rounds; ++round) {
@@ -133,6 +133,7 @@ int run(int argc, char** argv) {
       f_us.push_back(f);
       t_us.push_back(a + f);
       per_key[k].push_back(a + f);
+      per_key_apply[k].push_back(a);
       if (check) {
         rewritten += unchanged_rewritten(before, terminal->last_frame(), out.bytes);
         queries[k] = app.query;
@@ -154,7 +155,8 @@ int run(int argc, char** argv) {
   std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return med[a] > med[b]; });
   std::printf("ten slowest keys (apply + frame, median over rounds):\n");
   for (size_t i = 0; i < std::min<size_t>(10, order.size()); ++i)
-    std::printf("  %8.1f us  key %-7s query \"%s\"\n", med[order[i]], keys[order[i]].label.c_str(),
+    std::printf("  %8.1f us (apply %7.1f us)  key %s  query \"%s\"\n", med[order[i]],
+                median(per_key_apply[order[i]]), keys[order[i]].label.c_str(),
                 queries[order[i]].c_str());
   return 0;
 }

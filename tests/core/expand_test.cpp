@@ -364,3 +364,28 @@ TEST(ExpandGlossTest, EmptyEntriesUseUpCandidatesButDoNotExpand) {
 
 }  // namespace
 }  // namespace kvm
+
+namespace kvm {
+namespace {
+
+// A seen phrase that no index holds (one a caller put into the set) still
+// consumes its window, so the shorter windows at that word are not tried:
+// the scans look such members up once instead of searching the set for
+// every phrase that is no key.
+TEST(ExpandGlossTest, SeenPhraseOfNoIndexStillConsumesItsWindow) {
+  const Lexicon& lex = fixture_lexicon();
+  const Expect e{lex};
+  ASSERT_FALSE(lex.glosses.index.get("kuu or"));
+  ASSERT_FALSE(lex.inflections.forms.get("kuu or"));
+  SeenSet seen = {"kuu or"};
+  EXPECT_EQ(expand_gloss("kuu or talous", 2, seen, lex),
+            (std::vector<Expansion>{e.x("talous")}));
+  // Not seen, the same gloss expands kuu first.
+  seen = {"x"};
+  const std::vector<Expansion> got = expand_gloss("kuu or talous", 2, seen, lex);
+  ASSERT_FALSE(got.empty());
+  EXPECT_EQ(got.front().phrase, "kuu");
+}
+
+}  // namespace
+}  // namespace kvm
