@@ -80,7 +80,10 @@ Trim build_phrase(std::span<const GlossWord> window, std::string& out) {
 }
 
 bool too_short(std::string_view phrase) {
-  return phrase.size() < kMinPhraseChars || char_count(phrase) < kMinPhraseChars;
+  static_assert(kMinPhraseChars == 2);
+  // More than four bytes are always two characters or more.
+  return phrase.size() < kMinPhraseChars ||
+         (phrase.size() <= 4 && char_count(phrase) < kMinPhraseChars);
 }
 
 bool has_groups(const Entry& e) { return !e.groups.empty(); }

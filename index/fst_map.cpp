@@ -2,6 +2,8 @@
 
 #include "index/fst_node.h"
 
+#include <algorithm>
+
 namespace kvm {
 
 Result<FstMap> FstMap::open(Bytes file) {
@@ -47,16 +49,18 @@ std::optional<uint64_t> FstMap::get(Bytes key) const {
 void FstMap::get_prefixes(Bytes key, std::span<const size_t> lengths,
                           std::span<std::optional<uint64_t>> out) const {
   for (auto& o : out) o.reset();
+  if (lengths.empty()) return;
   auto node = read_fst_node(bytes_, version_, root_);
   if (!node) return;
   uint64_t sum = 0;
   size_t next = 0;  // the first length not yet answered
+  const size_t last = std::min(lengths.back(), key.size());
   for (size_t i = 0;; ++i) {
-    while (next < lengths.size() && lengths[next] == i) {
+    if (lengths[next] == i) {
       if (node->is_final) out[next] = sum + node->final_output;
-      ++next;
+      if (++next == lengths.size()) return;
     }
-    if (next == lengths.size() || i == key.size()) return;
+    if (i == last) return;
     auto j = find_fst_transition(bytes_, *node, key[i]);
     if (!j) return;
     auto t = fst_transition(bytes_, *node, *j);

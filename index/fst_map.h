@@ -35,8 +35,8 @@ class FstMap {
   }
   uint64_t len() const { return key_count_; }
   // get() of key[0, lengths[i]) for every i, from one walk along `key`:
-  // lengths ascending, at most key.size(); out[i] is set to the value or
-  // nullopt. The walk stops where the key leaves the map.
+  // lengths strictly ascending, at most key.size(); out[i] is set to the
+  // value or nullopt. The walk stops where the key leaves the map.
   void get_prefixes(Bytes key, std::span<const size_t> lengths,
                     std::span<std::optional<uint64_t>> out) const;
 
