@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -148,9 +150,43 @@ struct EntryViewSource {
   std::vector<std::vector<GlossLink>> links;
 };
 
+// One piece of the entry view still to be laid out, viewing the
+// EntryViewSource it was made from (core/view.cpp lays it out). The view is
+// laid out only as far as the pane shows it, and further as it scrolls.
+struct EntryBlock {
+  enum class Kind : uint8_t { Empty, Pos, Gloss, Label, ExpansionGloss };
+  Kind kind = Kind::Empty;
+  uint8_t depth = 0;  // Label, ExpansionGloss: 1 or 2
+  tui::Style style;
+  std::string_view text;                 // Pos name, gloss text
+  const Expansion* expansion = nullptr;  // Label
+  std::span<const GlossLink> links;      // Gloss
+};
+
+// The blocks of the cached entry view and how many are laid out. A copy
+// cannot use them (they view the source of the original) and is marked
+// stale instead, which makes the next draw lay the view out anew.
+struct EntryBlocks {
+  std::vector<EntryBlock> blocks;
+  size_t done = 0;
+  bool stale = false;
+
+  EntryBlocks() = default;
+  EntryBlocks(EntryBlocks&&) = default;
+  EntryBlocks& operator=(EntryBlocks&&) = default;
+  EntryBlocks(const EntryBlocks&) : stale(true) {}
+  EntryBlocks& operator=(const EntryBlocks&) {
+    blocks.clear();
+    done = 0;
+    stale = true;
+    return *this;
+  }
+};
+
 struct ViewState {
   std::optional<EntryCacheKey> entry_cache_key;
   std::optional<EntryViewSource> entry_source;
+  EntryBlocks entry_blocks;
   std::vector<tui::Line> entry_lines;
   std::vector<std::vector<LineLink>> entry_line_links;
   tui::Rect matches_area;

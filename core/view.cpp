@@ -217,37 +217,112 @@ EntryView wrap_words(std::string_view prefix, std::string_view text,
   return out;
 }
 
-void layout_expansion(const Expansion& expansion, int depth, bool dimmed, uint16_t width,
-                      EntryView& out) {
-  const bool nested = depth >= 2;
-  const std::string indent(nested ? 6 : 2, ' ');
-  std::string prefix = indent;
-  std::string label = expansion.phrase;
-  if (expansion.base) {
-    prefix += " ~> ";
-    label += " -> ";
-    label += *expansion.base;
-  } else {
-    prefix += "~> ";
-  }
+namespace {
+
+using Block = EntryBlock;
+
+Style expansion_style(int depth, bool dimmed) {
+  return dimmed ? entry_style::kDimmed
+         : depth >= 2 ? entry_style::kNestedExpansion
+                      : entry_style::kExpansion;
+}
+
+// The blocks of one expansion, in the order its lines stand.
+void expansion_blocks(const Expansion& expansion, int depth, bool dimmed,
+                      std::vector<Block>& out) {
+  const Style style = expansion_style(depth, dimmed);
+  const auto d = static_cast<uint8_t>(depth);
+  out.push_back(Block{Block::Kind::Label, d, style, {}, &expansion, {}});
   const std::vector<PosGroup>& groups = expansion.entry.groups;
-  if (!groups.empty() && !groups.front().pos.empty()) {
-    label += " (";
-    label += groups.front().pos;
-    label += ")";
-  }
-  const Style style = dimmed ? entry_style::kDimmed
-                      : nested ? entry_style::kNestedExpansion
-                               : entry_style::kExpansion;
-  append(out, wrap_words(prefix, label, {}, style, width));
-  const std::string gloss_prefix = std::string(nested ? 10 : 6, ' ') + "- ";
   for (size_t g = 0; g < groups.size(); ++g) {
     for (const std::string& gloss : groups[g].glosses)
-      append(out, wrap_words(gloss_prefix, gloss, {}, style, width));
-    if (!nested && g < expansion.children.size())
+      out.push_back(Block{Block::Kind::ExpansionGloss, d, style, gloss, nullptr, {}});
+    if (depth < 2 && g < expansion.children.size())
       for (const Expansion& child : expansion.children[g])
-        layout_expansion(child, 2, dimmed, width, out);
+        expansion_blocks(child, 2, dimmed, out);
   }
+}
+
+// The blocks of an entry after its headword line and the empty line below it.
+void entry_blocks(std::span<const PosGroup> groups,
+                  std::span<const std::vector<Expansion>> expansions,
+                  std::span<const std::vector<GlossLink>> links, bool dimmed,
+                  std::vector<Block>& out) {
+  const Style gloss_style = dimmed_or(dimmed, entry_style::kGloss);
+  const Style pos_style = dimmed_or(dimmed, entry_style::kPos);
+  size_t k = 0;
+  for (size_t g = 0; g < groups.size(); ++g) {
+    if (g > 0) out.push_back(Block{});
+    if (!groups[g].pos.empty())
+      out.push_back(Block{Block::Kind::Pos, 0, pos_style, groups[g].pos, nullptr, {}});
+    for (const std::string& gloss : groups[g].glosses) {
+      const std::span<const GlossLink> gloss_links =
+          k < links.size() ? std::span<const GlossLink>(links[k]) : std::span<const GlossLink>();
+      out.push_back(Block{Block::Kind::Gloss, 0, gloss_style, gloss, nullptr, gloss_links});
+      if (k < expansions.size())
+        for (const Expansion& expansion : expansions[k])
+          expansion_blocks(expansion, 1, dimmed, out);
+      ++k;
+    }
+  }
+}
+
+void head_lines(std::string_view headword, bool dimmed, EntryView& out) {
+  append_plain(out, one_span_line(std::string(headword), dimmed_or(dimmed, entry_style::kHeadword)));
+  append_plain(out, Line{});
+}
+
+// Appends the lines of one block.
+void lay_out(const Block& b, uint16_t width, EntryView& out) {
+  switch (b.kind) {
+    case Block::Kind::Empty:
+      append_plain(out, Line{});
+      return;
+    case Block::Kind::Pos: {
+      std::string text = "(";
+      text += b.text;
+      text += ")";
+      append_plain(out, one_span_line(std::move(text), b.style));
+      return;
+    }
+    case Block::Kind::Gloss:
+      append(out, wrap_words("- ", b.text, b.links, b.style, width));
+      return;
+    case Block::Kind::Label: {
+      const Expansion& x = *b.expansion;
+      std::string prefix(b.depth >= 2 ? 6 : 2, ' ');
+      std::string label = x.phrase;
+      if (x.base) {
+        prefix += " ~> ";
+        label += " -> ";
+        label += *x.base;
+      } else {
+        prefix += "~> ";
+      }
+      const std::vector<PosGroup>& groups = x.entry.groups;
+      if (!groups.empty() && !groups.front().pos.empty()) {
+        label += " (";
+        label += groups.front().pos;
+        label += ")";
+      }
+      append(out, wrap_words(prefix, label, {}, b.style, width));
+      return;
+    }
+    case Block::Kind::ExpansionGloss: {
+      static constexpr std::string_view kPrefix1 = "      - ", kPrefix2 = "          - ";
+      append(out, wrap_words(b.depth >= 2 ? kPrefix2 : kPrefix1, b.text, {}, b.style, width));
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+void layout_expansion(const Expansion& expansion, int depth, bool dimmed, uint16_t width,
+                      EntryView& out) {
+  std::vector<Block> blocks;
+  expansion_blocks(expansion, depth, dimmed, blocks);
+  for (const Block& b : blocks) lay_out(b, width, out);
 }
 
 EntryView layout_entry(std::string_view headword, std::span<const PosGroup> groups,
@@ -255,24 +330,10 @@ EntryView layout_entry(std::string_view headword, std::span<const PosGroup> grou
                        std::span<const std::vector<GlossLink>> links, bool dimmed,
                        uint16_t width) {
   EntryView out;
-  append_plain(out, one_span_line(std::string(headword), dimmed_or(dimmed, entry_style::kHeadword)));
-  append_plain(out, Line{});
-  const Style gloss_style = dimmed_or(dimmed, entry_style::kGloss);
-  size_t k = 0;
-  for (size_t g = 0; g < groups.size(); ++g) {
-    if (g > 0) append_plain(out, Line{});
-    if (!groups[g].pos.empty())
-      append_plain(out, one_span_line("(" + groups[g].pos + ")", dimmed_or(dimmed, entry_style::kPos)));
-    for (const std::string& gloss : groups[g].glosses) {
-      const std::span<const GlossLink> gloss_links =
-          k < links.size() ? std::span<const GlossLink>(links[k]) : std::span<const GlossLink>();
-      append(out, wrap_words("- ", gloss, gloss_links, gloss_style, width));
-      if (k < expansions.size())
-        for (const Expansion& expansion : expansions[k])
-          layout_expansion(expansion, 1, dimmed, width, out);
-      ++k;
-    }
-  }
+  head_lines(headword, dimmed, out);
+  std::vector<Block> blocks;
+  entry_blocks(groups, expansions, links, dimmed, blocks);
+  for (const Block& b : blocks) lay_out(b, width, out);
   return out;
 }
 
@@ -333,14 +394,36 @@ void draw_entry_pane(tui::Frame& frame, App& app, ViewState& view, tui::Rect rec
   view.entry_area = rect;
 
   const EntryCacheKey key{app.revision, wrap_width};
-  if (view.entry_cache_key != key) {
-    if (!view.entry_source || !same_source(*view.entry_source, app, wrap_width)) {
-      EntryView built = build_entry_view(app, wrap_width);
-      view.entry_lines = std::move(built.lines);
-      view.entry_line_links = std::move(built.links);
+  EntryBlocks& pending = view.entry_blocks;
+  if (view.entry_cache_key != key || pending.stale) {
+    if (pending.stale || !view.entry_source || !same_source(*view.entry_source, app, wrap_width)) {
+      // Laid out anew from a copy of what the lines show, which the blocks
+      // of the lines not yet laid out view.
       view.entry_source = source_of(app, wrap_width);
+      pending = EntryBlocks{};
+      EntryView head;
+      if (const std::optional<EntryViewSource>& src = view.entry_source) {
+        head_lines(src->headword, src->dimmed, head);
+        entry_blocks(src->entry.groups, src->expansions, src->links, src->dimmed, pending.blocks);
+      } else {
+        head = build_entry_view(app, wrap_width);  // the one-line hint
+      }
+      view.entry_lines = std::move(head.lines);
+      view.entry_line_links = std::move(head.links);
     }
     view.entry_cache_key = key;
+  }
+  // Lines are laid out as far as the pane shows them, and one beyond, so
+  // that a scroll position past them needs no lowering; the rest waits
+  // until the pane scrolls to it.
+  const size_t needed = size_t{app.entry_scroll} + inner_height + 1;
+  if (view.entry_lines.size() < needed && pending.done < pending.blocks.size()) {
+    EntryView more;
+    while (view.entry_lines.size() + more.lines.size() < needed &&
+           pending.done < pending.blocks.size())
+      lay_out(pending.blocks[pending.done++], wrap_width, more);
+    for (auto& line : more.lines) view.entry_lines.push_back(std::move(line));
+    for (auto& links : more.links) view.entry_line_links.push_back(std::move(links));
   }
 
   const size_t n = view.entry_lines.size();
