@@ -94,39 +94,64 @@ std::optional<FstEntry> FstStream::next() {
     key_.resize(top.key_len);
     key_.push_back(input);
     uint64_t sum = top.sum + output;
-    auto node = read_fst_node(file, version, *target);
-    // Through the one-way nodes below (suffix chains, mostly) without frames.
-    while (node && node->count == 1 && !node->is_final) {
+    // Through the one-way nodes below (suffix chains, mostly) without
+    // frames. Chained and single nodes are read here straight from their
+    // bytes, with the checks of read_fst_node and fst_transition.
+    uint64_t addr = *target;
+    std::optional<FstNode> node;
+    for (bool damaged = false; !damaged;) {
+      while (addr != 0 && addr < file.size() && p[addr] >= 0x80) {
+        if (++steps > step_limit_) {
+          stack_.clear();
+          return std::nullopt;
+        }
+        const uint8_t state = p[addr];
+        const unsigned c = state & 0x3F;
+        const uint64_t stored = c == 0 ? 1 : 0;
+        if (addr < stored + 1) {
+          damaged = true;
+          break;
+        }
+        const uint8_t in = c != 0 ? fst_common_byte(c) : p[addr - 1];
+        if (state >= 0xC0) {  // chained: to the node just below
+          key_.push_back(in);
+          addr -= stored + 1;
+          continue;
+        }
+        const uint8_t size = p[addr - stored - 1];
+        const unsigned tw = size >> 4, ow = size & 0x0F;
+        const uint64_t need = stored + 1 + tw + ow;
+        if (tw == 0 || tw > 8 || ow > 8 || addr < need) {
+          damaged = true;
+          break;
+        }
+        const uint64_t lowest = addr - need;
+        const uint64_t d = fst_detail::load_le(p, lowest + ow, tw);
+        if (d > lowest) {
+          damaged = true;
+          break;
+        }
+        if (ow > 0) sum += fst_detail::load_le(p, lowest, ow);
+        key_.push_back(in);
+        addr = d == 0 ? 0 : lowest - d;
+      }
+      if (damaged) break;
+      node = read_fst_node(file, version, addr);
+      // A general node with one way on and no finality is one-way too.
+      if (!node || node->count != 1 || node->is_final) break;
       if (++steps > step_limit_) {
         stack_.clear();
         return std::nullopt;
       }
-      if (node->kind == FstNodeKind::Chained) {
-        // A run of chained nodes is one state byte (and maybe an input byte)
-        // per key byte, each leading to the node just below it.
-        key_.push_back(node->input);
-        uint64_t addr = node->lowest - 1;
-        while (addr != 0 && addr < file.size() && p[addr] >= 0xC0) {
-          const unsigned c = p[addr] & 0x3F;
-          if (c == 0 && addr < 2) break;  // unreadable: read_fst_node says so
-          if (++steps > step_limit_) {
-            stack_.clear();
-            return std::nullopt;
-          }
-          key_.push_back(c != 0 ? fst_common_byte(c) : p[addr - 1]);
-          addr -= c != 0 ? 1 : 2;
-        }
-        node = read_fst_node(file, version, addr);
-        continue;
-      }
       auto t = fst_transition(file, *node, 0);
       if (!t) {
-        node.reset();
+        damaged = true;
         break;
       }
       key_.push_back(t->input);
       sum += t->output;
-      node = read_fst_node(file, version, t->target);
+      addr = t->target;
+      node.reset();
     }
     if (!node) continue;
     if (node->count > 0) push(*node, sum);  // `top` dies here
