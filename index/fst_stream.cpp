@@ -1,9 +1,24 @@
 #include "index/fst_stream.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 namespace kvm {
 namespace {
+
+// fst_detail::load_le with one 8-byte load where the file has 8 bytes from
+// `at` on (outputs and deltas are 1 to 8 bytes wide).
+inline uint64_t load(const uint8_t* p, uint64_t size, uint64_t at, unsigned width) {
+  if constexpr (std::endian::native == std::endian::little) {
+    if (at + 8 <= size) {
+      uint64_t v;
+      std::memcpy(&v, p + at, 8);
+      return width >= 8 ? v : v & ((uint64_t{1} << (8 * width)) - 1);
+    }
+  }
+  return fst_detail::load_le(p, at, width);
+}
 
 // Enough for every key of the built-in files (at most 90 bytes) without
 // growing.
@@ -44,6 +59,7 @@ std::optional<FstEntry> FstStream::next() {
   }
   const Bytes file = map_.bytes();
   const uint8_t* p = file.data();
+  const uint64_t size = file.size();
   const uint64_t version = map_.version();
   auto push = [&](const FstNode& n, uint64_t sum) {
     stack_.push_back(Frame{n.lowest, n.inputs, sum, static_cast<uint32_t>(key_.size()), n.count,
@@ -74,16 +90,15 @@ std::optional<FstEntry> FstStream::next() {
         delta = 1;  // the node just below
         break;
       case FstNodeKind::Single:
-        if (O > 0) output = fst_detail::load_le(p, top.lowest, top.output_width);
-        delta = fst_detail::load_le(p, top.lowest + O, top.delta_width);
+        if (O > 0) output = load(p, size, top.lowest, top.output_width);
+        delta = load(p, size, top.lowest + O, top.delta_width);
         break;
       case FstNodeKind::General: {
         const uint64_t n = top.count;
         input = p[top.inputs - 1 - j];
-        delta = fst_detail::load_le(p, top.inputs - n - (j + 1) * T, top.delta_width);
+        delta = load(p, size, top.inputs - n - (j + 1) * T, top.delta_width);
         if (O > 0)
-          output = fst_detail::load_le(p, top.inputs - n - n * T - (j + 1) * O,
-                                       top.output_width);
+          output = load(p, size, top.inputs - n - n * T - (j + 1) * O, top.output_width);
         break;
       }
       case FstNodeKind::EmptyFinal:
@@ -100,7 +115,7 @@ std::optional<FstEntry> FstStream::next() {
     uint64_t addr = *target;
     std::optional<FstNode> node;
     for (bool damaged = false; !damaged;) {
-      while (addr != 0 && addr < file.size() && p[addr] >= 0x80) {
+      while (addr != 0 && addr < size && p[addr] >= 0x80) {
         if (++steps > step_limit_) {
           stack_.clear();
           return std::nullopt;
@@ -118,20 +133,20 @@ std::optional<FstEntry> FstStream::next() {
           addr -= stored + 1;
           continue;
         }
-        const uint8_t size = p[addr - stored - 1];
-        const unsigned tw = size >> 4, ow = size & 0x0F;
+        const uint8_t widths = p[addr - stored - 1];
+        const unsigned tw = widths >> 4, ow = widths & 0x0F;
         const uint64_t need = stored + 1 + tw + ow;
         if (tw == 0 || tw > 8 || ow > 8 || addr < need) {
           damaged = true;
           break;
         }
         const uint64_t lowest = addr - need;
-        const uint64_t d = fst_detail::load_le(p, lowest + ow, tw);
+        const uint64_t d = load(p, size, lowest + ow, tw);
         if (d > lowest) {
           damaged = true;
           break;
         }
-        if (ow > 0) sum += fst_detail::load_le(p, lowest, ow);
+        if (ow > 0) sum += load(p, size, lowest, ow);
         key_.push_back(in);
         addr = d == 0 ? 0 : lowest - d;
       }
