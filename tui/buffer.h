@@ -33,7 +33,7 @@ namespace kvm::tui {
 // marks fits in kCapacity bytes; marks beyond that are not stored.
 class CellSymbol {
  public:
-  static constexpr size_t kCapacity = 21;
+  static constexpr size_t kCapacity = 13;
 
   constexpr CellSymbol() = default;
   constexpr CellSymbol(std::string_view text) { assign(text); }
@@ -91,7 +91,7 @@ struct Cell {
   // Byte equality: unused symbol bytes are zero and there is no padding.
   bool operator==(const Cell& o) const { return std::memcmp(this, &o, sizeof(Cell)) == 0; }
 };
-static_assert(sizeof(Cell) == 24 && std::is_trivially_copyable_v<Cell>,
+static_assert(sizeof(Cell) == 16 && std::is_trivially_copyable_v<Cell>,
               "cells are compared and cleared as plain bytes");
 
 // Display width of one character in cells: 0, 1 or 2 (control characters 0).

@@ -181,6 +181,9 @@ int run(int argc, char** argv) {
   stats("pty_echo", echo_us);
   std::printf("RESULT pty_startup_first_frame_us %.0f\n",
               std::chrono::duration<double, std::micro>(first - started).count());
+  std::printf("resident at the end: %.1f MB, of it %.1f MB anonymous, %.1f MB files and code\n",
+              static_cast<double>(rss.current) / 1e6, static_cast<double>(rss.anon) / 1e6,
+              static_cast<double>(rss.file) / 1e6);
   std::printf("RESULT rss_peak_bytes %llu\nRESULT rss_floor_bytes %llu\nRESULT rss_ratio %.3f\n",
               static_cast<unsigned long long>(rss.peak),
               static_cast<unsigned long long>(floor_bytes),

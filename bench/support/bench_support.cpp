@@ -145,6 +145,8 @@ Rss rss_of(int pid) {
     ls >> key >> kb;
     if (key == "VmHWM:") r.peak = kb * 1024;
     if (key == "VmRSS:") r.current = kb * 1024;
+    if (key == "RssAnon:") r.anon = kb * 1024;
+    if (key == "RssFile:") r.file = kb * 1024;
   }
   return r;
 }

@@ -50,6 +50,7 @@ double median(std::vector<double> v);
 // The peak and current resident set of a process, in bytes (0 when unknown).
 struct Rss {
   uint64_t peak = 0, current = 0;
+  uint64_t anon = 0, file = 0;  // of the current: heap and stacks, mapped files and code
 };
 Rss rss_of(int pid);  // 0: this process
 
