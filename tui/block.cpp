@@ -1,5 +1,7 @@
 #include "tui/block.h"
 
+#include <string>
+
 namespace kvm::tui {
 
 Rect inner(Rect area) {
@@ -18,10 +20,12 @@ void render(const Block& block, Rect area, Buffer& buf) {
   const uint16_t left = a.x, top = a.y;
   const uint16_t right = static_cast<uint16_t>(a.x + a.width - 1);
   const uint16_t bottom = static_cast<uint16_t>(a.y + a.height - 1);
-  for (uint32_t x = left; x <= right; ++x) {
-    buf.set_string(static_cast<uint16_t>(x), top, "─", st);
-    buf.set_string(static_cast<uint16_t>(x), bottom, "─", st);
-  }
+  // The horizontal rules as one run each: one call per row, not per cell.
+  std::string rule;
+  rule.reserve(size_t{a.width} * 3);
+  for (uint32_t x = left; x <= right; ++x) rule += "─";
+  buf.set_string(left, top, rule, st);
+  buf.set_string(left, bottom, rule, st);
   for (uint32_t y = top; y <= bottom; ++y) {
     buf.set_string(left, static_cast<uint16_t>(y), "│", st);
     buf.set_string(right, static_cast<uint16_t>(y), "│", st);

@@ -73,16 +73,28 @@ void Buffer::put(size_t i, uint16_t col, std::string_view symbol, int width, Sty
   if (cells[i].is_continuation() && col > area.x) cells[i - 1].symbol = " ";
   const size_t after = i + static_cast<size_t>(width);
   if (after < row_end && cells[after].is_continuation()) cells[after].symbol = " ";
-  cells[i].symbol.assign(symbol);
-  cells[i].set_style(style);
+  // Whole-cell stores, then the few bytes: no cell is read back while its
+  // bytes are still on their way.
+  static constexpr Cell kEmpty{CellSymbol{}, Color::Reset, kNoModifier};
+  Cell& c = cells[i];
+  std::memcpy(&c, &kEmpty, sizeof(Cell));
+  c.symbol.fill_empty(symbol);
+  c.fg = style.fg;
+  c.modifiers = style.modifiers;
   if (width == 2) {
-    cells[i + 1].symbol.clear();
-    cells[i + 1].set_style(style);
+    Cell& next = cells[i + 1];
+    std::memcpy(&next, &kEmpty, sizeof(Cell));
+    next.fg = style.fg;
+    next.modifiers = style.modifiers;
   }
 }
 
 Buffer::Run Buffer::write_run(uint32_t col, uint32_t right, size_t row_start, std::string_view text,
                            Style style, std::optional<size_t>& last) {
+  // Runs repeat characters (borders, rules): the width of the last one
+  // other than ASCII is kept.
+  char32_t known = 0xFFFFFFFF;
+  int known_width = 0;
   for (size_t pos = 0; pos < text.size();) {
     const auto b = static_cast<uint8_t>(text[pos]);
     if (b >= 0x20 && b < 0x7f) {  // printable ASCII: one cell, no tables
@@ -99,7 +111,11 @@ Buffer::Run Buffer::write_run(uint32_t col, uint32_t right, size_t row_start, st
     const std::string_view raw = text.substr(pos, len);
     pos += len;
     if (is_control(c)) continue;
-    const int w = char_width(c);
+    if (c != known) {
+      known = c;
+      known_width = char_width(c);
+    }
+    const int w = known_width;
     char buf[4];
     const std::string_view symbol = c == 0xFFFD ? std::string_view(buf, encode(c, buf)) : raw;
     if (w == 0) {
@@ -140,14 +156,19 @@ uint16_t Buffer::set_line(uint16_t x, uint16_t y, const Line& line, uint16_t max
 }
 
 void Buffer::set_style(Rect r, Style style) {
+  // Patching the default style changes nothing (paragraphs ask for it over
+  // their whole area on every frame).
+  if (style == Style{}) return;
   const uint32_t x0 = std::max(r.x, area.x), y0 = std::max(r.y, area.y);
   const uint32_t x1 = std::min(uint32_t{r.x} + r.width, uint32_t{area.x} + area.width);
   const uint32_t y1 = std::min(uint32_t{r.y} + r.height, uint32_t{area.y} + area.height);
-  for (uint32_t y = y0; y < y1; ++y)
-    for (uint32_t x = x0; x < x1; ++x) {
-      Cell& c = at(static_cast<uint16_t>(x), static_cast<uint16_t>(y));
-      c.set_style(c.style().patched(style));
+  for (uint32_t y = y0; y < y1; ++y) {
+    Cell* row = &at(static_cast<uint16_t>(x0), static_cast<uint16_t>(y));
+    for (uint32_t x = x0; x < x1; ++x, ++row) {
+      if (style.fg != Color::Reset) row->fg = style.fg;
+      row->modifiers = static_cast<uint8_t>(row->modifiers | style.modifiers);
     }
+  }
 }
 
 void Buffer::reset() {

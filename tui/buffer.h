@@ -11,6 +11,7 @@
 // blanks its other half, so a buffer never holds a broken pair.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
@@ -61,6 +62,13 @@ class CellSymbol {
     for (size_t i = 0; i < text.size() && size_ < kCapacity; ++i) bytes_[size_++] = text[i];
   }
   constexpr void push_back(char c) { append(std::string_view(&c, 1)); }
+  // The bytes of `text` (what fits) into a symbol that is empty: the hot
+  // path of writing a cell, which is cleared as a whole first.
+  void fill_empty(std::string_view text) {
+    const size_t n = std::min(text.size(), kCapacity);
+    for (size_t i = 0; i < n; ++i) bytes_[i] = text[i];
+    size_ = static_cast<uint8_t>(n);
+  }
   constexpr CellSymbol& operator+=(std::string_view text) {
     append(text);
     return *this;
