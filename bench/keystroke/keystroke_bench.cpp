@@ -107,6 +107,7 @@ int run(int argc, char** argv) {
   std::vector<std::vector<double>> per_key(keys.size()), per_key_apply(keys.size());
   std::vector<std::string> queries(keys.size());
   size_t rewritten = 0;
+  std::vector<double> frame_bytes;
   for (size_t round = 0; round < rounds; ++round) {
     KeptOutput out;
     auto terminal = tui::Terminal::create(out);
@@ -135,6 +136,7 @@ int run(int argc, char** argv) {
       per_key[k].push_back(a + f);
       per_key_apply[k].push_back(a);
       if (check) {
+        frame_bytes.push_back(static_cast<double>(out.bytes.size()));
         rewritten += unchanged_rewritten(before, terminal->last_frame(), out.bytes);
         queries[k] = app.query;
       }
@@ -147,6 +149,8 @@ int run(int argc, char** argv) {
   print_stats("frame", frame_r);
   print_stats("key", total_r);
   std::printf("RESULT keys %zu\nRESULT unchanged_cells_rewritten %zu\n", keys.size(), rewritten);
+  std::printf("RESULT frame_bytes_p50 %.0f\nRESULT frame_bytes_p99 %.0f\n",
+              quantile(frame_bytes, 0.5), quantile(frame_bytes, 0.99));
 
   std::vector<size_t> order(keys.size());
   std::iota(order.begin(), order.end(), 0);

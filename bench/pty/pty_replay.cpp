@@ -70,10 +70,12 @@ Child spawn(const std::vector<std::string>& argv, const std::string& home, bool 
 }
 
 // Reads until the output has been quiet for `quiet`; returns the time of the
-// last byte read (or `since` when nothing came) and the byte count.
+// last byte read (or `since` when nothing came) and the byte count, and sets
+// `first` to the time of the first byte.
 std::pair<Clock::time_point, size_t> drain(int fd, Clock::time_point since,
                                            std::chrono::microseconds quiet,
-                                           std::chrono::milliseconds limit) {
+                                           std::chrono::milliseconds limit,
+                                           Clock::time_point* first = nullptr) {
   Clock::time_point last = since;
   size_t total = 0;
   const auto end = since + limit;
@@ -93,6 +95,7 @@ std::pair<Clock::time_point, size_t> drain(int fd, Clock::time_point since,
     const ssize_t n = read(fd, buf, sizeof buf);
     if (n <= 0) break;
     last = Clock::now();
+    if (total == 0 && first) *first = last;
     total += static_cast<size_t>(n);
   }
   return {last, total};
@@ -153,19 +156,21 @@ int run(int argc, char** argv) {
     kill(c.pid, SIGKILL);
     return 1;
   }
-  std::vector<double> key_us;
+  std::vector<double> key_us, first_byte_us;
   std::vector<std::pair<double, size_t>> slow;
   size_t silent = 0;
   for (size_t k = 0; k < keys.size(); ++k) {
     const auto t0 = Clock::now();
     if (write(c.master, keys[k].bytes.data(), keys[k].bytes.size()) < 0) break;
-    auto [last, n] = drain(c.master, t0, kQuiet, std::chrono::milliseconds(2000));
+    Clock::time_point first_byte = t0;
+    auto [last, n] = drain(c.master, t0, kQuiet, std::chrono::milliseconds(2000), &first_byte);
     if (n == 0) {
       ++silent;
       continue;
     }
     const double us = std::chrono::duration<double, std::micro>(last - t0).count();
     key_us.push_back(us);
+    first_byte_us.push_back(std::chrono::duration<double, std::micro>(first_byte - t0).count());
     slow.emplace_back(us, k);
   }
   const Rss rss = rss_of(c.pid);
@@ -178,6 +183,7 @@ int run(int argc, char** argv) {
   std::printf("program %s: %zu keys, %zu without output\n", program[0].c_str(), keys.size(),
               silent);
   stats("pty_key", key_us);
+  stats("pty_key_first_byte", first_byte_us);
   stats("pty_echo", echo_us);
   std::printf("RESULT pty_startup_first_frame_us %.0f\n",
               std::chrono::duration<double, std::micro>(first - started).count());
