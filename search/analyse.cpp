@@ -17,10 +17,16 @@ namespace kvm {
 
 namespace {
 
-// The clitics, longest first where one ends another (none does today).
-constexpr std::array<std::string_view, 10> kClitics = {
-    "kaan", "kään", "kin", "han", "hän", "ko", "kö", "pa", "pä", "s"};
-constexpr size_t kMaxStackedClitics = 3;
+// The clitics by the slot they take after the stem, innermost first: a word
+// carries at most one of each slot, in this order ("kinkohan", "onkos"), and
+// -s only on top of another clitic (a lone -s ends too many nouns:
+// "sumennus" is no sumennu + -s).
+constexpr std::array<std::string_view, 3> kInnerClitics = {"kin", "kaan", "kään"};
+constexpr std::array<std::string_view, 2> kQuestionClitics = {"ko", "kö"};
+constexpr std::array<std::string_view, 4> kToneClitics = {"han", "hän", "pa", "pä"};
+constexpr std::array<std::string_view, 1> kOuterClitics = {"s"};
+constexpr std::array<std::span<const std::string_view>, 4> kCliticSlots = {
+    kInnerClitics, kQuestionClitics, kToneClitics, kOuterClitics};
 
 // Words longer than this are not analysed: no Finnish word is, and it keeps
 // every step's cost bounded by the query's length.
@@ -172,28 +178,30 @@ std::vector<AnalysisPart> clitic_parts(const Lexicon& lexicon, const CliticSplit
           AnalysisPart{"-" + split.ending, {}}};
 }
 
-// Every way of taking up to kMaxStackedClitics clitics off the end of the
-// word that leaves a stem of at least 2 letters, fewest clitics first, the
-// clitics nearest the end taken off first.
+// Every way of taking clitics off the end of the word, outermost slot first,
+// that leaves a stem of at least 2 letters, the shortest ending (so the
+// longest stem) first.
 std::vector<CliticSplit> clitic_splits(std::string_view word) {
   std::vector<CliticSplit> out;
-  std::vector<CliticSplit> level{CliticSplit{std::string(word), {}}};
-  for (size_t n = 0; n < kMaxStackedClitics; ++n) {
-    std::vector<CliticSplit> next;
-    for (const CliticSplit& s : level) {
-      for (std::string_view c : kClitics) {
+  // Peel the slots from the outside in; `partial` holds what is peeled so far.
+  std::vector<CliticSplit> partial{CliticSplit{std::string(word), {}}};
+  for (size_t slot = kCliticSlots.size(); slot-- > 0;) {
+    std::vector<CliticSplit> more;
+    for (const CliticSplit& s : partial) {
+      for (std::string_view c : kCliticSlots[slot]) {
         if (s.stem.size() <= c.size() || !s.stem.ends_with(c)) continue;
         std::string stem = s.stem.substr(0, s.stem.size() - c.size());
         if (char_count(stem) < 2) continue;
-        next.push_back(CliticSplit{std::move(stem), std::string(c) + s.ending});
+        more.push_back(CliticSplit{std::move(stem), std::string(c) + s.ending});
       }
     }
-    // A lone -s is no clitic: it ends too many nouns ("sumennus" is no
-    // sumennu + -s); it counts only on top of another ("onkos").
-    for (const CliticSplit& s : next)
-      if (s.ending != "s") out.push_back(s);
-    level = std::move(next);
+    for (CliticSplit& s : more) partial.push_back(std::move(s));
   }
+  for (CliticSplit& s : partial)
+    if (!s.ending.empty() && s.ending != "s") out.push_back(std::move(s));
+  std::stable_sort(out.begin(), out.end(), [](const CliticSplit& a, const CliticSplit& b) {
+    return a.ending.size() < b.ending.size();
+  });
   return out;
 }
 

@@ -77,9 +77,10 @@ std::string headword_for(const Lexicon& lexicon, std::string_view word);
 // each once, none equal to the query.
 std::vector<std::string> case_variants(std::string_view query);
 
-// The stem and the clitic ending (-kin, -kaan/-kään, -ko/-kö, -han/-hän,
-// -pa/-pä, and -s on top of another, up to three stacked) of a word whose
-// stem is a form or a headword; the fewest clitics first.
+// The stem and the clitic ending of a word whose stem is a form or a
+// headword: -kin/-kaan/-kään, then -ko/-kö, then -han/-hän/-pa/-pä, then -s,
+// each at most once and in that order ("kinkohan", "onkos"), -s only on top
+// of another; the shortest ending first.
 struct CliticSplit {
   std::string stem;
   std::string ending;  // "kohan", without the hyphen

@@ -221,6 +221,8 @@ TEST(StripClitics, FewestCliticsWhoseStemTheLexiconHolds) {
       {"onhan", CliticSplit{"on", "han"}},
       {"onkos", CliticSplit{"on", "kos"}},
       {"olis", std::nullopt},     // a lone -s
+      {"onkoko", std::nullopt},   // one clitic twice
+      {"talokokin", std::nullopt},  // -kin goes before -ko, not after
       {"ko", std::nullopt},       // no stem left
       {"xyzkin", std::nullopt},   // a stem the lexicon lacks
       {"talo", std::nullopt},     // no clitic at all

@@ -5,11 +5,12 @@
 // same counts are given for the program without its analysis (the search
 // alone), and for the most frequent words typed without ä/ö/å.
 //
-//   kvm-coverage [--data DIR] [--misses FILE] FILE...
+//   kvm-coverage [--data DIR] [--misses FILE] [--derived FILE] FILE...
 //   kvm-coverage [--data DIR] --show WORD...
 //
 // FILE is a gettext .mo catalogue, an HTML page (.html, .htm) or plain text.
 // --misses writes the known words left unanswered, the most frequent first;
+// --derived the words answered only by the analysis, with its kind;
 // --show prints the entry pane's text for each WORD instead.
 #include <libvoikko/voikko.h>
 
@@ -99,7 +100,7 @@ double pct(uint64_t a, uint64_t b) { return b == 0 ? 0.0 : 100.0 * static_cast<d
 
 int run(int argc, char** argv) {
   std::string data_dir = "data";
-  std::string misses_path;
+  std::string misses_path, derived_path;
   std::vector<std::string> inputs;
   bool show = false;
   for (int i = 1; i < argc; ++i) {
@@ -110,15 +111,19 @@ int run(int argc, char** argv) {
       data_dir = argv[++i];
     } else if (arg == "--misses" && i + 1 < argc) {
       misses_path = argv[++i];
+    } else if (arg == "--derived" && i + 1 < argc) {
+      derived_path = argv[++i];
     } else if (arg == "-h" || arg == "--help") {
-      std::fputs("usage: kvm-coverage [--data DIR] [--misses FILE] FILE...\n", stdout);
+      std::fputs("usage: kvm-coverage [--data DIR] [--misses FILE] [--derived FILE] FILE...\n"
+      "       kvm-coverage [--data DIR] --show WORD...\n", stdout);
       return 0;
     } else {
       inputs.push_back(arg);
     }
   }
   if (inputs.empty()) {
-    std::fputs("usage: kvm-coverage [--data DIR] [--misses FILE] FILE...\n", stderr);
+    std::fputs("usage: kvm-coverage [--data DIR] [--misses FILE] [--derived FILE] FILE...\n"
+      "       kvm-coverage [--data DIR] --show WORD...\n", stderr);
     return 2;
   }
 
@@ -193,7 +198,7 @@ int run(int argc, char** argv) {
 
   uint64_t known = 0, before = 0, after = 0, distinct_known = 0;
   std::map<AnalysisKind, uint64_t> by_kind;
-  std::vector<std::pair<uint64_t, std::string>> misses, frequent;
+  std::vector<std::pair<uint64_t, std::string>> misses, frequent, derived;
   for (const std::string& w : order) {
     const uint64_t n = counts[w];
     if (voikkoSpellCstr(voikko, w.c_str()) != VOIKKO_SPELL_OK) continue;
@@ -205,6 +210,8 @@ int run(int argc, char** argv) {
     if (o.after) {
       after += n;
       by_kind[o.kind] += n;
+      if (o.kind != AnalysisKind::None)
+        derived.push_back({n, std::string(kind_name(o.kind)) + "\t" + w});
     } else {
       misses.push_back({n, w});
     }
@@ -242,15 +249,18 @@ int run(int argc, char** argv) {
   std::printf("  answered, search alone:  %llu\n", static_cast<unsigned long long>(plain_before));
   std::printf("  answered, with analysis: %llu\n", static_cast<unsigned long long>(plain_after));
 
-  if (!misses_path.empty()) {
-    std::stable_sort(misses.begin(), misses.end(),
+  auto write = [](const std::string& path, std::vector<std::pair<uint64_t, std::string>>& rows) {
+    if (path.empty()) return;
+    std::stable_sort(rows.begin(), rows.end(),
                      [](const auto& a, const auto& b) { return a.first > b.first; });
-    if (FILE* f = std::fopen(misses_path.c_str(), "w")) {
-      for (const auto& [n, w] : misses)
+    if (FILE* f = std::fopen(path.c_str(), "w")) {
+      for (const auto& [n, w] : rows)
         std::fprintf(f, "%llu\t%s\n", static_cast<unsigned long long>(n), w.c_str());
       std::fclose(f);
     }
-  }
+  };
+  write(misses_path, misses);
+  write(derived_path, derived);
   voikkoTerminate(voikko);
   return 0;
 }
