@@ -69,4 +69,32 @@ bool fst_for_each_step(const FstMap& map, const FstCursor& at, F&& f) {
   return true;
 }
 
+// A transition of a cursor's node not yet followed: a walk can decide from
+// the input byte alone whether the node it leads to is worth reading.
+struct FstEdge {
+  uint8_t input = 0;
+  uint64_t target = 0;  // address of the node it leads to
+  uint64_t sum = 0;     // outputs on the path including this transition's
+};
+
+// Calls f(edge) for each readable transition of the cursor's node, in
+// ascending byte order, without reading the nodes they lead to. f returns
+// false to stop early; the result is false when it did.
+template <class F>
+bool fst_for_each_edge(const FstMap& map, const FstCursor& at, F&& f) {
+  for (unsigned j = 0; j < at.node.count; ++j) {
+    const auto t = fst_transition(map.bytes(), at.node, j);
+    if (!t) continue;
+    if (!f(FstEdge{t->input, t->target, at.sum + t->output})) return false;
+  }
+  return true;
+}
+
+// The cursor at the node an edge leads to; absent when it cannot be read.
+inline std::optional<FstCursor> fst_follow(const FstMap& map, const FstEdge& edge) {
+  auto node = read_fst_node(map.bytes(), map.version(), edge.target);
+  if (!node) return std::nullopt;
+  return FstCursor{*node, edge.sum};
+}
+
 }  // namespace kvm

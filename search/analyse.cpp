@@ -288,14 +288,16 @@ Analysis analyse_query(const Lexicon& lexicon, std::string_view query) {
     return a;
   }
 
-  for (const std::string& w : std::span(words).first(std::min<size_t>(words.size(), 2))) {
-    std::vector<std::string> spellings = near_spellings(lexicon, w, kMaxSpellings);
-    if (spellings.empty()) continue;
+  // Typos in the lower-cased word only: the costliest walk runs once.
+  const std::string& lower = words.size() > 1 && words[1] == map_chars(query, false, false)
+                                 ? words[1]
+                                 : words[0];
+  if (std::vector<std::string> spellings = near_spellings(lexicon, lower, kMaxSpellings);
+      !spellings.empty()) {
     a.kind = AnalysisKind::Typo;
-    a.word = w;
+    a.word = lower;
     a.spellings = std::move(spellings);
     describe_spellings(lexicon, query, false, a);
-    return a;
   }
   return a;
 }

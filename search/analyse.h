@@ -105,10 +105,11 @@ std::optional<std::vector<AnalysisPart>> split_compound(const Lexicon& lexicon,
 std::vector<std::string> diacritic_spellings(const Lexicon& lexicon, std::string_view word,
                                              size_t limit);
 
-// Headwords and forms within edit distance 1 of the word (2 from 8 letters
-// on; letters inserted, deleted, replaced or two neighbours swapped), for
-// words of at least 4 letters: the nearest first, headwords before forms,
-// then byte order; at most `limit`.
+// Headwords and forms within edit distance 1 of the word (letters inserted,
+// deleted, replaced or two neighbours swapped), and from 8 letters on also
+// within 2 when their first letter is the word's, for words of at least 4
+// letters: the nearest first, headwords before forms, then byte order; at
+// most `limit`. (Letters of three or four bytes are not put in front.)
 std::vector<std::string> near_spellings(const Lexicon& lexicon, std::string_view word,
                                         size_t limit);
 

@@ -96,6 +96,25 @@ TEST(FstWalk, StoppingEarlyVisitsNoFurtherTransition) {
   EXPECT_EQ(seen, (std::vector<uint8_t>{'a'}));
 }
 
+TEST(FstWalk, EdgesFollowedLeadWhereSteps) {
+  const auto file = build(kItems);
+  const FstMap map = *FstMap::open(file);
+  const FstCursor root = *fst_root(map);
+  std::vector<uint8_t> inputs;
+  fst_for_each_edge(map, root, [&](const FstEdge& e) {
+    inputs.push_back(e.input);
+    const auto followed = fst_follow(map, e);
+    const auto stepped = fst_step(map, root, e.input);
+    EXPECT_EQ(followed.has_value(), stepped.has_value());
+    if (followed && stepped) {
+      EXPECT_EQ(followed->node.addr, stepped->node.addr);
+      EXPECT_EQ(followed->sum, stepped->sum);
+    }
+    return true;
+  });
+  EXPECT_EQ(inputs, (std::vector<uint8_t>{'a', 't', 'z', 0xC3}));
+}
+
 TEST(FstWalk, UnreadableRootGivesNoCursor) {
   // A root address past the end of the file: open() does not look, the walk
   // must not read there.

@@ -263,9 +263,17 @@ TEST(NearSpellings, NearestFirstHeadwordsBeforeFormsThenByteOrder) {
   EXPECT_THAT(near_spellings(lex, "talosa", 2), ElementsAre("taloa", "talossa"));
   // Neighbours swapped count as one edit.
   EXPECT_THAT(near_spellings(lex, "tlao", 5), ElementsAre("talo"));
-  // Two edits only from 8 letters on.
+  // An edit in the first letter: swapped, dropped, replaced, put in front.
+  EXPECT_THAT(near_spellings(lex, "atlo", 5), ElementsAre("talo"));
+  EXPECT_THAT(near_spellings(lex, "xtalo", 5), ElementsAre("talo"));
+  EXPECT_THAT(near_spellings(lex, "dalon", 5), ElementsAre("talon"));
+  EXPECT_THAT(near_spellings(lex, "aloa", 5), ElementsAre("ala", "alla", "alta", "taloa"));
+  EXPECT_THAT(near_spellings(lex, "ätalo", 5), ElementsAre("talo"));
+  EXPECT_THAT(near_spellings(lex, "päivo", 5), ElementsAre("päivä"));
+  // Two edits only from 8 letters on, and not in the first letter.
   EXPECT_THAT(near_spellings(lex, "talohistorikk", 5), ElementsAre("talohistoriikki"));
   EXPECT_THAT(near_spellings(lex, "tlaosa", 5), IsEmpty());
+  EXPECT_THAT(near_spellings(lex, "dalohistorikk", 5), IsEmpty());
   // Fewer than 4 letters: nothing.
   EXPECT_THAT(near_spellings(lex, "tal", 5), IsEmpty());
   EXPECT_THAT(near_spellings(lex, "", 5), IsEmpty());
