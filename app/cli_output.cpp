@@ -65,15 +65,20 @@ void append_escaping_controls(std::string& out, std::string_view valid) {
 std::string styled_text(std::span<const tui::Line> lines, bool colour) {
   std::string out;
   for (const tui::Line& line : lines) {
+    // One sequence per run of equal style, and the style reset before every
+    // line break, so that no colour leaks into the next line of a pager or
+    // a line-by-line reader.
+    tui::Style current{};
     for (const tui::Span& span : line.spans) {
-      if (!colour || span.style == tui::Style{}) {
-        out += span.text;
-        continue;
+      if (span.text.empty()) continue;
+      if (colour && span.style != current) {
+        if (current != tui::Style{}) out += tui::seq::kResetStyle;
+        if (span.style != tui::Style{}) tui::append_sgr(out, span.style);
+        current = span.style;
       }
-      tui::append_sgr(out, span.style);
       out += span.text;
-      out += tui::seq::kResetStyle;
     }
+    if (current != tui::Style{}) out += tui::seq::kResetStyle;
     out += '\n';
   }
   return out;
@@ -88,7 +93,8 @@ std::string look_up_text(const LookUp& look_up, const TextStyle& style) {
       if (i > 0) note += ", ";
       note += look_up.bases[i];
     }
-    lines.push_back(tui::Line{{tui::Span{std::move(note), entry_style::kHint}}});
+    EntryView wrapped = wrap_words("", note, {}, entry_style::kHint, style.width);
+    for (tui::Line& line : wrapped.lines) lines.push_back(std::move(line));
   }
   EntryView view = layout_entry(*look_up.headword, look_up.entry.groups, look_up.expansions,
                                 look_up.links, false, style.width);

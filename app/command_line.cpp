@@ -18,19 +18,25 @@ constexpr std::array<OptionSpec, 3> kOptions = {{
      [](CommandLine& c, std::string_view) { c.json = true; }},
 }};
 
-const OptionSpec* find_long(std::string_view name) {
-  for (const OptionSpec& o : kOptions)
+const OptionSpec* find_long(std::span<const OptionSpec> options, std::string_view name) {
+  for (const OptionSpec& o : options)
     if (o.name == name) return &o;
   return nullptr;
 }
 
-const OptionSpec* find_short(char name) {
-  for (const OptionSpec& o : kOptions)
+const OptionSpec* find_short(std::span<const OptionSpec> options, char name) {
+  for (const OptionSpec& o : options)
     if (o.short_name != 0 && o.short_name == name) return &o;
   return nullptr;
 }
 
 std::string quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
+
+// Words that begin with a hyphen are headwords too (suffixes such as -maan),
+// so the message says how to look them up.
+Error unknown_short(std::string_view arg) {
+  return Error("unknown option " + quoted(arg) + " (put -- before words that begin with -)");
+}
 
 // The option's name as the help and the error messages spell it.
 std::string spelled(const OptionSpec& o) { return "--" + std::string(o.name); }
@@ -39,7 +45,8 @@ std::string spelled(const OptionSpec& o) { return "--" + std::string(o.name); }
 
 std::span<const OptionSpec> option_table() { return kOptions; }
 
-Result<CommandLine> parse_command_line(std::span<const std::string_view> args) {
+Result<CommandLine> parse_command_line(std::span<const std::string_view> args,
+                                       std::span<const OptionSpec> options) {
   CommandLine cl;
   if (args.empty()) return cl;
 
@@ -67,13 +74,11 @@ Result<CommandLine> parse_command_line(std::span<const std::string_view> args) {
         name = name.substr(0, eq);
         has_value = true;
       }
-      spec = find_long(name);
+      spec = find_long(options, name);
       if (!spec) return Error("unknown option " + quoted(arg.substr(0, 2 + name.size())));
     } else {
-      spec = find_short(arg[1]);
-      // Words that begin with a hyphen are headwords too (suffixes such as
-      // -maan), so the message says how to look them up.
-      if (!spec) return Error("unknown option " + quoted(arg) + " (put -- before words that begin with -)");
+      spec = find_short(options, arg[1]);
+      if (!spec) return unknown_short(arg);
       if (arg.size() > 2) {
         value = arg.substr(2);
         has_value = true;
@@ -82,9 +87,8 @@ Result<CommandLine> parse_command_line(std::span<const std::string_view> args) {
 
     if (spec->value.empty()) {
       if (has_value) {
-        if (arg.starts_with("--"))
-          return Error("option " + quoted(spelled(*spec)) + " takes no value");
-        return Error("unknown option " + quoted(arg) + " (put -- before words that begin with -)");
+        if (!arg.starts_with("--")) return unknown_short(arg);
+        return Error("option " + quoted(spelled(*spec)) + " takes no value");
       }
     } else if (!has_value) {
       if (i + 1 == args.size())
@@ -94,7 +98,8 @@ Result<CommandLine> parse_command_line(std::span<const std::string_view> args) {
     spec->set(cl, value);
   }
 
-  if (cl.mode == RunMode::Help || cl.mode == RunMode::Version) return cl;
+  // An option chose the use (help, version); the words are not looked up.
+  if (cl.mode != RunMode::FullScreen) return cl;
   if (words.empty()) return Error("no words to look up");
   if (std::find(words.begin(), words.end(), "-") != words.end()) {
     if (words.size() > 1)
@@ -107,7 +112,7 @@ Result<CommandLine> parse_command_line(std::span<const std::string_view> args) {
   return cl;
 }
 
-std::string options_help() {
+std::string options_help(std::span<const OptionSpec> options) {
   auto left = [](const OptionSpec& o) {
     std::string s = o.short_name ? std::string("-") + o.short_name + ", " : "    ";
     s += spelled(o);
@@ -117,12 +122,12 @@ std::string options_help() {
   // The help column of the other lists in the help text, unless an option
   // is too long for it.
   size_t width = 19;
-  for (const OptionSpec& o : kOptions) width = std::max(width, left(o).size());
+  for (const OptionSpec& o : options) width = std::max(width, left(o).size());
   auto row = [&](const std::string& l, std::string_view help) {
     return "  " + l + std::string(width - l.size() + 2, ' ') + std::string(help) + "\n";
   };
   std::string out;
-  for (const OptionSpec& o : kOptions) out += row(left(o), o.help);
+  for (const OptionSpec& o : options) out += row(left(o), o.help);
   out += row("--", "the arguments after it are words, also those that begin");
   out += row("", "with '-' (suffixes such as -maan)");
   return out;

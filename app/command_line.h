@@ -34,13 +34,16 @@ struct OptionSpec {
 // Every option, in the order the help lists them.
 std::span<const OptionSpec> option_table();
 
-// Parses the arguments after the program name. No arguments at all is the
-// full-screen program; anything else is a one-shot use, and an argument list
-// that asks for nothing runnable (no words, an unknown option, "-" beside
-// other words) is a usage error whose message says why.
-Result<CommandLine> parse_command_line(std::span<const std::string_view> args);
+// Parses the arguments after the program name against `options`. No
+// arguments at all is the full-screen program; anything else is a one-shot
+// use, and an argument list that asks for nothing runnable (no words, an
+// unknown option, "-" beside other words) is a usage error whose message
+// says why. Options may follow words; "--" ends them. An option with a value
+// takes it as "--name=VALUE", "--name VALUE", "-xVALUE" or "-x VALUE".
+Result<CommandLine> parse_command_line(std::span<const std::string_view> args,
+                                       std::span<const OptionSpec> options = option_table());
 
-// The options part of the help: one line per option, aligned.
-std::string options_help();
+// The options part of the help: one line per option, aligned, then "--".
+std::string options_help(std::span<const OptionSpec> options = option_table());
 
 }  // namespace kvm
