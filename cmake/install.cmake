@@ -1,7 +1,8 @@
 # Installation and the Debian package. `cmake --install BUILD --prefix P`
 # puts the program in P/bin, its manual page in P/share/man/man1 and the
 # licence documents in P/share/doc/kvorrimelatuna; `cpack -G DEB` in the
-# build directory packages the same files under /usr.
+# build directory packages the same files under /usr (the DEB generator's
+# prefix).
 include(GNUInstallDirs)
 
 configure_file("${PROJECT_SOURCE_DIR}/doc/kvorrimelatuna.1.in"
@@ -38,11 +39,14 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "The lexicon, derived from English Wiktionary through WikDict, with an"
   "index of inflected forms generated with Voikko, is compiled into the"
   "program; it uses no network.")
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${KVM_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# `cpack --config CPackSourceConfig.cmake` (the package_source target) packs
+# the sources, without build trees or the repository.
+set(CPACK_SOURCE_GENERATOR TGZ)
+set(CPACK_SOURCE_IGNORE_FILES "/\\.git/" "/\\.git$" "/build[^/]*/" "/\\.cache/" "/compile_commands\\.json$")
 include(CPack)
