@@ -3,14 +3,11 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <istream>
 #include <optional>
 #include <ostream>
-#include <utility>
-#include <vector>
 
 #include "app/entry.h"
 #include "core/layout.h"
