@@ -22,6 +22,8 @@ set(KVM_PACKAGE_MAINTAINER
     "Kvorrimelatuna maintainers <maintainers@users.noreply.c-seed-c4059606.example>"
     CACHE STRING "Maintainer field of the Debian package")
 
+# Values reach CPackConfig.cmake as written (the regular expressions below).
+set(CPACK_VERBATIM_VARIABLES ON)
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kvorrimelatuna)
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
@@ -48,5 +50,6 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # `cpack --config CPackSourceConfig.cmake` (the package_source target) packs
 # the sources, without build trees or the repository.
 set(CPACK_SOURCE_GENERATOR TGZ)
-set(CPACK_SOURCE_IGNORE_FILES "/\\.git/" "/\\.git$" "/build[^/]*/" "/\\.cache/" "/compile_commands\\.json$")
+set(CPACK_SOURCE_IGNORE_FILES "/\\.git/" "/\\.git$" "^${PROJECT_SOURCE_DIR}/build[^/]*/"
+    "/\\.cache/" "/compile_commands\\.json$")
 include(CPack)

@@ -11,6 +11,7 @@ trap 'rm -rf "$tmp"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 (cd "$build" && "$cpack" -G DEB -B "$tmp/out") >"$tmp/log" 2>&1 || { cat "$tmp/log" >&2; fail "cpack"; }
+if grep -q "Warning" "$tmp/log"; then cat "$tmp/log" >&2; fail "cpack warned"; fi
 arch=$(dpkg --print-architecture)
 deb=$tmp/out/kvorrimelatuna_${version}_${arch}.deb
 [ -f "$deb" ] || fail "no $deb; cpack wrote: $(ls "$tmp/out")"
