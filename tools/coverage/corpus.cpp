@@ -55,6 +55,10 @@ void append_reference(std::string_view ref, std::string& out) {
   out += ' ';
 }
 
+bool is_digit(char32_t c) {
+  return utf8proc_category(static_cast<utf8proc_int32_t>(c)) == UTF8PROC_CATEGORY_ND;
+}
+
 }  // namespace
 
 Result<std::vector<std::string>> mo_translations(std::span<const uint8_t> file) {
@@ -145,36 +149,26 @@ std::vector<std::string> text_words(std::string_view text) {
     }
     pos = end;
     std::string_view token = text.substr(start, end - start);
-    // Trim what is no letter from both ends.
-    size_t a = 0;
-    while (a < token.size()) {
-      size_t p = a;
-      if (is_letter(next_char(token, p))) break;
-      a = p;
+    // Trim what is neither letter nor digit from both ends.
+    std::vector<std::pair<size_t, char32_t>> chars;
+    for (size_t p = 0; p < token.size();) {
+      const size_t at = p;
+      chars.push_back({at, next_char(token, p)});
     }
-    size_t b = a, last_letter_end = a;
-    bool ok = true, after_letter = false;
-    while (b < token.size()) {
-      size_t p = b;
-      const char32_t c = next_char(token, p);
-      if (is_letter(c)) {
-        after_letter = true;
-        last_letter_end = p;
-      } else if (c == U'-' && after_letter) {
-        after_letter = false;
-      } else {
-        // Anything else ends the word; it counts only when nothing but
-        // trailing punctuation (no letters) follows.
-        for (size_t q = b; q < token.size();) {
-          if (is_letter(next_char(token, q))) ok = false;
-        }
-        break;
-      }
-      b = p;
+    auto kept = [](char32_t c) { return is_letter(c) || is_digit(c); };
+    size_t a = 0, b = chars.size();
+    while (a < b && !kept(chars[a].second)) ++a;
+    while (b > a && !kept(chars[b - 1].second)) --b;
+    if (a == b) continue;
+    // What remains must be letters with single hyphens between them.
+    bool ok = is_letter(chars[a].second) && is_letter(chars[b - 1].second);
+    for (size_t k = a; ok && k < b; ++k) {
+      const char32_t c = chars[k].second;
+      ok = is_letter(c) || (c == U'-' && is_letter(chars[k + 1].second));
     }
-    if (!ok || last_letter_end == a) continue;
-    std::string_view word = token.substr(a, last_letter_end - a);
-    if (word.find("--") != std::string_view::npos) continue;
+    if (!ok) continue;
+    const size_t to = b < chars.size() ? chars[b].first : token.size();
+    std::string_view word = token.substr(chars[a].first, to - chars[a].first);
     out.emplace_back(word);
   }
   return out;
