@@ -132,6 +132,7 @@ int main(int argc, char** argv) {
   }
 
   std::vector<std::string> words;
+  std::vector<size_t> occurrences;  // of each word in the texts; empty for a word list
   if (!words_path.empty()) {
     std::istringstream in(read_file(words_path));
     for (std::string w; std::getline(in, w);)
@@ -169,17 +170,26 @@ int main(int argc, char** argv) {
                      [](const auto& a, const auto& b) { return a.first > b.first; });
     std::printf("# %zu files, %zu Voikko-known tokens, %zu distinct words\n", files.size(),
                 tokens, known.size());
-    for (size_t i = 0; i < known.size() && i < top; ++i) words.push_back(known[i].second);
+    for (size_t i = 0; i < known.size() && i < top; ++i) {
+      words.push_back(known[i].second);
+      occurrences.push_back(known[i].first);
+    }
   }
 
-  std::map<kvm::tools::Verdict, size_t> tally;
-  for (const std::string& w : words) {
+  std::map<kvm::tools::Verdict, size_t> tally, token_tally;
+  size_t tokens_reported = 0;
+  for (size_t i = 0; i < words.size(); ++i) {
+    const std::string& w = words[i];
     kvm::App app = kvm::make_app(lexicon, kvm::LayoutConfig{});
     app.query = w;
     kvm::run_query(app);
     std::vector<std::string> bases = bases_of(**voikko, w);
     kvm::tools::Verdict v = kvm::tools::judge(w, bases, app.shown_headword, app.shown_entry);
     ++tally[v];
+    if (!occurrences.empty()) {
+      token_tally[v] += occurrences[i];
+      tokens_reported += occurrences[i];
+    }
     if (quiet) continue;
     std::string first;
     if (app.shown_entry && !app.shown_entry->groups.empty() &&
@@ -195,5 +205,14 @@ int main(int argc, char** argv) {
               words.size(), right, tally[kvm::tools::Verdict::Base],
               tally[kvm::tools::Verdict::FormOf], tally[kvm::tools::Verdict::Other],
               tally[kvm::tools::Verdict::Nothing]);
+  if (tokens_reported > 0) {
+    size_t right_tokens =
+        token_tally[kvm::tools::Verdict::Base] + token_tally[kvm::tools::Verdict::FormOf];
+    std::printf("# their %zu occurrences: %.1f%% show the word or its base first, %.1f%% "
+                "another headword, %.1f%% nothing\n",
+                tokens_reported, 100.0 * right_tokens / tokens_reported,
+                100.0 * token_tally[kvm::tools::Verdict::Other] / tokens_reported,
+                100.0 * token_tally[kvm::tools::Verdict::Nothing] / tokens_reported);
+  }
   return 0;
 }
