@@ -7,9 +7,10 @@
 // timed. The floor beside it, timed on the same keystrokes in the same
 // loop, is the search alone (both lists, which come out empty).
 //
-// Counters: p50_us, p99_us and max_us of the whole keystroke; floor_p50_us
-// of the search alone; keystrokes, the number of analysed keystrokes in one
-// round of the replay.
+// Counters: p50_us, p99_us and max_us of the whole keystroke; case_p99_us of
+// those that show the search of another case (and so an entry with its
+// expansions); floor_p50_us of the search alone; keystrokes, the number of
+// analysed keystrokes in one round of the replay.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -155,7 +156,7 @@ void BM_AnalysedKeystroke(benchmark::State& state) {
   const Lexicon& lex = embedded_lexicon();
   const std::vector<std::string> queries = analysed_keystrokes(lex);
   App app = make_app(lex, LayoutConfig{});
-  std::vector<double> keystroke, floor;
+  std::vector<double> keystroke, floor, folded;
   keystroke.reserve(1 << 20);
   floor.reserve(1 << 20);
   size_t i = 0;
@@ -165,6 +166,7 @@ void BM_AnalysedKeystroke(benchmark::State& state) {
     app.query = q;
     keystroke.push_back(time_us([&] { run_query(app); }));
     benchmark::DoNotOptimize(app.analysis);
+    if (app.analysis.kind == AnalysisKind::Case) folded.push_back(keystroke.back());
     state.PauseTiming();
     floor.push_back(time_us([&] {
       benchmark::DoNotOptimize(search_matches(lex.glosses, q, 100));
@@ -176,6 +178,9 @@ void BM_AnalysedKeystroke(benchmark::State& state) {
   state.counters["p99_us"] = percentile(keystroke, 0.99);
   state.counters["max_us"] = percentile(keystroke, 1.0);
   state.counters["floor_p50_us"] = percentile(floor, 0.50);
+  // A query in another case shows the folded search's entry with its
+  // expansions, as typing that spelling would: the cost of the entry.
+  state.counters["case_p99_us"] = percentile(folded, 0.99);
   state.counters["keystrokes"] = static_cast<double>(queries.size());
 }
 BENCHMARK(BM_AnalysedKeystroke)->Unit(benchmark::kMicrosecond);
