@@ -338,6 +338,8 @@ EntryView layout_entry(std::string_view headword, std::span<const PosGroup> grou
 }
 
 EntryView build_entry_view(const App& app, uint16_t width) {
+  if (std::optional<EntryView> derived = build_analysis_view(app, width))
+    return std::move(*derived);
   if (app.shown_entry) {
     return layout_entry(app.shown_headword.value_or(std::string()), app.shown_entry->groups,
                         app.expansions, app.links, false, width);
@@ -359,8 +361,14 @@ namespace {
 // Whether the lines laid out from `s` are those build_entry_view would make
 // for the App now. The cheap fields go first; the deep comparisons run only
 // when the headword is the same.
+// An analysed query shows a view derived from the analysis (core/
+// analysis_view.cpp), which is laid out whole and kept no source.
+bool shows_analysis(const App& app) {
+  return app.analysis.kind != AnalysisKind::None && !app.query.empty();
+}
+
 bool same_source(const EntryViewSource& s, const App& app, uint16_t width) {
-  if (s.wrap_width != width) return false;
+  if (s.wrap_width != width || shows_analysis(app)) return false;
   if (app.shown_entry) {
     return !s.dimmed && s.headword == app.shown_headword.value_or(std::string()) &&
            s.expansions.size() == app.expansions.size() && s.links.size() == app.links.size() &&
@@ -375,6 +383,7 @@ bool same_source(const EntryViewSource& s, const App& app, uint16_t width) {
 }
 
 std::optional<EntryViewSource> source_of(const App& app, uint16_t width) {
+  if (shows_analysis(app)) return std::nullopt;
   if (app.shown_entry)
     return EntryViewSource{false, width, app.shown_headword.value_or(std::string()),
                            *app.shown_entry, app.expansions, app.links};
@@ -406,7 +415,7 @@ void draw_entry_pane(tui::Frame& frame, App& app, ViewState& view, tui::Rect rec
         head_lines(src->headword, src->dimmed, head);
         entry_blocks(src->entry.groups, src->expansions, src->links, src->dimmed, pending.blocks);
       } else {
-        head = build_entry_view(app, wrap_width);  // the one-line hint
+        head = build_entry_view(app, wrap_width);  // a hint, or an analysis
       }
       view.entry_lines = std::move(head.lines);
       view.entry_line_links = std::move(head.links);
