@@ -58,6 +58,8 @@ struct App {
   // What the query is when the search as typed found nothing (kind None
   // otherwise); a Case analysis fills the lists from its folded spelling.
   Analysis analysis;
+  // Expansions and links of recently shown headwords (search reuses them).
+  ExpansionCache expansion_cache;
   std::optional<uint8_t> legal_document;  // 0..3; absent: viewer closed
   uint16_t legal_scroll = 0;
   LayoutConfig layout;

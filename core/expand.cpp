@@ -422,4 +422,30 @@ std::vector<std::vector<GlossLink>> link_entry(std::string_view headword,
   return out;
 }
 
+const ExpansionCache::Result* ExpansionCache::find(const Lexicon& lexicon,
+                                                   std::string_view headword) {
+  if (lexicon_ != &lexicon) {
+    lexicon_ = &lexicon;
+    entries_.clear();
+  }
+  for (size_t i = entries_.size(); i-- > 0;) {
+    if (entries_[i].first != headword) continue;
+    // Most recently used goes last.
+    std::rotate(entries_.begin() + static_cast<std::ptrdiff_t>(i),
+                entries_.begin() + static_cast<std::ptrdiff_t>(i) + 1, entries_.end());
+    return &entries_.back().second;
+  }
+  return nullptr;
+}
+
+void ExpansionCache::put(const Lexicon& lexicon, std::string_view headword, Result result) {
+  if (lexicon_ != &lexicon) {
+    lexicon_ = &lexicon;
+    entries_.clear();
+  }
+  std::erase_if(entries_, [&](const auto& e) { return e.first == headword; });
+  if (entries_.size() >= kCapacity) entries_.erase(entries_.begin());
+  entries_.emplace_back(std::string(headword), std::move(result));
+}
+
 }  // namespace kvm

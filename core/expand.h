@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "core/morphology.h"
@@ -122,6 +123,30 @@ std::vector<GlossLink> link_gloss(std::string_view gloss, const SeenSet& seen,
                                   const Lexicon& lexicon);
 std::vector<GlossLink> link_gloss(std::string_view gloss, const SeenSet& seen,
                                   GlossLookup& lookup);
+
+// The expansions and links computed for the last few shown headwords, so
+// that a headword shown again (typing on past a word, rubbing letters out,
+// moving back to a row) costs a copy instead of a scan. They depend only on
+// the headword and the read-only lexicon; a cache is tied to one lexicon
+// and forgets everything when asked about another.
+class ExpansionCache {
+ public:
+  struct Result {
+    std::vector<std::vector<Expansion>> expansions;
+    std::vector<std::vector<GlossLink>> links;
+  };
+
+  // The result kept for `headword` of `lexicon`, if any; valid until put().
+  const Result* find(const Lexicon& lexicon, std::string_view headword);
+  // Keeps a result, dropping the least recently used beyond kCapacity.
+  void put(const Lexicon& lexicon, std::string_view headword, Result result);
+
+  static constexpr size_t kCapacity = 8;
+
+ private:
+  const Lexicon* lexicon_ = nullptr;
+  std::vector<std::pair<std::string, Result>> entries_;  // most recent last
+};
 
 // One list per gloss, glosses in entry order across all groups. The shown
 // entry's expansions and links are best computed over one GlossLookup.

@@ -152,10 +152,16 @@ void show_selection(App& app) {
     clear_shown_entry(app);
     app.shown_headword = std::string(headword);
   } else {
-    const std::vector<std::string_view> glosses = flat_glosses(*entry);
-    GlossLookup lookup(lexicon);
-    app.expansions = expand_entry(headword, glosses, lookup);
-    app.links = link_entry(headword, *entry, lookup);
+    if (const ExpansionCache::Result* kept = app.expansion_cache.find(lexicon, headword)) {
+      app.expansions = kept->expansions;
+      app.links = kept->links;
+    } else {
+      const std::vector<std::string_view> glosses = flat_glosses(*entry);
+      GlossLookup lookup(lexicon);
+      app.expansions = expand_entry(headword, glosses, lookup);
+      app.links = link_entry(headword, *entry, lookup);
+      app.expansion_cache.put(lexicon, headword, {app.expansions, app.links});
+    }
     app.shown_headword = std::string(headword);
     app.shown_entry = std::move(entry);
   }

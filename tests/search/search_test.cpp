@@ -451,3 +451,53 @@ TEST(ShowSelectionTest, FallbackPrefersTheFirstBaseWithAnEntry) {
 
 }  // namespace
 }  // namespace kvm
+
+namespace kvm {
+namespace {
+
+// A headword shown again takes its expansions and links from the cache of
+// recent ones: the same as computed afresh, whatever came in between.
+TEST(ShowSelectionTest, HeadwordShownAgainHasTheExpansionsOfAFreshComputation) {
+  const Lexicon& lex = fixture_lexicon();
+  App app = make_app(lex, LayoutConfig{});
+  for (const char* q : {"taloa", "kuu", "talo", "taloa", "kuusi", "taloa", "talo"}) {
+    SCOPED_TRACE(q);
+    app.query = q;
+    run_query(app);
+    ASSERT_TRUE(app.shown_entry);
+    std::vector<std::string_view> glosses;
+    for (const PosGroup& g : app.shown_entry->groups)
+      for (const std::string& t : g.glosses) glosses.push_back(t);
+    EXPECT_EQ(app.expansions, expand_entry(*app.shown_headword, glosses, lex));
+    EXPECT_EQ(app.links, link_entry(*app.shown_headword, *app.shown_entry, lex));
+  }
+}
+
+TEST(ExpansionCacheTest, KeepsTheMostRecentAndForgetsAnotherLexicon) {
+  const Lexicon& lex = fixture_lexicon();
+  const Lexicon other;
+  ExpansionCache cache;
+  auto result = [](const std::string& target) {
+    return ExpansionCache::Result{{}, {{GlossLink{target, 0, 1}}}};
+  };
+  EXPECT_EQ(cache.find(lex, "a"), nullptr);
+  for (size_t i = 0; i <= ExpansionCache::kCapacity; ++i)
+    cache.put(lex, "w" + std::to_string(i), result("t" + std::to_string(i)));
+  // The first one put is the least recently used and went.
+  EXPECT_EQ(cache.find(lex, "w0"), nullptr);
+  ASSERT_NE(cache.find(lex, "w1"), nullptr);
+  EXPECT_EQ(cache.find(lex, "w1")->links[0][0].target, "t1");
+  // Used just now, w1 outlives w2 when one more comes.
+  cache.put(lex, "x", result("x"));
+  EXPECT_NE(cache.find(lex, "w1"), nullptr);
+  EXPECT_EQ(cache.find(lex, "w2"), nullptr);
+  // Putting a headword again replaces its result.
+  cache.put(lex, "x", result("y"));
+  EXPECT_EQ(cache.find(lex, "x")->links[0][0].target, "y");
+  // Asked about another lexicon, the cache forgets everything.
+  EXPECT_EQ(cache.find(other, "x"), nullptr);
+  EXPECT_EQ(cache.find(lex, "x"), nullptr);
+}
+
+}  // namespace
+}  // namespace kvm
