@@ -13,7 +13,9 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -72,6 +74,19 @@ inline uint64_t load_le(const uint8_t* p, uint64_t at, unsigned width) {
   uint64_t v = 0;
   for (unsigned i = 0; i < width; ++i) v |= static_cast<uint64_t>(p[at + i]) << (8 * i);
   return v;
+}
+
+// load_le with one 8-byte load where the file (of `size` bytes) has 8 bytes
+// from `at` on; for the walks that read a field per key byte.
+inline uint64_t load_le_in(const uint8_t* p, uint64_t size, uint64_t at, unsigned width) {
+  if constexpr (std::endian::native == std::endian::little) {
+    if (at + 8 <= size) {
+      uint64_t v;
+      std::memcpy(&v, p + at, 8);
+      return width >= 8 ? v : v & ((uint64_t{1} << (8 * width)) - 1);
+    }
+  }
+  return load_le(p, at, width);
 }
 
 // E - delta, where delta 0 names the empty final state and a delta beyond E

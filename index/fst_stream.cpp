@@ -7,17 +7,8 @@
 namespace kvm {
 namespace {
 
-// fst_detail::load_le with one 8-byte load where the file has 8 bytes from
-// `at` on (outputs and deltas are 1 to 8 bytes wide).
 inline uint64_t load(const uint8_t* p, uint64_t size, uint64_t at, unsigned width) {
-  if constexpr (std::endian::native == std::endian::little) {
-    if (at + 8 <= size) {
-      uint64_t v;
-      std::memcpy(&v, p + at, 8);
-      return width >= 8 ? v : v & ((uint64_t{1} << (8 * width)) - 1);
-    }
-  }
-  return fst_detail::load_le(p, at, width);
+  return fst_detail::load_le_in(p, size, at, width);
 }
 
 // Enough for every key of the built-in files (at most 90 bytes) without
