@@ -3,9 +3,10 @@
 // it; each key is timed from its write to the last byte of the frame it
 // causes (the output is taken as complete once it has been quiet for a few
 // milliseconds; the quiet time itself is not counted). The floor is the
-// pty's own round trip, timed on an echoing child in the same run. At the
-// end the program's peak resident set is read from /proc and set against
-// the floor of the four files and the decompressed record area.
+// pty's own round trip to an echoing child, timed after every key in the
+// same run. At the end the program's peak resident set is read from /proc
+// and set against the floor of the four files and the decompressed record
+// area.
 //
 //   pty_replay DATA_DIR [--words W] -- PROGRAM [ARGS...]
 #include <fcntl.h>
@@ -129,23 +130,21 @@ int run(int argc, char** argv) {
   char home_template[] = "/tmp/kvm-pty-replay-XXXXXX";
   const std::string home = mkdtemp(home_template) ? home_template : "/tmp";
 
-  // The floor: one byte there and back through a pty.
+  // The floor: one byte there and back through a pty to a child that
+  // echoes it, timed after each key, once the program's frame is in and the
+  // same quiet time has passed, so that both find the machine alike.
   std::vector<double> echo_us;
-  {
-    Child e = spawn({}, home, true);
-    drain(e.master, Clock::now(), std::chrono::microseconds(50000), std::chrono::milliseconds(100));
-    for (int i = 0; i < 2000; ++i) {
-      const auto t0 = Clock::now();
-      if (write(e.master, "x", 1) != 1) break;
-      char b;
-      struct pollfd p = {e.master, POLLIN, 0};
-      if (poll(&p, 1, 1000) <= 0 || read(e.master, &b, 1) != 1) break;
-      echo_us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
-    }
-    (void)!write(e.master, "q", 1);
-    waitpid(e.pid, nullptr, 0);
-    close(e.master);
-  }
+  Child e = spawn({}, home, true);
+  drain(e.master, Clock::now(), std::chrono::microseconds(50000), std::chrono::milliseconds(100));
+  auto echo_once = [&] {
+    usleep(static_cast<useconds_t>(kQuiet.count()));
+    const auto t0 = Clock::now();
+    if (write(e.master, "x", 1) != 1) return;
+    char b;
+    struct pollfd p = {e.master, POLLIN, 0};
+    if (poll(&p, 1, 1000) <= 0 || read(e.master, &b, 1) != 1) return;
+    echo_us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+  };
 
   Child c = spawn(program, home, false);
   const auto started = Clock::now();
@@ -172,7 +171,11 @@ int run(int argc, char** argv) {
     key_us.push_back(us);
     first_byte_us.push_back(std::chrono::duration<double, std::micro>(first_byte - t0).count());
     slow.emplace_back(us, k);
+    echo_once();
   }
+  (void)!write(e.master, "q", 1);
+  waitpid(e.pid, nullptr, 0);
+  close(e.master);
   const Rss rss = rss_of(c.pid);
   (void)!write(c.master, "\x03", 1);
   drain(c.master, Clock::now(), std::chrono::microseconds(50000), std::chrono::milliseconds(500));
