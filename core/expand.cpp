@@ -102,9 +102,8 @@ struct Windows {
   std::optional<uint64_t> form[kMaxWindow + 1];
 };
 
-void scan_windows(std::span<const GlossWord> words, size_t d, GlossLookup& lookup,
+void scan_windows(std::span<const GlossWord> words, size_t d, const Lexicon& lexicon,
                   Windows& w) {
-  const Lexicon& lexicon = lookup.lexicon();
   const size_t n = std::min(kMaxWindow, words.size() - d);
   w.count = n;
   // The longest phrase, as build_phrase makes it, and where each word ends
@@ -131,14 +130,6 @@ void scan_windows(std::span<const GlossWord> words, size_t d, GlossLookup& looku
   w.longest.resize(lengths[n - 1]);
   for (size_t k = 1; k <= n; ++k)
     w.phrase[k] = std::string_view(w.longest).substr(0, lengths[k - 1]);
-  // Most windows fail at their first word: what it alone finds is known.
-  const GlossLookup::FirstWord& fw = lookup.first_word(first, first_trimmed, lengths[0]);
-  if (n == 1 || !fw.continues) {
-    w.headword[1] = fw.headword;
-    w.form[1] = fw.form;
-    for (size_t k = 2; k <= n; ++k) w.headword[k] = w.form[k] = std::nullopt;
-    return;
-  }
   std::optional<uint64_t> hv[kMaxWindow], fv[kMaxWindow];
   lexicon.glosses.index.get_prefixes(as_bytes(w.longest), std::span(lengths, n),
                                      std::span(hv, n));
@@ -254,20 +245,6 @@ std::span<const GlossLookup::Found> GlossLookup::candidates(std::string_view phr
   return phrases_.emplace(std::string(phrase), std::move(found)).first->second;
 }
 
-const GlossLookup::FirstWord& GlossLookup::first_word(std::string_view word,
-                                                      std::string_view trimmed,
-                                                      size_t phrase_len) {
-  if (auto it = words_.find(word); it != words_.end()) return it->second;
-  walk_.assign(trimmed);
-  walk_.push_back(' ');
-  const size_t lengths[2] = {phrase_len, walk_.size()};
-  std::optional<uint64_t> h[2], f[2];
-  const size_t hr = lexicon_->glosses.index.get_prefixes(as_bytes(walk_), lengths, h);
-  const size_t fr = lexicon_->inflections.forms.get_prefixes(as_bytes(walk_), lengths, f);
-  FirstWord fw{h[0], f[0], hr == walk_.size() || fr == walk_.size()};
-  return words_.emplace(std::string(word), fw).first->second;
-}
-
 GlossLookup::Decoded& GlossLookup::decoded(uint32_t record) {
   auto [it, inserted] = records_.try_emplace(record);
   if (inserted) {
@@ -313,7 +290,7 @@ std::vector<Expansion> expand_scan(std::string_view gloss, int depth, SeenSet& s
   size_t d = 0;
   while (d < words.size() && made.size() < kMaxExpansionsPerGloss) {
     size_t consumed = 0;
-    scan_windows(all, d, lookup, win);
+    scan_windows(all, d, lookup.lexicon(), win);
     for (size_t k = win.count; k >= 1; --k) {
       const std::string_view phrase = win.phrase[k];
       if (too_short(phrase)) continue;
@@ -383,7 +360,7 @@ std::vector<GlossLink> link_gloss(std::string_view gloss, const SeenSet& seen,
   size_t a = 0;
   while (a < words.size()) {
     size_t consumed = 0;
-    scan_windows(all, a, lookup, win);
+    scan_windows(all, a, lookup.lexicon(), win);
     for (size_t k = win.count; k >= 1; --k) {
       const std::string_view phrase = win.phrase[k];
       const Trim trim = win.trim[k];

@@ -93,20 +93,6 @@ class GlossLookup {
   // only that it decodes).
   Entry take_entry(uint32_t record);
 
-  // What the indexes hold for a word that starts a window: the values of its
-  // one-word phrase, and whether any key of either index begins with the
-  // word (trimmed at its start) and a space, without which no longer window
-  // from it can be a key. Words repeat across glosses; each is walked once.
-  struct FirstWord {
-    std::optional<uint64_t> headword, form;  // of the one-word phrase
-    bool continues = false;
-  };
-  // `word` is the raw word, `trimmed` it without its leading punctuation,
-  // and `phrase_len` the length of its one-word phrase (a prefix of
-  // `trimmed`).
-  const FirstWord& first_word(std::string_view word, std::string_view trimmed,
-                              size_t phrase_len);
-
  private:
   struct Decoded {
     bool decodes = false;
@@ -123,9 +109,7 @@ class GlossLookup {
   const Lexicon* lexicon_;
   std::unordered_map<std::string, std::vector<Found>, TextHash, std::equal_to<>> phrases_;
   std::unordered_map<uint32_t, Decoded> records_;
-  std::unordered_map<std::string, FirstWord, TextHash, std::equal_to<>> words_;
   std::vector<std::string_view> bases_;  // scratch
-  std::string walk_;                     // scratch
 };
 
 // At most 3 expansions of one gloss text; level 1 expansions get children

@@ -46,10 +46,10 @@ std::optional<uint64_t> FstMap::get(Bytes key) const {
   return sum + node->final_output;
 }
 
-size_t FstMap::get_prefixes(Bytes key, std::span<const size_t> lengths,
+void FstMap::get_prefixes(Bytes key, std::span<const size_t> lengths,
                           std::span<std::optional<uint64_t>> out) const {
   for (auto& o : out) o.reset();
-  if (lengths.empty()) return 0;
+  if (lengths.empty()) return;
   const uint8_t* p = bytes_.data();
   const uint64_t size = bytes_.size();
   uint64_t addr = root_, sum = 0;
@@ -60,13 +60,13 @@ size_t FstMap::get_prefixes(Bytes key, std::span<const size_t> lengths,
     if (addr != 0 && addr < size && p[addr] >= 0x80) {
       // A one-transition node (never final), read straight from its bytes
       // with the checks of read_fst_node and fst_transition.
-      if (answer && ++next == lengths.size()) return i;
-      if (i == last) return i;
+      if (answer && ++next == lengths.size()) return;
+      if (i == last) return;
       const uint8_t state = p[addr];
       const unsigned c = state & 0x3F;
       const uint64_t stored = c == 0 ? 1 : 0;
-      if (addr < stored + 1) return i;
-      if ((c != 0 ? fst_common_byte(c) : p[addr - 1]) != key[i]) return i;
+      if (addr < stored + 1) return;
+      if ((c != 0 ? fst_common_byte(c) : p[addr - 1]) != key[i]) return;
       if (state >= 0xC0) {
         addr -= stored + 1;
         continue;
@@ -74,25 +74,25 @@ size_t FstMap::get_prefixes(Bytes key, std::span<const size_t> lengths,
       const uint8_t widths = p[addr - stored - 1];
       const unsigned tw = widths >> 4, ow = widths & 0x0F;
       const uint64_t need = stored + 1 + tw + ow;
-      if (tw == 0 || tw > 8 || ow > 8 || addr < need) return i;
+      if (tw == 0 || tw > 8 || ow > 8 || addr < need) return;
       const uint64_t lowest = addr - need;
       const uint64_t d = fst_detail::load_le_in(p, size, lowest + ow, tw);
-      if (d > lowest) return i;
+      if (d > lowest) return;
       if (ow > 0) sum += fst_detail::load_le_in(p, size, lowest, ow);
       addr = d == 0 ? 0 : lowest - d;
       continue;
     }
     auto node = read_fst_node(bytes_, version_, addr);
-    if (!node) return i;
+    if (!node) return;
     if (answer) {
       if (node->is_final) out[next] = sum + node->final_output;
-      if (++next == lengths.size()) return i;
+      if (++next == lengths.size()) return;
     }
-    if (i == last) return i;
+    if (i == last) return;
     auto j = find_fst_transition(bytes_, *node, key[i]);
-    if (!j) return i;
+    if (!j) return;
     auto t = fst_transition(bytes_, *node, *j);
-    if (!t) return i;
+    if (!t) return;
     sum += t->output;
     addr = t->target;
   }

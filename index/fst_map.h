@@ -36,11 +36,9 @@ class FstMap {
   uint64_t len() const { return key_count_; }
   // get() of key[0, lengths[i]) for every i, from one walk along `key`:
   // lengths strictly ascending, at most key.size(); out[i] is set to the
-  // value or nullopt. The walk stops where the key leaves the map; returns
-  // how many bytes of the key it followed (lengths.back() when all), so
-  // that a caller also learns whether any key begins with key[0, n).
-  size_t get_prefixes(Bytes key, std::span<const size_t> lengths,
-                      std::span<std::optional<uint64_t>> out) const;
+  // value or nullopt. The walk stops where the key leaves the map.
+  void get_prefixes(Bytes key, std::span<const size_t> lengths,
+                    std::span<std::optional<uint64_t>> out) const;
 
   uint64_t version() const { return version_; }
   uint64_t map_type() const { return map_type_; }

@@ -134,18 +134,9 @@ TEST(FstRoundTrip, LookupsAndStreamsMatchTheModel) {
       std::vector<size_t> lengths;
       for (size_t n = 0; n <= p.size(); n += 1 + rng() % 2) lengths.push_back(n);
       std::vector<std::optional<uint64_t>> got(lengths.size(), 99);
-      const size_t reached = map->get_prefixes(as_bytes(p), lengths, got);
+      map->get_prefixes(as_bytes(p), lengths, got);
       for (size_t j = 0; j < lengths.size(); ++j)
         ASSERT_EQ(got[j], map->get(p.substr(0, lengths[j]))) << p << " up to " << lengths[j];
-      // The walk went as far as some key begins with the probe.
-      size_t begun = 0;
-      while (begun < lengths.back()) {
-        const std::string q = p.substr(0, begun + 1);
-        auto it = set.model.lower_bound(q);
-        if (it == set.model.end() || !it->first.starts_with(q)) break;
-        ++begun;
-      }
-      ASSERT_EQ(reached, begun) << p;
     }
 
     EXPECT_EQ(pull_all(stream_all(*map)), items);
