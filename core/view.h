@@ -94,6 +94,16 @@ EntryView build_entry_view(const App& app, uint16_t width);
 // Absent when there is no analysis.
 std::optional<EntryView> build_analysis_view(const App& app, uint16_t width);
 
+// The same view from its parts, for callers without an App (command-line
+// look-ups): the analysis, the query as typed, and for a Case analysis the
+// shown entry with its expansions and links (absent: `no_entry_hint`).
+std::optional<EntryView> layout_analysis(const Analysis& analysis, std::string_view query,
+                                         const std::optional<std::string>& shown_headword,
+                                         const std::optional<Entry>& shown_entry,
+                                         const std::vector<std::vector<Expansion>>& expansions,
+                                         const std::vector<std::vector<GlossLink>>& links,
+                                         std::string_view no_entry_hint, uint16_t width);
+
 // The lines of one entry: headword, empty line, the groups (an empty line
 // between them, "(pos)" when named), each gloss wrapped behind "- " with its
 // links underlined and followed by its expansions. Lists of expansions or
