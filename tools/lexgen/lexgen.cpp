@@ -276,15 +276,15 @@ void paradigm_form(const Stems& s, const Headword& h, size_t i, std::string& out
     return;
   }
   std::span<const std::string_view> base;
-  static thread_local std::vector<std::string_view> adj;
+  static const std::vector<std::string_view> kAdjective = [] {
+    std::vector<std::string_view> v(std::begin(kNominalCases), std::end(kNominalCases));
+    v.insert(v.end(), std::begin(kComparison), std::end(kComparison));
+    return v;
+  }();
   if (s.kind == Kind::Verb) {
     base = kVerbEndings;
   } else if (s.kind == Kind::Adj) {
-    if (adj.empty()) {
-      adj.assign(std::begin(kNominalCases), std::end(kNominalCases));
-      adj.insert(adj.end(), std::begin(kComparison), std::end(kComparison));
-    }
-    base = adj;
+    base = kAdjective;
   } else {
     base = kNominalCases;
   }
