@@ -88,6 +88,9 @@ bool too_short(std::string_view phrase) {
 
 bool has_groups(const Entry& e) { return !e.groups.empty(); }
 
+// The words of a gloss into `words` (as gloss_words), reusing its room.
+void split_words(std::string_view gloss, std::vector<GlossWord>& words);
+
 // The windows that start at one word, k = 1 to count words long: their
 // phrases, trims, and what the headword and form indexes hold for them.
 // Every shorter window's phrase is a prefix of the longest one's (trimming
@@ -160,6 +163,14 @@ std::vector<Expansion> expand_scan(std::string_view gloss, int depth, SeenSet& s
 
 std::vector<GlossWord> gloss_words(std::string_view gloss) {
   std::vector<GlossWord> words;
+  split_words(gloss, words);
+  return words;
+}
+
+namespace {
+
+void split_words(std::string_view gloss, std::vector<GlossWord>& words) {
+  words.clear();
   size_t pos = 0;
   size_t word_start = 0;
   bool in_word = false;
@@ -187,8 +198,9 @@ std::vector<GlossWord> gloss_words(std::string_view gloss) {
     words.push_back({gloss.substr(word_start), static_cast<uint32_t>(word_start),
                      static_cast<uint32_t>(gloss.size())});
   }
-  return words;
 }
+
+}  // namespace
 
 std::string gloss_phrase(std::span<const GlossWord> window) {
   std::string out;
@@ -284,9 +296,12 @@ std::vector<Expansion> expand_scan(std::string_view gloss, int depth, SeenSet& s
                                    std::span<const std::string> non_key_seen,
                                    GlossLookup& lookup) {
   std::vector<Expansion> made;
-  const std::vector<GlossWord> words = gloss_words(gloss);
+  GlossLookup::Scratch& scratch = lookup.scratch(depth);
+  std::vector<GlossWord>& words = scratch.words;
+  split_words(gloss, words);
   const std::span<const GlossWord> all(words);
   Windows win;
+  win.longest = std::move(scratch.phrase);
   size_t d = 0;
   while (d < words.size() && made.size() < kMaxExpansionsPerGloss) {
     size_t consumed = 0;
@@ -340,6 +355,7 @@ std::vector<Expansion> expand_scan(std::string_view gloss, int depth, SeenSet& s
     }
     d += consumed ? consumed : 1;
   }
+  scratch.phrase = std::move(win.longest);
   return made;
 }
 
@@ -354,9 +370,12 @@ std::vector<GlossLink> link_gloss(std::string_view gloss, const SeenSet& seen,
 std::vector<GlossLink> link_gloss(std::string_view gloss, const SeenSet& seen,
                                   GlossLookup& lookup) {
   std::vector<GlossLink> links;
-  const std::vector<GlossWord> words = gloss_words(gloss);
+  GlossLookup::Scratch& scratch = lookup.scratch(0);
+  std::vector<GlossWord>& words = scratch.words;
+  split_words(gloss, words);
   const std::span<const GlossWord> all(words);
   Windows win;
+  win.longest = std::move(scratch.phrase);
   size_t a = 0;
   while (a < words.size()) {
     size_t consumed = 0;
@@ -382,6 +401,7 @@ std::vector<GlossLink> link_gloss(std::string_view gloss, const SeenSet& seen,
     }
     a += consumed ? consumed : 1;
   }
+  scratch.phrase = std::move(win.longest);
   return links;
 }
 

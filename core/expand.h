@@ -80,6 +80,14 @@ class GlossLookup {
 
   explicit GlossLookup(const Lexicon& lexicon) : lexicon_(&lexicon) {}
 
+  // Buffers a scan of one gloss reuses, one set per nesting level (0 for
+  // the link scan), so that scanning hundreds of glosses allocates once.
+  struct Scratch {
+    std::vector<GlossWord> words;
+    std::string phrase;
+  };
+  Scratch& scratch(int depth) { return scratch_[depth < 0 ? 0 : depth > 2 ? 2 : depth]; }
+
   const Lexicon& lexicon() const { return *lexicon_; }
   // The candidates of `phrase`, in the order of phrase_candidates; valid
   // until the next call.
@@ -110,6 +118,7 @@ class GlossLookup {
   std::unordered_map<std::string, std::vector<Found>, TextHash, std::equal_to<>> phrases_;
   std::unordered_map<uint32_t, Decoded> records_;
   std::vector<std::string_view> bases_;  // scratch
+  Scratch scratch_[3];
 };
 
 // At most 3 expansions of one gloss text; level 1 expansions get children
@@ -141,7 +150,7 @@ class ExpansionCache {
   // Keeps a result, dropping the least recently used beyond kCapacity.
   void put(const Lexicon& lexicon, std::string_view headword, Result result);
 
-  static constexpr size_t kCapacity = 8;
+  static constexpr size_t kCapacity = 4;
 
  private:
   const Lexicon* lexicon_ = nullptr;

@@ -26,11 +26,12 @@ Result<FstMap> FstMap::open(Bytes file) {
   if (map.root_ == 0 && !(file.size() == kMinSize && map.version_ >= 3))
     return fail();
   map.bytes_ = file;
+  map.root_node_ = read_fst_node(file, map.version_, map.root_);
   return map;
 }
 
 std::optional<uint64_t> FstMap::get(Bytes key) const {
-  auto node = read_fst_node(bytes_, version_, root_);
+  auto node = root_node_;
   if (!node) return std::nullopt;
   uint64_t sum = 0;
   for (uint8_t b : key) {
@@ -82,7 +83,7 @@ void FstMap::get_prefixes(Bytes key, std::span<const size_t> lengths,
       addr = d == 0 ? 0 : lowest - d;
       continue;
     }
-    auto node = read_fst_node(bytes_, version_, addr);
+    auto node = addr == root_ ? root_node_ : read_fst_node(bytes_, version_, addr);
     if (!node) return;
     if (answer) {
       if (node->is_final) out[next] = sum + node->final_output;

@@ -17,6 +17,7 @@
 #include <span>
 #include <string_view>
 
+#include "index/fst_node.h"
 #include "util/bytes.h"
 #include "util/error.h"
 
@@ -44,9 +45,14 @@ class FstMap {
   uint64_t map_type() const { return map_type_; }
   uint64_t root() const { return root_; }
   std::optional<uint32_t> checksum() const { return checksum_; }
+  const std::optional<FstNode>& root_node() const { return root_node_; }
   Bytes bytes() const { return bytes_; }
 
  private:
+  // The root's fields, read once by open(): every lookup and stream starts
+  // there. Absent when the root is unreadable. A default map has no file
+  // and reads address 0 as the empty final state, as read_fst_node does.
+  std::optional<FstNode> root_node_ = FstNode{};
   Bytes bytes_;
   uint64_t version_ = 0;
   uint64_t map_type_ = 0;

@@ -23,7 +23,7 @@ FstStream::FstStream(const FstMap& map, Bytes prefix) : map_(map) {
   // target lies below its node). Beyond that the file is damaged.
   step_limit_ = 4 * (uint64_t{map_.bytes().size()} + 2);
   const Bytes file = map_.bytes();
-  auto node = read_fst_node(file, map_.version(), map_.root());
+  auto node = map_.root_node();
   if (!node) return;
   uint64_t sum = 0;
   for (uint8_t b : prefix) {
