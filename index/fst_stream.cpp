@@ -14,6 +14,10 @@ inline uint64_t load(const uint8_t* p, uint64_t size, uint64_t at, unsigned widt
 // Enough for every key of the built-in files (at most 90 bytes) without
 // growing.
 constexpr size_t kReservedDepth = 96;
+// Frames are made only for branching nodes, far fewer than key bytes; the
+// reservation stays small enough for the allocator's per-thread cache, as
+// a stream is made on every keystroke.
+constexpr size_t kReservedFrames = 24;
 
 }  // namespace
 
@@ -59,7 +63,7 @@ std::optional<FstEntry> FstStream::next() {
   if (start_) {
     // The frames are made on the first pull, so that a stream that is never
     // pulled costs no allocation.
-    stack_.reserve(kReservedDepth);
+    stack_.reserve(kReservedFrames);
     if (start_->count > 0) push(*start_, start_sum_);
     start_.reset();
   }
