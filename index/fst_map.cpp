@@ -92,10 +92,22 @@ void FstMap::get_prefixes(Bytes key, std::span<const size_t> lengths,
     if (i == last) return;
     auto j = find_fst_transition(bytes_, *node, key[i]);
     if (!j) return;
-    auto t = fst_transition(bytes_, *node, *j);
-    if (!t) return;
-    sum += t->output;
-    addr = t->target;
+    if (node->kind != FstNodeKind::General) {
+      auto t = fst_transition(bytes_, *node, *j);
+      if (!t) return;
+      sum += t->output;
+      addr = t->target;
+      continue;
+    }
+    // Transition j of a general node, read as fst_transition() does.
+    const uint64_t n = node->count, tw = node->delta_width, ow = node->output_width;
+    const uint64_t d = fst_detail::load_le_in(p, size, node->inputs - n - (*j + 1) * tw,
+                                              node->delta_width);
+    if (d > node->lowest) return;
+    if (ow > 0)
+      sum += fst_detail::load_le_in(p, size, node->inputs - n - n * tw - (*j + 1) * ow,
+                                    node->output_width);
+    addr = d == 0 ? 0 : node->lowest - d;
   }
 }
 
