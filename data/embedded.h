@@ -13,7 +13,7 @@ struct DataFiles {
   std::span<const uint8_t> glosses_bin;
   std::span<const uint8_t> inflections_fst;
   std::span<const uint8_t> inflections_multi_bin;
-  std::span<const uint8_t> english_bin;
+  std::span<const uint8_t> english_bin = {};
 };
 
 DataFiles embedded_data_files();
