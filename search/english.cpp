@@ -57,11 +57,11 @@ std::vector<EnglishRow> english_rows_of(const EnglishIndex& index, const Lexicon
   std::vector<uint32_t> ids;
   ids.reserve(std::min(limit, kMaxReserve));
   if (!index.append_ids(*offset, ids, limit).ok()) return rows;
-  const std::vector<std::string>& headwords = lexicon.inflections.base_words;
+  const auto& headwords = lexicon.inflections.base_words;
   rows.reserve(ids.size());
   for (uint32_t id : ids) {
     if (id >= headwords.size()) continue;
-    const std::string& headword = headwords[id];
+    const std::string_view headword = headwords[id];
     rows.push_back(EnglishRow{headword, english_part(first_gloss_of(lexicon.glosses, headword))});
   }
   return rows;

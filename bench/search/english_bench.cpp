@@ -185,6 +185,61 @@ void BM_EnglishKeystrokeVersusFinnish(benchmark::State& state) {
 }
 BENCHMARK(BM_EnglishKeystrokeVersusFinnish)->Iterations(41)->Unit(benchmark::kMillisecond);
 
+// The same comparison with the entries held equal: the Finnish side types
+// not Finnish words but, for each English keystroke, the headword whose
+// entry English mode then shows, so that both sides show the same entries
+// in the same order and differ only in their lists. (English prefixes reach
+// common words, whose entries are long, sooner than Finnish ones, and the
+// entry pane's cost follows the size of the entry.)
+void BM_EnglishKeystrokeVersusFinnishSameEntries(benchmark::State& state) {
+  const BenchData& data = bench_data();
+  if (!data.problem.empty()) {
+    state.SkipWithError(data.problem.c_str());
+    return;
+  }
+  App english = make_app(*data.lexicon, LayoutConfig{});
+  english.english_index = &*data.english;
+  english.english.active = true;
+  std::vector<std::string> english_queries, finnish_queries;
+  for (const std::string& q : keystroke_queries(kEnglish)) {
+    english.query = q;
+    run_english_query(english);
+    if (!english.shown_headword) continue;
+    english_queries.push_back(q);
+    finnish_queries.push_back(*english.shown_headword);
+  }
+  App finnish = make_app(*data.lexicon, LayoutConfig{});
+  auto run_finnish = [](App& app) { run_query(app); };
+  auto run_english = [](App& app) { run_english_query(app); };
+  replay_us(finnish, finnish_queries, run_finnish);
+  replay_us(english, english_queries, run_english);
+
+  std::vector<double> fi, en, ratio;
+  bool english_first = false;
+  for (auto _ : state) {
+    double f, e;
+    if (english_first) {
+      e = replay_us(english, english_queries, run_english);
+      f = replay_us(finnish, finnish_queries, run_finnish);
+    } else {
+      f = replay_us(finnish, finnish_queries, run_finnish);
+      e = replay_us(english, english_queries, run_english);
+    }
+    english_first = !english_first;
+    fi.push_back(f);
+    en.push_back(e);
+    ratio.push_back(e / f);
+  }
+  state.counters["finnish_us"] = median(fi);
+  state.counters["english_us"] = median(en);
+  state.counters["ratio_median"] = median(ratio);
+  state.counters["ratio_max"] = *std::max_element(ratio.begin(), ratio.end());
+  state.counters["keystrokes"] = static_cast<double>(english_queries.size());
+}
+BENCHMARK(BM_EnglishKeystrokeVersusFinnishSameEntries)
+    ->Iterations(41)
+    ->Unit(benchmark::kMillisecond);
+
 // What English mode costs before it is used: opening the index at start-up,
 // beside the headword index's own open (its floor: a header and a footer).
 void BM_OpenEnglishIndex(benchmark::State& state) {

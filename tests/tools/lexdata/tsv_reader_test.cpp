@@ -202,7 +202,9 @@ std::vector<std::pair<std::string, std::vector<std::string>>> english_keys(const
     std::vector<uint32_t> ids;
     EXPECT_TRUE(index->append_ids(e->value, ids, 100).ok());
     std::vector<std::string> words;
-    for (uint32_t id : ids) words.push_back(l.lexicon->inflections.base_words.at(id));
+    const auto& headwords = l.lexicon->inflections.base_words;
+    for (uint32_t id : ids)
+      words.push_back(id < headwords.size() ? std::string(headwords[id]) : "<bad id>");
     out.emplace_back(std::string(e->key_chars()), std::move(words));
   }
   return out;
