@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
     std::sort(ms.begin(), ms.end());
     std::printf("record area: %zu bytes\nstart-up (both loaders): %.0f ms\n", records, ms[4]);
     const std::string english = read_file(data / "english.bin");
-    std::vector<double> english_ms;
+    std::vector<double> english_us;
     uint64_t keys = 0;
     for (int run = 0; run < 9; ++run) {
       auto t0 = std::chrono::steady_clock::now();
@@ -123,14 +123,14 @@ int main(int argc, char** argv) {
                    stderr);
         return 1;
       }
-      english_ms.push_back(
-          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+      english_us.push_back(
+          std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0)
               .count());
       keys = e->key_count();
     }
-    std::sort(english_ms.begin(), english_ms.end());
-    std::printf("english index: %llu keys, opened in %.3f ms\n",
-                static_cast<unsigned long long>(keys), english_ms[4]);
+    std::sort(english_us.begin(), english_us.end());
+    std::printf("english index: %llu keys, opened in %.1f us\n",
+                static_cast<unsigned long long>(keys), english_us[4]);
     return 0;
   }
   auto store = kvm::load_gloss_store(bytes_of(gfst), bytes_of(gbin));
