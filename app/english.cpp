@@ -113,7 +113,8 @@ void enter(App& app) {
   }
   const EnglishState& e = app.english;
   if (e.focus == EnglishPane::Headwords) {
-    if (e.selected_row < e.rows.size()) search_in_finnish(app, std::string(e.rows[e.selected_row].headword));
+    if (e.selected_row < e.rows.size())
+      search_in_finnish(app, std::string(e.rows[e.selected_row].headword));
     return;
   }
   keep_entry_and_clear(app);

@@ -25,7 +25,8 @@ Strings keys_of(std::string_view query, size_t limit = 100) {
 // "headword | gloss" per row.
 Strings rows_of(std::string_view key, size_t limit = 100) {
   Strings out;
-  for (const EnglishRow& r : english_rows_of(fixture_english_index(), fixture_lexicon(), key, limit))
+  for (const EnglishRow& r :
+       english_rows_of(fixture_english_index(), fixture_lexicon(), key, limit))
     out.push_back(std::string(r.headword) + " | " + std::string(r.gloss));
   return out;
 }

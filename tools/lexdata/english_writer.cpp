@@ -202,7 +202,8 @@ Result<std::vector<uint8_t>> EnglishIndexBuilder::build(
   std::vector<const std::pair<const std::string, std::vector<Posting>>*> keys;
   keys.reserve(postings_.size());
   for (const auto& kv : postings_) keys.push_back(&kv);
-  std::sort(keys.begin(), keys.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
+  std::sort(keys.begin(), keys.end(),
+            [](const auto* a, const auto* b) { return a->first < b->first; });
 
   std::vector<size_t> chars(text_of_id.size());
   for (size_t id = 0; id < text_of_id.size(); ++id) chars[id] = char_count(text_of_id[id]);
