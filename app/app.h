@@ -16,6 +16,7 @@
 #include "core/morphology.h"
 #include "index/english_index.h"
 #include "search/english.h"
+#include "search/analyse.h"
 #include "search/search.h"
 #include "tui/rect.h"
 #include "tui/style.h"
@@ -54,6 +55,9 @@ struct App {
   uint16_t entry_scroll = 0;
   bool entry_fullscreen = false;
   bool no_results = false;
+  // What the query is when the search as typed found nothing (kind None
+  // otherwise); a Case analysis fills the lists from its folded spelling.
+  Analysis analysis;
   std::optional<uint8_t> legal_document;  // 0..3; absent: viewer closed
   uint16_t legal_scroll = 0;
   LayoutConfig layout;

@@ -137,16 +137,23 @@ int run_look_ups(const Lexicon& lexicon, const CommandLine& cl, std::istream& in
       all_found = false;
     } else {
       result = look_up(lexicon, word);
-      if (!result.found()) {
+      const Analysis& a = result.analysis;
+      if (!result.found() && a.kind != AnalysisKind::None && a.kind != AnalysisKind::Case) {
+        // What the analysis derives is shown, but the word is still not one
+        // of the lexicon's.
+        err << kProgram << ": '" << printable(word) << "' is not in the lexicon; "
+            << printable(a.summary) << "\n";
+        all_found = false;
+      } else if (!result.found()) {
         err << kProgram << ": no entry for '" << printable(word) << "'\n";
         all_found = false;
       }
     }
     if (cl.json) {
       out << look_up_json(result);
-    } else if (result.found()) {
+    } else if (std::string text = look_up_text(result, style); !text.empty()) {
       if (text_written) out << '\n';
-      out << look_up_text(result, style);
+      out << text;
       text_written = true;
     }
   };

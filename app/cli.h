@@ -34,16 +34,25 @@ struct TextStyle {
 
 // The entry of one look-up as the entry pane lays it out (headword, groups,
 // glosses, expansions indented beneath), preceded by a line naming the
-// words the query is an inflected form of when it is one. Each line ends in
-// a newline; a look-up without an entry gives no text.
+// words the query is an inflected form of when it is one. A word the
+// lexicon lacks gives its analysis as the entry pane shows it (the folded
+// spelling's entry under "talossa (as typed: Talossa)", or the word marked
+// "(not in the lexicon)" with "compound: kohde + valikko" and the parts'
+// entries). Each line ends in a newline; a look-up with neither gives no
+// text.
 std::string look_up_text(const LookUp& look_up, const TextStyle& style);
+
+// "case", "clitic", "compound", "diacritics", "typo" ("none").
+std::string_view analysis_kind_name(AnalysisKind kind);
 
 // One JSON object on one line, ending in a newline. The fields, always
 // present and in this order: "query", "headword" (null when not found),
 // "bases", "groups" ({"pos", "glosses"}), "expansions" ({"gloss", "phrase",
 // "base", "groups", "expansions"}, the nested ones with "group" in place of
-// "gloss" and without "expansions"). Bytes of the query that are not UTF-8
-// appear as U+FFFD.
+// "gloss" and without "expansions"), "analysis" (null, or {"kind", "word",
+// "folded", "parts" ({"text", "target"}), "spellings", "summary",
+// "expansions"} for a word the lexicon lacks). Bytes of the query that are
+// not UTF-8 appear as U+FFFD.
 std::string look_up_json(const LookUp& look_up);
 
 // The Finnish headwords of an English look-up as English mode lists them:

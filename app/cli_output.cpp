@@ -43,6 +43,27 @@ Json expansion_json(const Expansion& x, const char* where_key, size_t where, boo
   return out;
 }
 
+// What a word the lexicon lacks was analysed as; null when nothing was
+// derived.
+Json analysis_json(const Analysis& a) {
+  if (a.kind == AnalysisKind::None) return nullptr;
+  Json out;
+  out["kind"] = analysis_kind_name(a.kind);
+  out["word"] = a.word;
+  out["folded"] = a.kind == AnalysisKind::Case ? Json(a.folded) : Json(nullptr);
+  Json parts = Json::array();
+  for (const AnalysisPart& p : a.parts)
+    parts.push_back(Json{{"text", p.text},
+                         {"target", p.target.empty() ? Json(nullptr) : Json(p.target)}});
+  out["parts"] = std::move(parts);
+  out["spellings"] = a.spellings;
+  out["summary"] = a.summary;
+  Json expansions = Json::array();
+  for (const Expansion& x : a.expansions) expansions.push_back(expansion_json(x, "gloss", 0, false));
+  out["expansions"] = std::move(expansions);
+  return out;
+}
+
 void append_hex_byte(std::string& out, uint8_t b) {
   static constexpr char kHex[] = "0123456789abcdef";
   out += "\\x";
@@ -61,6 +82,18 @@ void append_escaping_controls(std::string& out, std::string_view valid) {
 }
 
 }  // namespace
+
+std::string_view analysis_kind_name(AnalysisKind kind) {
+  switch (kind) {
+    case AnalysisKind::None: return "none";
+    case AnalysisKind::Case: return "case";
+    case AnalysisKind::Clitic: return "clitic";
+    case AnalysisKind::Compound: return "compound";
+    case AnalysisKind::Diacritics: return "diacritics";
+    case AnalysisKind::Typo: return "typo";
+  }
+  return "none";
+}
 
 std::string styled_text(std::span<const tui::Line> lines, bool colour) {
   std::string out;
@@ -85,6 +118,15 @@ std::string styled_text(std::span<const tui::Line> lines, bool colour) {
 }
 
 std::string look_up_text(const LookUp& look_up, const TextStyle& style) {
+  const Analysis& a = look_up.analysis;
+  if (a.kind != AnalysisKind::None && (a.kind != AnalysisKind::Case || look_up.found())) {
+    std::optional<Entry> entry;
+    if (look_up.found()) entry = look_up.entry;
+    std::optional<EntryView> view = layout_analysis(a, look_up.query, look_up.headword, entry,
+                                                    look_up.expansions, look_up.links, {},
+                                                    style.width);
+    if (view) return styled_text(view->lines, style.colour);
+  }
   if (!look_up.found()) return {};
   std::vector<tui::Line> lines;
   if (!look_up.bases.empty()) {
@@ -113,6 +155,7 @@ std::string look_up_json(const LookUp& look_up) {
     for (const Expansion& x : look_up.expansions[k])
       expansions.push_back(expansion_json(x, "gloss", k, false));
   out["expansions"] = std::move(expansions);
+  out["analysis"] = analysis_json(look_up.analysis);
   // The query is the only text that does not come from the lexicon; the
   // replacement keeps a word of the wrong encoding from aborting the dump.
   return out.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";

@@ -100,6 +100,7 @@ void keep_entry_and_clear(App& app) {
   clear_shown_entry(app);
   app.query.clear();
   app.no_results = false;
+  app.analysis = Analysis{};
   app.entry_scroll = 0;
   app.english = EnglishState{};
   app.english.active = true;

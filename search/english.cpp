@@ -77,6 +77,8 @@ void run_english_query(App& app) {
   app.previous_entry.reset();
   app.previous_expansions.clear();
   app.no_results = !app.query.empty() && e.keys.empty();
+  // The analysis of unknown words is the Finnish search's.
+  app.analysis = Analysis{};
   select_english_key(app);
 }
 

@@ -22,6 +22,7 @@ LookUp look_up(const Lexicon& lexicon, std::string_view query) {
     out.expansions = std::move(app.expansions);
     out.links = std::move(app.links);
   }
+  out.analysis = std::move(app.analysis);
   for (std::string_view base : lexicon.bases_of(query))
     if (base != query) out.bases.emplace_back(base);
   return out;

@@ -11,6 +11,7 @@
 
 #include "core/expand.h"
 #include "core/morphology.h"
+#include "search/analyse.h"
 
 namespace kvm {
 
@@ -26,6 +27,10 @@ struct LookUp {
   // without the query itself: whichever headword is shown, these say which
   // words the query is a form of.
   std::vector<std::string> bases;
+  // When the search as typed found nothing, what the query was analysed as
+  // (kind None otherwise); for a Case analysis the entry above is already
+  // that of the folded spelling.
+  Analysis analysis;
 
   bool found() const { return headword.has_value(); }
 };

@@ -106,6 +106,14 @@ TEST(LookUpTextTest, EntriesAsTheEntryPaneLaysThemOut) {
        "      - land, country (in compounds)\n"},
       {"xyzq", ""},
       {"", ""},
+      // Words the lexicon lacks: their analysis as the entry pane shows it.
+      {"Kohde", "kohde (as typed: Kohde)\nkohde\n\n(noun)\n- target, object\n"},
+      {"kohdevalikko",
+       "kohdevalikko\n\n(not in the lexicon)\n- compound: kohde + valikko\n"
+       "  ~> kohde (noun)\n      - target, object\n  ~> valikko (noun)\n      - menu\n"},
+      {"paiva",
+       "paiva\n\n(not in the lexicon)\n- did you mean: päivä, päiväys\n"
+       "  ~> päivä (noun)\n      - day\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(text_of(c.word), c.expected) << c.word;
 }
@@ -170,7 +178,7 @@ TEST(LookUpJsonTest, OneObjectPerWordWithStableFields) {
        R"j("expansions":[)j"
        R"j({"group":0,"phrase":"house","base":null,"groups":[{"pos":"noun","glosses":["house (genre of electronic dance music)"]}]},)j"
        R"j({"group":0,"phrase":"to","base":null,"groups":[{"pos":"pron","glosses":["(dialectal) that"]}]},)j"
-       R"j({"group":0,"phrase":"as","base":null,"groups":[{"pos":"noun","glosses":["(colloquial) flat, apartment"]}]}]}]})j"
+       R"j({"group":0,"phrase":"as","base":null,"groups":[{"pos":"noun","glosses":["(colloquial) flat, apartment"]}]}]}],"analysis":null})j"
        "\n"},
       // The gloss index counts across the groups.
       {"kuusi",
@@ -178,7 +186,7 @@ TEST(LookUpJsonTest, OneObjectPerWordWithStableFields) {
        R"j("groups":[{"pos":"num","glosses":["six"]},{"pos":"noun","glosses":["spruce",)j"
        R"j("second-person singular possessive form of kuu"]}],)j"
        R"j("expansions":[{"gloss":2,"phrase":"kuu","base":null,)j"
-       R"j("groups":[{"pos":"noun","glosses":["moon","month"]}],"expansions":[]}]})j"
+       R"j("groups":[{"pos":"noun","glosses":["moon","month"]}],"expansions":[]}],"analysis":null})j"
        "\n"},
       {"alapuoli",
        R"j({"query":"alapuoli","headword":"alapuoli","bases":[],)j"
@@ -186,16 +194,16 @@ TEST(LookUpJsonTest, OneObjectPerWordWithStableFields) {
        R"j("expansions":[{"gloss":0,"phrase":"alla","base":null,)j"
        R"j("groups":[{"pos":"postp","glosses":["under, beneath"]}],"expansions":[]},)j"
        R"j({"gloss":0,"phrase":"alla","base":"ala",)j"
-       R"j("groups":[{"pos":"noun","glosses":["area, field","surface area"]}],"expansions":[]}]})j"
+       R"j("groups":[{"pos":"noun","glosses":["area, field","surface area"]}],"expansions":[]}],"analysis":null})j"
        "\n"},
       // Texts that need escaping in JSON.
       {"ks.",
        R"j({"query":"ks.","headword":"ks.","bases":[],)j"
-       R"j("groups":[{"pos":"abbrev","glosses":["see (in references)"]}],"expansions":[]})j"
+       R"j("groups":[{"pos":"abbrev","glosses":["see (in references)"]}],"expansions":[],"analysis":null})j"
        "\n"},
-      {"xyzq", R"j({"query":"xyzq","headword":null,"bases":[],"groups":[],"expansions":[]})j" "\n"},
+      {"xyzq", R"j({"query":"xyzq","headword":null,"bases":[],"groups":[],"expansions":[],"analysis":null})j" "\n"},
       {"a\"b\\c\x01",
-       R"j({"query":"a\"b\\c\u0001","headword":null,"bases":[],"groups":[],"expansions":[]})j" "\n"},
+       R"j({"query":"a\"b\\c\u0001","headword":null,"bases":[],"groups":[],"expansions":[],"analysis":null})j" "\n"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(json_of(c.word), c.expected) << c.word;
@@ -208,7 +216,7 @@ TEST(LookUpJsonTest, QueryOfTheWrongEncodingBecomesReplacementCharacters) {
   bad.query = "t\xe4lo\xc3";
   const std::string line = look_up_json(bad);
   EXPECT_EQ(line, "{\"query\":\"t\xef\xbf\xbdlo\xef\xbf\xbd\",\"headword\":null,\"bases\":[],"
-                  "\"groups\":[],\"expansions\":[]}\n");
+                  "\"groups\":[],\"expansions\":[],\"analysis\":null}\n");
 }
 
 TEST(PrintableTest, ControlsAndForeignBytesAreEscaped) {
@@ -251,9 +259,9 @@ void collect_keys(const nlohmann::json& j, std::set<std::string>& keys) {
 
 TEST(LookUpJsonTest, EveryFieldIsDocumentedInTheManualPage) {
   std::set<std::string> keys;
-  for (const char* word : {"taloa", "alapuoli", "xyzq"})
+  for (const char* word : {"taloa", "alapuoli", "xyzq", "Kohde", "kohdevalikko", "paiva"})
     collect_keys(nlohmann::json::parse(json_of(word)), keys);
-  ASSERT_EQ(keys.size(), 11u);
+  ASSERT_EQ(keys.size(), 20u);
   const std::string section = man_section("JSON OUTPUT");
   ASSERT_FALSE(section.empty());
   for (const std::string& key : keys)
@@ -361,16 +369,21 @@ TEST(RunLookUpsTest, ExitStatusOutputAndNotes) {
       {"an empty word", words({""}), "", kExitNotFound, "", "kvorrimelatuna: no entry for ''\n"},
       {"lines of standard input", from_stdin(), "kuu\r\n\n\nxyzq\nalla", kExitNotFound,
        kKuu + "\n" + kAlla, "kvorrimelatuna: no entry for 'xyzq'\n"},
+      {"a word only the analysis answers", words({"kohdevalikko", "Kohde"}), "", kExitNotFound,
+       "kohdevalikko\n\n(not in the lexicon)\n- compound: kohde + valikko\n"
+       "  ~> kohde (noun)\n      - target, object\n  ~> valikko (noun)\n      - menu\n\n"
+       "kohde (as typed: Kohde)\nkohde\n\n(noun)\n- target, object\n",
+       "kvorrimelatuna: 'kohdevalikko' is not in the lexicon; compound: kohde + valikko\n"},
       {"no lines at all", from_stdin(), "", kExitFound, "", ""},
       {"only empty lines", from_stdin(), "\n\r\n", kExitFound, "", ""},
       {"JSON for every word, found or not", words({"kuu", "xyzq"}, true), "", kExitNotFound,
-       R"j({"query":"kuu","headword":"kuu","bases":[],"groups":[{"pos":"noun","glosses":["moon","month"]}],"expansions":[]})j"
+       R"j({"query":"kuu","headword":"kuu","bases":[],"groups":[{"pos":"noun","glosses":["moon","month"]}],"expansions":[],"analysis":null})j"
        "\n"
-       R"j({"query":"xyzq","headword":null,"bases":[],"groups":[],"expansions":[]})j"
+       R"j({"query":"xyzq","headword":null,"bases":[],"groups":[],"expansions":[],"analysis":null})j"
        "\n",
        "kvorrimelatuna: no entry for 'xyzq'\n"},
       {"JSON of standard input", from_stdin(true), "t\xe4lo\n", kExitNotFound,
-       R"j({"query":"t)j" "\xef\xbf\xbd" R"j(lo","headword":null,"bases":[],"groups":[],"expansions":[]})j"
+       R"j({"query":"t)j" "\xef\xbf\xbd" R"j(lo","headword":null,"bases":[],"groups":[],"expansions":[],"analysis":null})j"
        "\n",
        "kvorrimelatuna: 't\\xe4lo' is not valid UTF-8\n"},
   };

@@ -64,7 +64,7 @@ TEST(CommandLineEndToEnd, ExitStatusesAndMessages) {
       {{"t\xe4lo"}, 1, "", "kvorrimelatuna: 't\\xe4lo' is not valid UTF-8\n"},
       {{"--json", "xyzq"},
        1,
-       "{\"query\":\"xyzq\",\"headword\":null,\"bases\":[],\"groups\":[],\"expansions\":[]}\n",
+       "{\"query\":\"xyzq\",\"headword\":null,\"bases\":[],\"groups\":[],\"expansions\":[],\"analysis\":null}\n",
        "kvorrimelatuna: no entry for 'xyzq'\n"},
       {{"--", "-maan"},
        0,

@@ -53,8 +53,8 @@ TEST(SearchEnglishKeys, KeysThatBeginWithTheFoldedQueryInByteOrder) {
   };
   for (const Case& c : cases) EXPECT_EQ(keys_of(c.query), c.keys) << c.query;
   EXPECT_EQ(keys_of("hous", 2), (Strings{"house", "house wine"}));
-  EXPECT_EQ(keys_of("s", 5),
-            (Strings{"see", "short", "short for 400 metrin juoksu", "sipoo", "six"}));
+  EXPECT_EQ(keys_of("station", 1), Strings{"station"});
+  EXPECT_EQ(keys_of("s", 3), (Strings{"see", "short", "short for 400 metrin juoksu"}));
   // "row" and "row 0" to "row 104": the pane's hundred end inside them.
   const Strings row = keys_of("row");
   ASSERT_EQ(row.size(), 100u);

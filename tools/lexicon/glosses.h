@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tools/lexicon/dictd.h"
@@ -26,6 +27,10 @@ inline constexpr size_t kMaxGlossBytes = 65535;
 enum class Source : uint8_t { FinEng = 0, FormOf = 1, EngFin = 2 };
 
 struct GlossGroup {
+  GlossGroup() = default;
+  GlossGroup(uint8_t p, std::vector<std::string> g, std::vector<Source> s = {})
+      : pos(p), glosses(std::move(g)), sources(std::move(s)) {}
+
   uint8_t pos = 0;  // index into kPosNames
   std::vector<std::string> glosses;
   // The source of each gloss (parallel to glosses); not written to the files.
