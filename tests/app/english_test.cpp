@@ -11,6 +11,7 @@
 #include "app/app.h"
 #include "app/frame.h"
 #include "app/mouse.h"
+#include "core/view.h"
 #include "tests/app/screen_lines.h"
 #include "tests/support/lexicon.h"
 #include "tests/tui/buffer_assert.h"
@@ -111,6 +112,20 @@ TEST(EnglishMode, CtrlELooksTheTypedTextUpTheOtherWay) {
   kvm::apply(app, action::ToggleEnglish{});
   EXPECT_EQ(app.english.keys, Strings{"talo"});  // a word of the proverb's gloss
   EXPECT_EQ(headwords(app), Strings{"sananlasku"});
+}
+
+TEST(EnglishMode, TheAnalysisOfAnUnknownFinnishWordDoesNotFollowIntoIt) {
+  App app = fresh();
+  type(app, "TALO");  // no headword begins with it: shown as talo, the case analysed
+  ASSERT_NE(app.analysis.kind, AnalysisKind::None);
+  kvm::apply(app, action::ToggleEnglish{});
+  EXPECT_EQ(app.analysis.kind, AnalysisKind::None);
+  EXPECT_EQ(app.english.keys, Strings{"talo"});
+  const EntryView view = build_entry_view(app, 40);
+  ASSERT_FALSE(view.lines.empty());
+  EXPECT_EQ(view.lines[0], (tui::Line{{tui::Span{"sananlasku", kHeadword}}}));
+  kvm::apply(app, action::ToggleEnglish{});
+  EXPECT_NE(app.analysis.kind, AnalysisKind::None);  // the Finnish search again
 }
 
 TEST(EnglishMode, WithoutAnEnglishIndexCtrlEChangesNothing) {
