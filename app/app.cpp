@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/english.h"
 #include "core/legal.h"
 #include "util/utf8.h"
 
@@ -125,6 +126,10 @@ void apply(App& app, const Action& a) {
     apply_in_legal_viewer(app, a);
     return;
   }
+  if (app.english.active) {
+    apply_in_english_mode(app, a);
+    return;
+  }
   std::visit(
       Overloaded{
           [&](const action::InsertChar& c) {
@@ -179,6 +184,7 @@ void apply(App& app, const Action& a) {
             app.legal_document = 0;
           },
           [](const action::Escape&) {},
+          [&](const action::ToggleEnglish&) { set_english_mode(app, true); },
       },
       a);
 }

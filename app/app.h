@@ -16,7 +16,9 @@
 #include "core/expand.h"
 #include "core/layout.h"
 #include "core/morphology.h"
+#include "index/english_index.h"
 #include "search/analyse.h"
+#include "search/english.h"
 #include "search/search.h"
 #include "tui/rect.h"
 #include "tui/style.h"
@@ -63,6 +65,10 @@ struct App {
   std::optional<uint8_t> legal_document;  // 0..3; absent: viewer closed
   uint16_t legal_scroll = 0;
   LayoutConfig layout;
+  // English mode (ctrl+e): the English index, loaded beside the lexicon and
+  // outliving the App (null: no English mode), and what the mode shows.
+  const EnglishIndex* english_index = nullptr;
+  EnglishState english;
 };
 
 // The initial App over a loaded lexicon and layout.
@@ -127,15 +133,23 @@ struct Legal {
 struct Escape {
   bool operator==(const Escape&) const = default;
 };
+// ctrl+e: English mode on or off (app/english.h).
+struct ToggleEnglish {
+  bool operator==(const ToggleEnglish&) const = default;
+};
 }  // namespace action
 
-// The 13 user commands, in their fixed order.
+// The user commands, in their fixed order: the 13 of the Finnish search,
+// then the switch to the English search. In English mode the list actions
+// (Move, Tab, Focus, SelectMatch, SelectInflection, Enter) act on its two
+// lists, the English keys in place of the matches and the Finnish
+// headwords in place of the inflections.
 using Action =
     std::variant<action::InsertChar, action::Backspace, action::Move,
                  action::Scroll, action::Enter, action::Tab, action::Focus,
                  action::ToggleFullscreen, action::SelectMatch,
                  action::SelectInflection, action::Search, action::Legal,
-                 action::Escape>;
+                 action::Escape, action::ToggleEnglish>;
 
 struct EntryCacheKey {
   uint64_t revision = 0;
