@@ -60,8 +60,6 @@ struct App {
   // What the query is when the search as typed found nothing (kind None
   // otherwise); a Case analysis fills the lists from its folded spelling.
   Analysis analysis;
-  // Expansions and links of recently shown headwords (search reuses them).
-  ExpansionCache expansion_cache;
   std::optional<uint8_t> legal_document;  // 0..3; absent: viewer closed
   uint16_t legal_scroll = 0;
   LayoutConfig layout;
@@ -69,6 +67,8 @@ struct App {
   // outliving the App (null: no English mode), and what the mode shows.
   const EnglishIndex* english_index = nullptr;
   EnglishState english;
+  // Expansions and links of recently shown headwords (search reuses them).
+  ExpansionCache expansion_cache;
 };
 
 // The initial App over a loaded lexicon and layout.

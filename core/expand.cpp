@@ -446,14 +446,16 @@ const ExpansionCache::Result* ExpansionCache::find(const Lexicon& lexicon,
                                                    std::string_view headword) {
   if (lexicon_ != &lexicon) {
     lexicon_ = &lexicon;
-    entries_.clear();
+    entries_.reset();
   }
-  for (size_t i = entries_.size(); i-- > 0;) {
-    if (entries_[i].first != headword) continue;
+  if (!entries_) return nullptr;
+  Entries& entries = *entries_;
+  for (size_t i = entries.size(); i-- > 0;) {
+    if (entries[i].first != headword) continue;
     // Most recently used goes last.
-    std::rotate(entries_.begin() + static_cast<std::ptrdiff_t>(i),
-                entries_.begin() + static_cast<std::ptrdiff_t>(i) + 1, entries_.end());
-    return &entries_.back().second;
+    std::rotate(entries.begin() + static_cast<std::ptrdiff_t>(i),
+                entries.begin() + static_cast<std::ptrdiff_t>(i) + 1, entries.end());
+    return &entries.back().second;
   }
   return nullptr;
 }
@@ -461,11 +463,13 @@ const ExpansionCache::Result* ExpansionCache::find(const Lexicon& lexicon,
 void ExpansionCache::put(const Lexicon& lexicon, std::string_view headword, Result result) {
   if (lexicon_ != &lexicon) {
     lexicon_ = &lexicon;
-    entries_.clear();
+    entries_.reset();
   }
-  std::erase_if(entries_, [&](const auto& e) { return e.first == headword; });
-  if (entries_.size() >= kCapacity) entries_.erase(entries_.begin());
-  entries_.emplace_back(std::string(headword), std::move(result));
+  if (!entries_) entries_ = std::make_unique<Entries>();
+  Entries& entries = *entries_;
+  std::erase_if(entries, [&](const auto& e) { return e.first == headword; });
+  if (entries.size() >= kCapacity) entries.erase(entries.begin());
+  entries.emplace_back(std::string(headword), std::move(result));
 }
 
 }  // namespace kvm

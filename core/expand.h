@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -152,9 +153,22 @@ class ExpansionCache {
 
   static constexpr size_t kCapacity = 4;
 
+  ExpansionCache() = default;
+  ExpansionCache(ExpansionCache&&) = default;
+  ExpansionCache& operator=(ExpansionCache&&) = default;
+  // A copy starts empty: the cache is a help, not part of what it belongs to.
+  ExpansionCache(const ExpansionCache&) {}
+  ExpansionCache& operator=(const ExpansionCache&) {
+    lexicon_ = nullptr;
+    entries_.reset();
+    return *this;
+  }
+
  private:
+  using Entries = std::vector<std::pair<std::string, Result>>;  // most recent last
+
   const Lexicon* lexicon_ = nullptr;
-  std::vector<std::pair<std::string, Result>> entries_;  // most recent last
+  std::unique_ptr<Entries> entries_;  // made on first use
 };
 
 // One list per gloss, glosses in entry order across all groups. The shown

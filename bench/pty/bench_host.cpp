@@ -1,4 +1,4 @@
-// kvm-bench-host DATA_DIR: the program on the four data files of DATA_DIR,
+// kvm-bench-host DATA_DIR: the program on the five data files of DATA_DIR,
 // mapped read-only in place of the embedded ones, so that the pty replay can
 // time the real start-up, main loop and terminal on a generated lexicon
 // without a build per lexicon. Benchmark-only; the program itself takes no
@@ -41,6 +41,6 @@ int main(int argc, char** argv) {
   const std::string dir = argv[1];
   kvm::DataFiles files{map_file(dir + "/glosses.fst"), map_file(dir + "/glosses.bin"),
                        map_file(dir + "/inflections.fst"),
-                       map_file(dir + "/inflections-multi.bin")};
+                       map_file(dir + "/inflections-multi.bin"), map_file(dir + "/english.bin")};
   return kvm::program_main(files);
 }

@@ -60,6 +60,7 @@ LexiconBytes read_lexicon_dir(const std::string& dir) {
   b.glosses_bin = read_file(dir + "/glosses.bin");
   b.inflections_fst = read_file(dir + "/inflections.fst");
   b.inflections_multi_bin = read_file(dir + "/inflections-multi.bin");
+  if (std::ifstream(dir + "/english.bin")) b.english_bin = read_file(dir + "/english.bin");
   return b;
 }
 

@@ -16,14 +16,16 @@ namespace kvm::bench {
 
 struct LexiconBytes {
   std::vector<uint8_t> glosses_fst, glosses_bin, inflections_fst, inflections_multi_bin;
+  std::vector<uint8_t> english_bin;  // empty when the directory has none
   uint64_t total() const {
     return glosses_fst.size() + glosses_bin.size() + inflections_fst.size() +
-           inflections_multi_bin.size();
+           inflections_multi_bin.size() + english_bin.size();
   }
 };
 
-// Reads DIR/glosses.fst and the three others; aborts with a message when one
-// is missing.
+// Reads DIR/glosses.fst, the three other files of the lexicon and, when
+// there, DIR/english.bin; aborts with a message when one of the four is
+// missing.
 LexiconBytes read_lexicon_dir(const std::string& dir);
 // Both loaders over the bytes (which must outlive it); aborts on error.
 Lexicon load_lexicon(const LexiconBytes& bytes);

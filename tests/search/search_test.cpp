@@ -494,6 +494,10 @@ TEST(ExpansionCacheTest, KeepsTheMostRecentAndForgetsAnotherLexicon) {
   // Putting a headword again replaces its result.
   cache.put(lex, "x", result("y"));
   EXPECT_EQ(cache.find(lex, "x")->links[0][0].target, "y");
+  // A copy (of an App, say) starts empty; the original keeps what it had.
+  ExpansionCache copy = cache;
+  EXPECT_EQ(copy.find(lex, "x"), nullptr);
+  EXPECT_NE(cache.find(lex, "x"), nullptr);
   // Asked about another lexicon, the cache forgets everything.
   EXPECT_EQ(cache.find(other, "x"), nullptr);
   EXPECT_EQ(cache.find(lex, "x"), nullptr);

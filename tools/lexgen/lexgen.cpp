@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tools/fst/fst_writer.h"
+#include "tools/lexdata/english_writer.h"
 #include "tools/lexdata/gloss_writer.h"
 #include "tools/lexdata/lexicon_writer.h"
 #include "tools/lexdata/multi_writer.h"
@@ -452,7 +453,8 @@ std::string gloss_text(Rng& r, const std::vector<Headword>& hw) {
 }
 
 Status append_record(std::vector<uint8_t>& records, const Headword& h,
-                     const std::vector<Headword>& hw, uint64_t seed) {
+                     const std::vector<Headword>& hw, uint64_t seed,
+                     lexdata::EnglishIndexBuilder& english) {
   Rng r{mix(seed * 31 + h.id)};
   const size_t roll = r.below(100);
   const size_t groups = h.kind == Kind::FormOf ? 1
@@ -488,6 +490,7 @@ Status append_record(std::vector<uint8_t>& records, const Headword& h,
     }
     views.assign(texts.begin(), texts.end());
     if (auto st = lexdata::append_group(records, pos, views); !st) return st;
+    for (std::string_view t : views) english.add_gloss(h.id, t, pos == 1);
   }
   return Ok{};
 }
@@ -548,11 +551,24 @@ Result<Summary> generate(const Options& o, const std::filesystem::path& dir) {
   // glosses.fst and glosses.bin: one record per headword, in id order.
   std::vector<uint8_t> records;
   tools::FstWriter gloss_index;
+  lexdata::EnglishIndexBuilder english;
   std::vector<std::string> pos_names(std::begin(kPos), std::end(kPos));
   for (const Headword& h : hw) {
     if (auto st = gloss_index.insert(h.text, records.size()); !st) return st.error();
-    if (auto st = append_record(records, h, hw, o.seed); !st) return st.error();
+    if (auto st = append_record(records, h, hw, o.seed, english); !st) return st.error();
   }
+  // english.bin: the heads and content words of the glosses, to their
+  // headwords (numbered by id already).
+  std::vector<uint32_t> id_of(hw.size());
+  std::vector<std::string_view> text_of_id(hw.size());
+  for (size_t i = 0; i < hw.size(); ++i) {
+    id_of[i] = static_cast<uint32_t>(i);
+    text_of_id[i] = hw[i].text;
+  }
+  auto english_bin = english.build(id_of, text_of_id,
+                                   [&](uint32_t id) { return "\"" + hw.at(id).text + "\""; });
+  if (!english_bin) return english_bin.error();
+  english = {};
   sum.record_bytes = records.size();
   auto gloss_fst = gloss_index.finish();
   if (!gloss_fst) return gloss_fst.error();
@@ -644,8 +660,12 @@ Result<Summary> generate(const Options& o, const std::filesystem::path& dir) {
   auto forms_fst = form_index.finish();
   if (!forms_fst) return forms_fst.error();
 
-  lexdata::LexiconFiles files{std::move(*gloss_fst), std::move(*gloss_bin),
-                              std::move(*forms_fst), lexdata::multi_file(multi)};
+  lexdata::LexiconFiles files;
+  files.glosses_fst = std::move(*gloss_fst);
+  files.glosses_bin = std::move(*gloss_bin);
+  files.inflections_fst = std::move(*forms_fst);
+  files.inflections_multi_bin = lexdata::multi_file(multi);
+  files.english_bin = std::move(*english_bin);
   if (auto st = lexdata::write_lexicon_files(files, dir); !st) return st.error();
   return sum;
 }

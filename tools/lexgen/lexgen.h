@@ -35,8 +35,9 @@ struct Summary {
   uint64_t record_bytes = 0;
 };
 
-// Writes glosses.fst, glosses.bin, inflections.fst and inflections-multi.bin
-// into `dir` (created when missing).
+// Writes glosses.fst, glosses.bin, inflections.fst, inflections-multi.bin
+// and english.bin (the English index of the glosses) into `dir` (created
+// when missing).
 Result<Summary> generate(const Options& options, const std::filesystem::path& dir);
 
 }  // namespace kvm::lexgen
