@@ -43,7 +43,7 @@ fi
 out="$bin/bench-results"
 mkdir -p "$out"
 gen="$bin/lexgen-$([ "$smoke" = 1 ] && echo smoke || echo shipped)"
-if [ ! -f "$gen/inflections.fst" ]; then
+if [ ! -f "$gen/inflections.fst" ] || [ ! -f "$gen/english.bin" ]; then
   "$bin/tools/lexgen/kvm-lexgen" "$gen" "${gen_args[@]}" >&2
 fi
 
