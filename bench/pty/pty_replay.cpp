@@ -121,7 +121,9 @@ int run(int argc, char** argv) {
 
   const LexiconBytes bytes = read_lexicon_dir(argv[1]);
   std::vector<Key> keys;
-  uint64_t floor_bytes = bytes.total();
+  // The lexicon's four files and its records: english.bin is mapped too,
+  // but nothing of it is read until English mode is asked for.
+  uint64_t floor_bytes = bytes.total() - bytes.english_bin.size();
   {
     const Lexicon lexicon = load_lexicon(bytes);
     keys = keystroke_script(lexicon, words);
