@@ -81,6 +81,10 @@ class InputDecoder {
   // it (a lone ESC becomes the Esc key, anything else is dropped).
   std::optional<Event> next(Millis now);
 
+  // The next event that needs no decision about time: everything next()
+  // gives out except what a time-out resolves.
+  std::optional<Event> next_complete() { return next(Millis::min()); }
+
   // When next() will resolve what it holds back (an unfinished token or an
   // open paste); absent when it holds nothing. Valid after next() returned
   // nothing.
