@@ -25,6 +25,14 @@ bool is_scalar_value(char32_t c) {
   return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
 }
 
+// Appends `text` (valid UTF-8) to the query, as far as kMaxQueryChars
+// allows; a character that would cross the bound is dropped with all after it.
+void append_to_query(App& app, std::string_view text) {
+  const size_t have = char_count(app.query);
+  if (have >= kMaxQueryChars) return;
+  app.query.append(text.substr(0, byte_offset_of_chars(text, kMaxQueryChars - have)));
+}
+
 // Typing and Backspace leave the full-screen view before editing the query.
 void leave_fullscreen(App& app) {
   if (app.entry_fullscreen) {
@@ -130,7 +138,16 @@ void apply(App& app, const Action& a) {
             leave_fullscreen(app);
             // A value that is no Unicode scalar would break the query's
             // UTF-8; it is dropped, the search still runs.
-            if (is_scalar_value(c.ch)) append_utf8(app.query, c.ch);
+            if (is_scalar_value(c.ch)) {
+              std::string ch;
+              append_utf8(ch, c.ch);
+              append_to_query(app, ch);
+            }
+            run_query(app);
+          },
+          [&](const action::InsertText& t) {
+            leave_fullscreen(app);
+            if (is_utf8(t.text)) append_to_query(app, t.text);
             run_query(app);
           },
           [&](const action::Backspace&) {

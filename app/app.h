@@ -119,15 +119,26 @@ struct Legal {
 struct Escape {
   bool operator==(const Escape&) const = default;
 };
+// Several characters typed or pasted at once: one edit of the query, one
+// search. The text holds no control characters (see handle_paste).
+struct InsertText {
+  std::string text;
+  bool operator==(const InsertText&) const = default;
+};
 }  // namespace action
 
-// The 13 user commands, in their fixed order.
+// The 13 user commands, in their fixed order, and the one edit that a paste
+// or a burst of typing makes.
 using Action =
     std::variant<action::InsertChar, action::Backspace, action::Move,
                  action::Scroll, action::Enter, action::Tab, action::Focus,
                  action::ToggleFullscreen, action::SelectMatch,
                  action::SelectInflection, action::Search, action::Legal,
-                 action::Escape>;
+                 action::Escape, action::InsertText>;
+
+// The longest query, in characters: far beyond any headword, and small
+// enough that no search over it can be slow. Characters past it are dropped.
+inline constexpr size_t kMaxQueryChars = 256;
 
 struct EntryCacheKey {
   uint64_t revision = 0;
