@@ -6,6 +6,7 @@ packages=(
   libzstd-dev libtomlplusplus-dev libtermkey-dev libutf8proc-dev
   libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev tmux procps util-linux
   libvoikko-dev voikko-fi zlib1g-dev nlohmann-json3-dev
+  clang-14 libclang-rt-14-dev
 )
 missing=()
 for p in "${packages[@]}"; do
