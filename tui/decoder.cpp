@@ -428,8 +428,8 @@ std::optional<Event> InputDecoder::next_in_paste(Millis now) {
   return end_paste();
 }
 
-std::optional<Event> InputDecoder::decode_token(std::string_view t, int kind, bool* known) {
-  *known = known_token(t, kind);
+std::optional<Event> InputDecoder::decode_token(std::string_view t, int kind) {
+  const bool known = known_token(t, kind);
   auto through_termkey = [&]() -> std::optional<Event> {
     TermKey* tk = tk_.get();
     // Our tokens are far shorter than libtermkey's buffer, and its buffer is
@@ -439,8 +439,9 @@ std::optional<Event> InputDecoder::decode_token(std::string_view t, int kind, bo
     std::memset(&key, 0, sizeof key);
     std::optional<Event> ev;
     if (termkey_getkey_force(tk, &key) == TERMKEY_RES_KEY) ev = convert(key);
-    // Whatever it did not take as that one key is not ours to interpret.
-    for (int i = 0; i < 8 && termkey_getkey_force(tk, &key) == TERMKEY_RES_KEY; ++i) {
+    // Whatever it did not take as that one key is not ours to interpret;
+    // its buffer is left empty for the next token.
+    for (size_t i = 0; i < kMaxSequence && termkey_getkey_force(tk, &key) == TERMKEY_RES_KEY; ++i) {
     }
     return ev;
   };
@@ -460,7 +461,7 @@ std::optional<Event> InputDecoder::decode_token(std::string_view t, int kind, bo
       return KeyEvent{c, Modifiers{.alt = true}};
     }
     case kSs3:
-      if (!*known) return KeyEvent{NamedKey::Other, {}};
+      if (!known) return KeyEvent{NamedKey::Other, {}};
       return through_termkey();
     case kX10Mouse: {
       const auto b = static_cast<unsigned char>(t[3]);
@@ -471,7 +472,7 @@ std::optional<Event> InputDecoder::decode_token(std::string_view t, int kind, bo
     }
     case kCsi: {
       const Csi csi = parse_csi(t);
-      if (!*known) return KeyEvent{NamedKey::Other, {}};
+      if (!known) return KeyEvent{NamedKey::Other, {}};
       if (csi.prefix == '<')
         return mouse_from_button(csi.params[0], csi.params[1], csi.params[2], csi.final == 'm');
       if (csi.final == 'I' && csi.count == 0) return FocusEvent{true};
@@ -532,8 +533,7 @@ std::optional<Event> InputDecoder::next(Millis now) {
       discarding_ = true;
       continue;
     }
-    bool known = false;
-    std::optional<Event> ev = decode_token(s.substr(0, t.length), t.kind, &known);
+    std::optional<Event> ev = decode_token(s.substr(0, t.length), t.kind);
     consume(t.length);
     if (ev) return ev;
   }

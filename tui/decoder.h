@@ -102,7 +102,7 @@ class InputDecoder {
   std::string_view pending() const { return std::string_view(buf_).substr(pos_); }
   void consume(size_t n);
   bool began_a_read(size_t at) const;
-  std::optional<Event> decode_token(std::string_view token, int kind, bool* known);
+  std::optional<Event> decode_token(std::string_view token, int kind);
   std::optional<Event> next_in_paste(Millis now);
   std::optional<Event> end_paste();
 
