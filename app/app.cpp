@@ -80,6 +80,7 @@ void keep_entry_and_clear(App& app) {
   clear_shown_entry(app);
   app.selected_match = 0;
   app.no_results = false;
+  app.analysis = Analysis{};
   app.entry_scroll = 0;
   app.inflection_rows.clear();
   app.selected_inflection = 0;

@@ -14,6 +14,7 @@
 #include "core/expand.h"
 #include "core/layout.h"
 #include "core/morphology.h"
+#include "search/analyse.h"
 #include "search/search.h"
 #include "tui/rect.h"
 #include "tui/style.h"
@@ -52,6 +53,9 @@ struct App {
   uint16_t entry_scroll = 0;
   bool entry_fullscreen = false;
   bool no_results = false;
+  // What the query is when the search as typed found nothing (kind None
+  // otherwise); a Case analysis fills the lists from its folded spelling.
+  Analysis analysis;
   std::optional<uint8_t> legal_document;  // 0..3; absent: viewer closed
   uint16_t legal_scroll = 0;
   LayoutConfig layout;

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/app.h"
+#include "app/cli.h"
 #include "app/main_loop.h"
 #include "core/layout.h"
 #include "core/morphology.h"
@@ -15,8 +16,6 @@
 
 namespace kvm {
 
-namespace {
-
 Result<Lexicon> load_lexicon(const DataFiles& files) {
   Result<GlossStore> glosses =
       load_gloss_store(files.glosses_fst, files.glosses_bin);
@@ -26,6 +25,8 @@ Result<Lexicon> load_lexicon(const DataFiles& files) {
   if (!inflections.ok()) return std::move(inflections).error();
   return Lexicon{std::move(glosses).value(), std::move(inflections).value()};
 }
+
+namespace {
 
 // The terminal state acquired so far, undone in reverse order. A start-up
 // step that fails after raw mode is on undoes what was done before the error
@@ -38,9 +39,9 @@ struct ScreenState {
   bool paste = false;
 
   // The shutdown order: raw mode off, then mouse capture and bracketed
-  // paste off and the alternate screen left as one batch. Every step is tried even after one
-  // failed, so that no failure leaves the terminal in raw mode or on the
-  // alternate screen; the first error is the one reported.
+  // paste off and the alternate screen left as one batch. Every step is
+  // tried even after one failed, so that no failure leaves the terminal in
+  // raw mode or on the alternate screen; the first error is the one reported.
   Status restore() {
     std::optional<Error> first;
     auto note = [&](Status s) {
@@ -120,7 +121,8 @@ Status run_program(const DataFiles& files) {
   return outcome;
 }
 
-int program_main(const DataFiles& files) {
+int program_main(const DataFiles& files, std::span<const std::string_view> args) {
+  if (!args.empty()) return command_line_main(files, args);
   Status outcome = run_program(files);
   if (outcome.ok()) return 0;
   std::string report = format_report(outcome.error());

@@ -268,6 +268,8 @@ EntryView layout_entry(std::string_view headword, std::span<const PosGroup> grou
 }
 
 EntryView build_entry_view(const App& app, uint16_t width) {
+  if (std::optional<EntryView> derived = build_analysis_view(app, width))
+    return std::move(*derived);
   if (app.shown_entry) {
     return layout_entry(app.shown_headword.value_or(std::string()), app.shown_entry->groups,
                         app.expansions, app.links, false, width);

@@ -27,6 +27,8 @@ namespace kvm {
 inline constexpr std::string_view kHintEmptyQuery = "(type to search, Tab to switch)";
 inline constexpr std::string_view kHintNoEntry = "(no entry)";
 inline constexpr std::string_view kHintNoMatches = "(no matches)";
+// The part-of-speech line of an analysed query, which no headword has.
+inline constexpr std::string_view kAnalysisMarker = "not in the lexicon";
 
 // The styles of the entry view, normal and dimmed (the entry kept by Enter).
 namespace entry_style {
@@ -84,6 +86,23 @@ struct EntryView {
 // The view of what the App shows: its entry, else the dimmed kept entry, else
 // the hint that fits the query and the matches.
 EntryView build_entry_view(const App& app, uint16_t width);
+
+// The view of an analysed query (app.analysis): for a Case analysis the
+// entry of the folded search under the line "folded (as typed: Query)"; for
+// the others the query as a headword, "(not in the lexicon)" and the
+// analysis' summary with its links and expansions, laid out as an entry.
+// Absent when there is no analysis.
+std::optional<EntryView> build_analysis_view(const App& app, uint16_t width);
+
+// The same view from its parts, for callers without an App (command-line
+// look-ups): the analysis, the query as typed, and for a Case analysis the
+// shown entry with its expansions and links (absent: `no_entry_hint`).
+std::optional<EntryView> layout_analysis(const Analysis& analysis, std::string_view query,
+                                         const std::optional<std::string>& shown_headword,
+                                         const std::optional<Entry>& shown_entry,
+                                         const std::vector<std::vector<Expansion>>& expansions,
+                                         const std::vector<std::vector<GlossLink>>& links,
+                                         std::string_view no_entry_hint, uint16_t width);
 
 // The lines of one entry: headword, empty line, the groups (an empty line
 // between them, "(pos)" when named), each gloss wrapped behind "- " with its

@@ -6,6 +6,9 @@ packages=(
   libzstd-dev libtomlplusplus-dev libtermkey-dev libutf8proc-dev
   libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev tmux procps util-linux
   libvoikko-dev voikko-fi zlib1g-dev nlohmann-json3-dev
+  # the manual page's lint; dpkg-shlibdeps and file for cpack's Depends
+  man-db groff-base dpkg-dev file
+  # the fuzz drivers (scripts/fuzz.sh): clang with libFuzzer and the sanitizers
   clang-14 libclang-rt-14-dev
 )
 missing=()

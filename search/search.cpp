@@ -92,6 +92,18 @@ void run_query(App& app) {
   app.previous_expansions.clear();
   app.no_results =
       !app.query.empty() && app.matches.empty() && app.inflection_rows.empty();
+  app.analysis = Analysis{};
+  if (app.no_results) {
+    app.analysis = analyse_query(lexicon, app.query);
+    if (app.analysis.kind == AnalysisKind::Case) {
+      // Shown as if the folded spelling had been typed; the lists are no
+      // longer empty, so the search box is not red either.
+      app.matches = search_matches(lexicon.glosses, app.analysis.folded, kPaneRows);
+      app.inflection_rows = inflection_rows_of(
+          search_inflections(lexicon.inflections, app.analysis.folded, kPaneRows), kPaneRows);
+      app.no_results = app.matches.empty() && app.inflection_rows.empty();
+    }
+  }
   show_selection(app);
 }
 
@@ -114,7 +126,8 @@ void show_selection(App& app) {
   } else {
     // No headword begins with the query: fall back to the bases of the query
     // as an exact inflected form, preferring one that has an entry.
-    std::vector<std::string_view> bases = lexicon.bases_of(app.query);
+    std::vector<std::string_view> bases = lexicon.bases_of(
+        app.analysis.kind == AnalysisKind::Case ? app.analysis.folded : app.query);
     if (bases.empty()) {
       clear_shown_entry(app);
       return;

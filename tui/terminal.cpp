@@ -16,22 +16,6 @@ void append_number(std::string& out, uint32_t n) {
   out.append(buf, static_cast<size_t>(len));
 }
 
-void append_sgr(std::string& out, Style s) {
-  out += "\x1b[0";
-  switch (s.fg) {
-    case Color::Reset: break;
-    case Color::Red: out += ";31"; break;
-    case Color::Cyan: out += ";36"; break;
-    case Color::Yellow: out += ";33"; break;
-    case Color::DarkGray: out += ";90"; break;
-  }
-  if (s.modifiers & kBold) out += ";1";
-  if (s.modifiers & kDim) out += ";2";
-  if (s.modifiers & kUnderlined) out += ";4";
-  if (s.modifiers & kReversed) out += ";7";
-  out += 'm';
-}
-
 void append_move(std::string& out, uint32_t x, uint32_t y) {
   out += "\x1b[";
   append_number(out, y + 1);
@@ -53,6 +37,22 @@ Rect full_screen(Size s) {
 }
 
 }  // namespace
+
+void append_sgr(std::string& out, Style s) {
+  out += "\x1b[0";
+  switch (s.fg) {
+    case Color::Reset: break;
+    case Color::Red: out += ";31"; break;
+    case Color::Cyan: out += ";36"; break;
+    case Color::Yellow: out += ";33"; break;
+    case Color::DarkGray: out += ";90"; break;
+  }
+  if (s.modifiers & kBold) out += ";1";
+  if (s.modifiers & kDim) out += ";2";
+  if (s.modifiers & kUnderlined) out += ";4";
+  if (s.modifiers & kReversed) out += ";7";
+  out += 'm';
+}
 
 void render_diff(const Buffer& prev, const Buffer& next, std::string& out) {
   const Rect a = next.area;

@@ -31,6 +31,9 @@ struct Frame {
 // and leaves the style reset.
 void render_diff(const Buffer& prev, const Buffer& next, std::string& out);
 
+// Appends the SGR sequence that resets the style and then sets `s`.
+void append_sgr(std::string& out, Style s);
+
 class Terminal {
  public:
   // A terminal over `out`, which must outlive it; queries the size.

@@ -1,8 +1,8 @@
 // What a user sees on typing a word: the three panes at 80x24 with the
 // default layout, the hint before anything is typed, the entry of the typed
 // word with its glosses, links and expansions, the red search box and
-// "(no matches)" for a word that finds nothing, and the pane titles chosen
-// by the width the panes have.
+// "(no matches)" for a query that finds nothing and is no word to analyse
+// (it holds a digit), and the pane titles chosen by the width the panes have.
 #include <gtest/gtest.h>
 
 #include "tests/e2e/program_run.h"
@@ -11,9 +11,9 @@
 namespace kvm::testing {
 namespace {
 
-// The fixture lexicon holds 155 headwords and 139 inflected forms.
+// The fixture lexicon holds 179 headwords and 144 inflected forms.
 const Rows kEmptyScreen = {
-    "┌ kvorrimelatuna 155 · 139 ────┐┌ entry (ctrl+f or click here to fullscreen) ──┐",
+    "┌ kvorrimelatuna 179 · 144 ────┐┌ entry (ctrl+f or click here to fullscreen) ──┐",
     "│>                             ││(type to search, Tab to switch)               │",
     "└──────────────────────────────┘│                                              │",
     "┌ matches ─────────────────────┐│                                              │",
@@ -40,7 +40,7 @@ const Rows kEmptyScreen = {
 };
 
 const Rows kTaloScreen = {
-    "┌ kvorrimelatuna 155 · 139 ────┐┌ entry (ctrl+f or click here to fullscreen) ──┐",
+    "┌ kvorrimelatuna 179 · 144 ────┐┌ entry (ctrl+f or click here to fullscreen) ──┐",
     "│> talo                        ││talo                                          │",
     "└──────────────────────────────┘│                                              │",
     "┌ matches ─────────────────────┐│(noun)                                        │",
@@ -138,9 +138,9 @@ TEST(EntryScreen, HintBeforeTypingThenTheEntryOfTheTypedWord) {
 TEST(EntryScreen, NothingFoundTurnsTheSearchBoxRedUntilBackspace) {
   ProgramRun run;
   ASSERT_TRUE(run.interface_up());
-  ASSERT_TRUE(run.search("talox"));
+  ASSERT_TRUE(run.search("talo9"));
   Rows want = kEmptyScreen;
-  want[1] = "│> talox                       ││(no matches)                                  │";
+  want[1] = "│> talo9                       ││(no matches)                                  │";
   EXPECT_TRUE(await_screen(run.tmux, want));
   StyledScreen red = run.tmux.styled_screen();
   EXPECT_EQ(red.area_fg(0, 0, 32, 3), "red") << red.describe();  // border, title and text
@@ -184,18 +184,18 @@ TEST(EntryScreen, PaneTitlesFollowTheWidthTheyHave) {
   const std::string entry_long = " entry (ctrl+f or click here to fullscreen) ";
   const std::string entry_mid = " entry (click here to fullscreen) ";
   const Case cases[] = {
-      {120, 48, " kvorrimelatuna 155 · 139 · ctrl+l: legal ", " matches " + hint, " matches ",
+      {120, 48, " kvorrimelatuna 179 · 144 · ctrl+l: legal ", " matches " + hint, " matches ",
        " inflections " + hint, " inflections ", entry_long},
-      {110, 44, " kvorrimelatuna 155 · 139 · ctrl+l: legal ", " matches " + hint, " matches ",
+      {110, 44, " kvorrimelatuna 179 · 144 · ctrl+l: legal ", " matches " + hint, " matches ",
        " inflections ", " inflections ", entry_long},
-      {80, 32, " kvorrimelatuna 155 · 139 ", " matches ", " matches ", " inflections ",
+      {80, 32, " kvorrimelatuna 179 · 144 ", " matches ", " matches ", " inflections ",
        " inflections ", entry_long},
-      {70, 28, " kvorrimelatuna 155 · 139 ", " matches ", " matches ", " inflections ",
+      {70, 28, " kvorrimelatuna 179 · 144 ", " matches ", " matches ", " inflections ",
        " inflections ", entry_mid},
-      {69, 27, " kvm 155 ", " matches ", " matches ", " inflections ", " inflections ", entry_mid},
-      {60, 24, " kvm 155 ", " matches ", " matches ", " inflections ", " inflections ", entry_mid},
-      {40, 16, " kvm 155 ", " matches ", " matches ", " inflections ", " inflections ", " entry "},
-      {28, 14, " kvm 155 ", " matches ", " matches ", " infl ", " infl ", " entry "},
+      {69, 27, " kvm 179 ", " matches ", " matches ", " inflections ", " inflections ", entry_mid},
+      {60, 24, " kvm 179 ", " matches ", " matches ", " inflections ", " inflections ", entry_mid},
+      {40, 16, " kvm 179 ", " matches ", " matches ", " inflections ", " inflections ", " entry "},
+      {28, 14, " kvm 179 ", " matches ", " matches ", " infl ", " infl ", " entry "},
       {18, 9, " kvm ", "", "", "", "", " entry "},
   };
   for (const Case& c : cases) {

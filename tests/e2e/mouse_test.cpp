@@ -134,7 +134,7 @@ TEST(Mouse, ClickingALinkSearchesForItsTarget) {
   // headword: nothing changes.
   for (auto [col, row] : {std::pair{42, 6}, {69, 6}, {37, 8}, {40, 2}, {34, 1}, {40, 4}})
     click(run.tmux, col, row);
-  run.tmux.send_text("x");
+  run.tmux.send_text("9");
   ASSERT_TRUE(run.tmux.wait_for_text("(no matches)"));
   run.tmux.send_keys({"BSpace"});
   EXPECT_TRUE(await_screen(run.tmux, before));
@@ -164,7 +164,7 @@ TEST(Mouse, ClickingALinkSearchesForItsTarget) {
   ASSERT_TRUE(await_region(run.tmux, 1, 11, 78, {"- second-person singular possessive form of kuu"}));
   click(run.tmux, 47, 11);
   EXPECT_TRUE(await_region(run.tmux, 0, 0, 80,
-                           {top_border(" kvorrimelatuna 155 · 139 · ctrl+l: legal ", 80),
+                           {top_border(" kvorrimelatuna 179 · 144 · ctrl+l: legal ", 80),
                             "│> kuu" + repeat(" ", 73) + "│"}));
   EXPECT_TRUE(await_region(run.tmux, 0, 3, 80,
                            {top_border(" entry (ctrl+f, click here, enter, or type to return) ", 80),

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "tools/lexicon/dictd.h"
+#include "tools/lexicon/formof.h"
 #include "tools/lexicon/pos.h"
 #include "util/utf8.h"
 
@@ -122,6 +123,35 @@ HeadwordChunkResult generate_forms(Analyser& analyser, const std::vector<std::st
 
 size_t chunks_of(size_t n, size_t chunk) { return (n + chunk - 1) / chunk; }
 
+struct FormOfGloss {
+  std::string form;
+  FormOfSense sense;
+};
+
+std::vector<FormOfGloss> form_of_glosses(Analyser& analyser, const std::vector<FormNeed>& needs,
+                                         size_t begin, size_t end,
+                                         const std::vector<std::string>& heads,
+                                         const HeadwordTable& table) {
+  std::vector<FormOfGloss> out;
+  for (size_t i = begin; i < end; ++i) {
+    const FormNeed& need = needs[i];
+    std::vector<Analysis> readings = analyser.analyse(need.form);
+    const size_t first = out.size();
+    for (uint32_t base : need.bases) {
+      std::vector<uint8_t> base_pos;
+      for (const GlossGroup& g : table.entries.at(heads[base])) base_pos.push_back(g.pos);
+      for (FormOfSense& sense : form_of_senses(heads[base], readings, base_pos))
+        out.push_back({std::string(need.form), std::move(sense)});
+    }
+    // "voit": the verb's second person before the noun's plural.
+    std::stable_sort(out.begin() + static_cast<ptrdiff_t>(first), out.end(),
+                     [](const FormOfGloss& a, const FormOfGloss& b) {
+                       return a.sense.priority < b.sense.priority;
+                     });
+  }
+  return out;
+}
+
 }  // namespace
 
 Result<BuiltLexicon> build_lexicon(const BuildInputs& inputs, const BuildOptions& options,
@@ -150,7 +180,6 @@ Result<BuiltLexicon> build_lexicon(const BuildInputs& inputs, const BuildOptions
   }
   report.wiktextract_headwords =
       table.entries.size() - report.fin_eng_headwords - report.eng_fin_headwords;
-  report.gloss_stats = table.stats;
   progress.step("headwords: " + std::to_string(table.entries.size()));
 
   // Ids are positions in byte order, which is the map's order.
@@ -160,10 +189,7 @@ Result<BuiltLexicon> build_lexicon(const BuildInputs& inputs, const BuildOptions
   for (const auto& [head, groups] : table.entries) {
     ids.emplace(head, static_cast<uint32_t>(heads.size()));
     heads.push_back(head);
-    report.groups += groups.size();
-    for (const GlossGroup& g : groups) report.glosses += g.glosses.size();
   }
-  report.headwords = heads.size();
 
   std::vector<FormPair>& pairs = out.pairs;
 
@@ -247,6 +273,56 @@ Result<BuiltLexicon> build_lexicon(const BuildInputs& inputs, const BuildOptions
 
   normalise_pairs(pairs);
   progress.step("pairs: " + std::to_string(pairs.size()));
+
+  // Form-of senses for the forms that need an entry of their own. Adding
+  // headwords moves the ids, so the pairs are renumbered afterwards.
+  {
+    std::vector<FormNeed> needs = forms_needing_entries(pairs, heads);
+    constexpr size_t kNeedChunk = 2000;
+    auto results = run_parallel<std::vector<FormOfGloss>>(
+        chunks_of(needs.size(), kNeedChunk), options.threads, make_analyser,
+        [&](size_t c, Analyser& a) {
+          return form_of_glosses(a, needs, c * kNeedChunk,
+                                 std::min(needs.size(), (c + 1) * kNeedChunk), heads, table);
+        });
+    if (!results) return std::move(results).error();
+    std::string last;
+    for (const auto& chunk : *results) {
+      for (const FormOfGloss& g : chunk) {
+        if (g.form != last) {
+          ++report.form_of_entries;
+          if (table.entries.count(g.form)) ++report.form_of_joined;
+          last = g.form;
+        }
+        add_gloss(table, g.form, g.sense.pos, g.sense.gloss, Source::FormOf);
+        ++report.form_of_glosses;
+      }
+    }
+    report.form_of_needed = needs.size();
+    std::vector<uint32_t> renumbered(heads.size());
+    uint32_t id = 0;
+    size_t old = 0;
+    for (const auto& entry : table.entries) {
+      if (old < heads.size() && heads[old] == entry.first) renumbered[old++] = id;
+      ++id;
+    }
+    for (FormPair& p : pairs) p.base = renumbered[p.base];
+    std::vector<bool> was_recognised = std::move(recognised);
+    recognised.assign(table.entries.size(), false);
+    for (size_t i = 0; i < was_recognised.size(); ++i)
+      if (was_recognised[i]) recognised[renumbered[i]] = true;
+    heads.clear();
+    ids.clear();
+    for (const auto& entry : table.entries) heads.push_back(entry.first);
+    progress.step("form-of entries: " + std::to_string(report.form_of_entries));
+  }
+
+  report.gloss_stats = table.stats;
+  for (const auto& [head, groups] : table.entries) {
+    report.groups += groups.size();
+    for (const GlossGroup& g : groups) report.glosses += g.glosses.size();
+  }
+  report.headwords = heads.size();
 
   std::vector<bool> has_form(heads.size(), false), has_other(heads.size(), false);
   for (size_t i = 0; i < pairs.size();) {
@@ -357,6 +433,12 @@ std::string report_lines(const BuildReport& r) {
   line("  dictionary entries read", r.gloss_stats.entries);
   line("  entries with an unmapped part of speech", r.gloss_stats.unknown_pos);
   line("  eng-fin items that are no Finnish term", r.gloss_stats.rejected_terms);
+  line("  eng-fin lines that explain instead of translating", r.gloss_stats.rejected_sides);
+  line("  suffix and prefix entries given their hyphen", r.gloss_stats.affix_headwords);
+  line("form-of entries", r.form_of_entries);
+  line("  forms that needed one", r.form_of_needed);
+  line("  joining an existing headword", r.form_of_joined);
+  line("  form-of glosses", r.form_of_glosses);
   line("word-list words analysed", r.word_list_words);
   line("  (base, form) pairs learnt from", r.learnt_pairs);
   line("  ending-rule buckets", r.rule_buckets);

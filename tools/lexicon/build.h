@@ -60,6 +60,10 @@ struct BuildReport {
   size_t headwords_with_forms = 0;
   size_t recognised_with_forms = 0;  // recognised headwords that are a base
   size_t headwords_with_other_forms = 0;  // a base of a form other than itself
+  size_t form_of_needed = 0;   // forms that need an entry of their own
+  size_t form_of_entries = 0;  // of them, those given form-of senses
+  size_t form_of_joined = 0;   // of them, headwords already
+  size_t form_of_glosses = 0;
 };
 
 struct BuiltLexicon {

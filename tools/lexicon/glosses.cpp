@@ -1,6 +1,7 @@
 #include "tools/lexicon/glosses.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "tools/lexicon/pos.h"
 #include "tools/lexicon/terms.h"
@@ -46,31 +47,62 @@ std::string tidy_definition(std::string_view text) {
 
 }  // namespace
 
+Source GlossGroup::rank() const {
+  Source best = Source::EngFin;
+  for (Source s : sources) best = std::min(best, s);
+  return best;
+}
+
 void add_gloss(HeadwordTable& table, std::string_view headword, uint8_t pos,
-               std::string gloss) {
-  auto it = table.entries.find(headword);
-  if (it == table.entries.end())
-    it = table.entries.emplace(std::string(headword), std::vector<GlossGroup>{}).first;
-  std::vector<GlossGroup>& groups = it->second;
-  auto group = std::lower_bound(
-      groups.begin(), groups.end(), pos,
-      [](const GlossGroup& g, uint8_t p) { return g.pos < p; });
-  if (group == groups.end() || group->pos != pos)
-    group = groups.insert(group, GlossGroup{pos, {}});
+               std::string gloss, Source source) {
   if (gloss.size() > kMaxGlossBytes) {
     cut_to_limit(gloss);
     ++table.stats.cut_glosses;
   }
-  if (std::find(group->glosses.begin(), group->glosses.end(), gloss) !=
-      group->glosses.end()) {
-    ++table.stats.duplicate_glosses;
-    return;
+  auto it = table.entries.find(headword);
+  if (it == table.entries.end())
+    it = table.entries.emplace(std::string(headword), std::vector<GlossGroup>{}).first;
+  std::vector<GlossGroup>& groups = it->second;
+  auto group = std::find_if(groups.begin(), groups.end(),
+                            [&](const GlossGroup& g) { return g.pos == pos; });
+  if (group != groups.end()) {
+    auto same = std::find(group->glosses.begin(), group->glosses.end(), gloss);
+    if (same != group->glosses.end()) {
+      // The same sense from better evidence moves up to where that evidence
+      // puts it.
+      size_t i = static_cast<size_t>(same - group->glosses.begin());
+      if (source < group->sources[i]) {
+        group->glosses.erase(same);
+        group->sources.erase(group->sources.begin() + static_cast<ptrdiff_t>(i));
+      } else {
+        ++table.stats.duplicate_glosses;
+        return;
+      }
+    } else if (group->glosses.size() >= kMaxGlossesPerGroup) {
+      ++table.stats.dropped_glosses;
+      return;
+    }
+  } else {
+    groups.push_back(GlossGroup{pos, {}, {}});
+    group = groups.end() - 1;
   }
-  if (group->glosses.size() >= kMaxGlossesPerGroup) {
-    ++table.stats.dropped_glosses;
-    return;
-  }
-  group->glosses.push_back(std::move(gloss));
+  // After every gloss of as good or better evidence.
+  auto at = std::find_if(group->sources.begin(), group->sources.end(),
+                         [&](Source s) { return s > source; });
+  size_t i = static_cast<size_t>(at - group->sources.begin());
+  group->sources.insert(at, source);
+  group->glosses.insert(group->glosses.begin() + static_cast<ptrdiff_t>(i), std::move(gloss));
+  std::stable_sort(groups.begin(), groups.end(), [](const GlossGroup& a, const GlossGroup& b) {
+    return a.rank() < b.rank();
+  });
+}
+
+std::string affix_headword(std::string_view word, size_t pos) {
+  static const size_t suffix = *pos_index("suffix"), prefix = *pos_index("prefix");
+  if (word.empty()) return std::string(word);
+  if (pos == suffix && word.front() != '-') return "-" + std::string(word);
+  if (pos == prefix && word.back() != '-') return std::string(word) + "-";
+  return std::string(word);
 }
 
 std::optional<std::string> fin_eng_gloss(const DictdSense& sense) {
@@ -100,13 +132,15 @@ void add_fin_eng(HeadwordTable& table, const std::vector<DictdEntry>& entries) {
       continue;
     }
     if (!is_utf8(entry.headword)) continue;
+    const std::string headword = affix_headword(entry.headword, *pos);
+    if (headword != entry.headword) ++table.stats.affix_headwords;
     for (const DictdSense& sense : entry.senses) {
       auto gloss = fin_eng_gloss(sense);
       if (!gloss || !is_utf8(*gloss)) {
         ++table.stats.empty_senses;
         continue;
       }
-      add_gloss(table, entry.headword, static_cast<uint8_t>(*pos), std::move(*gloss));
+      add_gloss(table, headword, static_cast<uint8_t>(*pos), std::move(*gloss), Source::FinEng);
     }
   }
 }
@@ -120,17 +154,20 @@ void add_eng_fin(HeadwordTable& table, const std::vector<DictdEntry>& entries) {
       continue;
     }
     for (const DictdSense& sense : entry.senses) {
-      std::vector<std::string_view> items = split_items(sense.translation);
-      std::vector<std::string> terms = finnish_terms(sense.translation);
-      table.stats.rejected_terms += items.size() - std::min(items.size(), terms.size());
-      if (terms.empty()) {
+      FinnishSide side = finnish_side(sense.translation, entry.headword, *pos);
+      if (side.rejected) ++table.stats.rejected_sides;
+      else table.stats.rejected_terms += side.items - std::min(side.items, side.terms.size());
+      if (side.terms.empty()) {
         ++table.stats.empty_senses;
         continue;
       }
       std::string gloss = eng_fin_gloss(entry.headword, sense);
       if (!is_utf8(gloss)) continue;
-      for (const std::string& term : terms)
-        add_gloss(table, term, static_cast<uint8_t>(*pos), gloss);
+      for (const std::string& term : side.terms) {
+        std::string headword = affix_headword(term, *pos);
+        if (headword != term) ++table.stats.affix_headwords;
+        add_gloss(table, headword, static_cast<uint8_t>(*pos), gloss, Source::EngFin);
+      }
     }
   }
 }

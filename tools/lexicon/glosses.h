@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tools/lexicon/dictd.h"
@@ -19,10 +20,23 @@ namespace kvm::tools {
 inline constexpr size_t kMaxGlossesPerGroup = 255;
 inline constexpr size_t kMaxGlossBytes = 65535;
 
+// Where a sense comes from, in the order of the evidence it is: a sense the
+// Finnish-English side (or a Wiktionary extract) gives the headword itself,
+// a form-of sense made from the morphology, a sense that only inverting the
+// English-Finnish side supplies.
+enum class Source : uint8_t { FinEng = 0, FormOf = 1, EngFin = 2 };
+
 struct GlossGroup {
+  GlossGroup() = default;
+  GlossGroup(uint8_t p, std::vector<std::string> g, std::vector<Source> s = {})
+      : pos(p), glosses(std::move(g)), sources(std::move(s)) {}
+
   uint8_t pos = 0;  // index into kPosNames
   std::vector<std::string> glosses;
-  bool operator==(const GlossGroup&) const = default;
+  // The source of each gloss (parallel to glosses); not written to the files.
+  std::vector<Source> sources;
+  bool operator==(const GlossGroup& o) const { return pos == o.pos && glosses == o.glosses; }
+  Source rank() const;  // the best source among the glosses
 };
 
 // What happened to the input, for the record of the build.
@@ -31,13 +45,18 @@ struct GlossStats {
   size_t unknown_pos = 0;      // entries skipped for a tag with no counterpart
   size_t empty_senses = 0;     // senses with no usable English text
   size_t rejected_terms = 0;   // eng-fin items that are no Finnish term
+  size_t rejected_sides = 0;   // eng-fin lines that explain instead of translating
+  size_t affix_headwords = 0;  // suffix and prefix entries given their hyphen
   size_t duplicate_glosses = 0;
   size_t dropped_glosses = 0;  // past the per-group limit
   size_t cut_glosses = 0;      // shortened to the byte limit
 };
 
-// Headword -> groups. Groups are kept in part-of-speech table order, one per
-// part of speech; glosses in the order first added, each text once.
+// Headword -> groups, one per part of speech, ordered by evidence: the
+// groups with a Finnish-English sense first (in the order first added),
+// then those with a form-of sense, then those that only the English-Finnish
+// side supplies. Inside a group the glosses follow the same order, each text
+// once.
 struct HeadwordTable {
   std::map<std::string, std::vector<GlossGroup>, std::less<>> entries;
   GlossStats stats;
@@ -45,9 +64,15 @@ struct HeadwordTable {
 
 // Adds one gloss under (headword, pos). A repeat of a text already in that
 // group is counted and dropped; a 256th gloss of a group is dropped; a text
-// longer than the byte limit is cut at a character boundary.
+// longer than the byte limit is cut at a character boundary. A group is only
+// made for a gloss it keeps, so no group is ever empty.
 void add_gloss(HeadwordTable& table, std::string_view headword, uint8_t pos,
-               std::string gloss);
+               std::string gloss, Source source = Source::FinEng);
+
+// The headword under which an entry of part of speech `pos` is filed: a
+// suffix gets a leading hyphen and a prefix a trailing one, as Wiktionary
+// writes them ("ja" as a suffix is "-ja"); anything else is unchanged.
+std::string affix_headword(std::string_view word, size_t pos);
 
 // The gloss of one fin-eng sense: the English translation, followed by the
 // Finnish definitions after " — " (joined with "; ") when there are any, with

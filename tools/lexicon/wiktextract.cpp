@@ -108,7 +108,8 @@ Status read_wiktextract(const std::filesystem::path& path, HeadwordTable& table,
     bool added = false;
     for (std::string& gloss : entry.glosses) {
       if (!is_utf8(gloss)) continue;
-      add_gloss(table, entry.word, static_cast<uint8_t>(*entry.pos), std::move(gloss));
+      add_gloss(table, entry.word, static_cast<uint8_t>(*entry.pos), std::move(gloss),
+                Source::FinEng);
       added = true;
     }
     if (added) ++stats.entries;

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include "app/app.h"
 #include "core/morphology.h"
+#include "search/search.h"
 
 namespace kvm::tools {
 namespace {
@@ -102,8 +104,8 @@ TEST_F(BuildTest, FilesLoadAndHoldTheMergedLexicon) {
   ASSERT_TRUE(talo);
   EXPECT_EQ(talo->groups,
             (std::vector<PosGroup>{{"noun",
-                                    {"house, home — asuinrakennus", "house (abode)", "house",
-                                     "household, family"}}}));
+                                    {"house, home — asuinrakennus", "house",
+                                     "household, family", "house (abode)"}}}));
   auto valo = glosses->entry_of("valo");
   ASSERT_TRUE(valo);
   EXPECT_EQ(valo->groups, (std::vector<PosGroup>{
@@ -156,6 +158,153 @@ TEST_F(BuildTest, TsvListsGroupsThenForms) {
   EXPECT_NE(text.find("E\tkuusi\tnoun\tspruce — puu\n"), std::string::npos);
   EXPECT_NE(text.find("F\tkuusi\tkuu\tkuusi\n"), std::string::npos);
   EXPECT_LT(text.rfind("\nE\t"), text.find("\nF\t"));
+}
+
+// The faults real Finnish text showed, each on a few entries: definition
+// sentences of the inverted side made headwords of "se" and "että",
+// inflected forms lost to longer headwords, participles of verbs that take
+// an infinitive or are derived, and the order of an entry's groups.
+class LexiconAnswersTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("kvm-lexicon-answers-" + std::to_string(::getpid()));
+    fs::create_directories(dir_);
+    BuildInputs inputs;
+    inputs.fin_eng.push_back(write_dictd(
+        dir_, "fin-eng",
+        {"ja /jˈa/ <suffix>\ner\nliite\n", "ja /jˈa/ <conjunction>\nand\nyhdistää sanoja\n",
+         "ja /jˈa/ <n>\nAND\nJa-funktio\n", "se /sˈe/ <pronoun>\nthat, it\nviittaa johonkin\n",
+         "että /ˈetːæ/ <conjunction>\nthat\nviittaa selitykseen\n",
+         "häkki /hˈækːɪ/ <n>\ncage#Englanti, cage\ntila eläimille\n",
+         "olla /ˈolːa/ <v>\nbe\nolemassa\n", "voida /ˈʋoidɑ/ <v>\ncan\nkyetä\n",
+         "voi /ˈʋoi/ <n>\nbutter\nrasva\n", "tulla /ˈtulːɑ/ <v>\ncome\nsaapua\n",
+         "ei /ˈei/ <v>\nnot\nkieltoverbi\n", "veri /ˈʋeri/ <n>\nblood\npunainen neste\n",
+         "määritellä /ˈmæːritelːæ/ <v>\ndefine\nkertoa merkitys\n"}));
+    inputs.eng_fin.push_back(write_dictd(
+        dir_, "eng-fin",
+        {"reinducibility /ɹ/ <n>\nse, että on uudelleen indusoituva\n",
+         "sacrament of reconciliation /s/ <n>\nmennä niin pitkälle, että\nsacrament\n",
+         "blood, sweat and tears /b/ <n>\nverta, hikeä ja kyyneleitä\nhard work\n",
+         "and /ænd/ <conjunction>\nja\nconnecting words\n", "so /səʊ/ <interjection>\nja\n",
+         "er /ə/ <suffix>\nin, ja, ri\nagent nouns\n", "there is /ð/ <v>\non\nexists\n",
+         "shut up /ʃ/ <v>\nole hiljaa\n", "you bet /j/ <phraseologicalUnit>\nvoit olla varma\n",
+         "come down /k/ <v>\ntulee alas\n", "not all /n/ <phraseologicalUnit>\neivät kaikki\n"}));
+    std::ofstream(dir_ / "words.txt")
+        << "on\nole\nvoit\ntulee\neivät\nvoitu\nmääritelty\nverta\nonko\n";
+    inputs.word_lists.push_back(dir_ / "words.txt");
+    BuildOptions options;
+    options.threads = 2;
+    options.generate = false;
+    auto built = build_lexicon(inputs, options, voikko_);
+    ASSERT_TRUE(built) << format_report(built.error());
+    auto files = write_lexicon(*built, 3);
+    ASSERT_TRUE(files) << format_report(files.error());
+    files_ = std::move(*files);
+    auto glosses = load_gloss_store(files_.glosses_fst, files_.glosses_bin);
+    ASSERT_TRUE(glosses) << format_report(glosses.error());
+    lexicon_.glosses = std::move(*glosses);
+    auto forms = load_inflection_index(files_.inflections_fst, files_.inflections_multi_bin,
+                                       lexicon_.glosses);
+    ASSERT_TRUE(forms) << format_report(forms.error());
+    lexicon_.inflections = std::move(*forms);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::vector<PosGroup> groups(const char* headword) {
+    auto e = lexicon_.entry_of(headword);
+    return e ? e->groups : std::vector<PosGroup>{};
+  }
+  // The entry pane after typing the word.
+  App typed(const char* word) {
+    App app = make_app(lexicon_, LayoutConfig{});
+    app.query = word;
+    run_query(app);
+    return app;
+  }
+
+  fs::path dir_;
+  lexdata::LexiconFiles files_;
+  Lexicon lexicon_;
+  AnalyserFactory voikko_ = []() -> Result<std::unique_ptr<Analyser>> {
+    auto a = VoikkoAnalyser::open();
+    if (!a) return std::move(a).error();
+    return std::unique_ptr<Analyser>(std::move(*a));
+  };
+};
+
+bool has_gloss_containing(const std::vector<PosGroup>& groups, std::string_view text) {
+  for (const PosGroup& g : groups)
+    for (const std::string& gloss : g.glosses)
+      if (gloss.find(text) != std::string::npos) return true;
+  return false;
+}
+
+TEST_F(LexiconAnswersTest, DefinitionSentencesMakeNoHeadwords) {
+  std::vector<PosGroup> se = groups("se");
+  ASSERT_FALSE(se.empty());
+  EXPECT_EQ(se, (std::vector<PosGroup>{{"pron", {"that, it — viittaa johonkin"}}}));
+  std::vector<PosGroup> etta = groups("että");
+  EXPECT_TRUE(has_gloss_containing(etta, "that"));
+  EXPECT_FALSE(has_gloss_containing(etta, "sacrament"));
+  for (const char* fragment : {"että on uudelleen indusoituva", "mennä niin pitkälle",
+                               "mennä niin pitkälle, että", "hikeä ja kyyneleitä"})
+    EXPECT_FALSE(lexicon_.entry_of(fragment)) << fragment;
+  EXPECT_TRUE(lexicon_.entry_of("verta, hikeä ja kyyneleitä"));
+  EXPECT_FALSE(has_gloss_containing(groups("verta"), "blood, sweat"));
+  EXPECT_EQ(groups("häkki"), (std::vector<PosGroup>{{"noun", {"cage — tila eläimille"}}}));
+}
+
+TEST_F(LexiconAnswersTest, GroupsFollowTheEvidenceAndAffixesKeepTheirHyphen) {
+  std::vector<PosGroup> ja = groups("ja");
+  ASSERT_EQ(ja.size(), 3u);
+  EXPECT_EQ(ja[0], (PosGroup{"conj", {"and — yhdistää sanoja", "and (connecting words)"}}));
+  EXPECT_EQ(ja[1].pos, "noun");
+  EXPECT_EQ(ja[2], (PosGroup{"intj", {"so"}}));
+  EXPECT_EQ(groups("-ja"), (std::vector<PosGroup>{{"suffix", {"er — liite", "er (agent nouns)"}}}));
+  EXPECT_TRUE(lexicon_.entry_of("-ri"));
+  EXPECT_FALSE(lexicon_.entry_of("ri"));
+}
+
+TEST_F(LexiconAnswersTest, InflectedFormsShowAnEntryNamingTheirBase) {
+  struct Case {
+    const char* word;
+    const char* first_gloss;  // of the shown entry, whose headword is the word
+    const char* base;         // expanded beneath it
+  };
+  const Case cases[] = {
+      {"on", "third-person singular present indicative of olla", "olla"},
+      {"ole", "second-person singular imperative of olla", "olla"},
+      {"voit", "second-person singular present indicative of voida", "voida"},
+      {"tulee", "third-person singular present indicative of tulla", "tulla"},
+      {"eivät", "third-person plural indicative of ei", "ei"},
+  };
+  for (const Case& c : cases) {
+    App app = typed(c.word);
+    ASSERT_TRUE(app.shown_entry) << c.word;
+    EXPECT_EQ(app.shown_headword, c.word);
+    ASSERT_FALSE(app.shown_entry->groups.empty());
+    EXPECT_EQ(app.shown_entry->groups[0].glosses.at(0), c.first_gloss) << c.word;
+    ASSERT_FALSE(app.expansions.empty());
+    ASSERT_FALSE(app.expansions[0].empty()) << c.word;
+    EXPECT_EQ(app.expansions[0][0].phrase, c.base) << c.word;
+    ASSERT_FALSE(app.links[0].empty()) << c.word;
+    EXPECT_EQ(app.links[0].back().target, c.base) << c.word;
+  }
+  // "on" keeps what the inverted side says of it, after the form-of sense.
+  EXPECT_TRUE(has_gloss_containing(groups("on"), "there is (exists)"));
+  // "voit" is also the plural of "voi", after the verb's senses.
+  std::vector<PosGroup> voit = groups("voit");
+  ASSERT_EQ(voit.size(), 2u);
+  EXPECT_EQ(voit[1], (PosGroup{"noun", {"nominative plural of voi"}}));
+}
+
+TEST_F(LexiconAnswersTest, ParticiplesResolveToTheirVerb) {
+  for (auto [form, verb] : {std::pair{"voitu", "voida"}, {"määritelty", "määritellä"}}) {
+    App app = typed(form);
+    EXPECT_EQ(app.shown_headword, verb) << form;
+  }
+  // Clitics get no form-of entry; the form itself is no inflection.
+  EXPECT_FALSE(lexicon_.entry_of("onko"));
 }
 
 }  // namespace

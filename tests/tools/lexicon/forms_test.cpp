@@ -21,7 +21,17 @@ class TableAnalyser final : public Analyser {
   std::map<std::string, std::vector<Analysis>> table_;
 };
 
-Analysis base(const char* b) { return {b, "nimisana", false, ""}; }
+Analysis reading(const char* base, const char* word_class, bool clitic,
+                 const char* participle_of) {
+  Analysis a;
+  a.baseform = base;
+  a.word_class = word_class;
+  a.clitic = clitic;
+  a.participle_of = participle_of;
+  return a;
+}
+
+Analysis base(const char* b) { return reading(b, "nimisana", false, ""); }
 
 const std::vector<std::string> kHeads = {"Helsinki", "kuu", "kuusi", "olla", "talo"};
 
@@ -35,12 +45,12 @@ TEST(Confirmation, OnlyPairsTheMorphologyNamesEnterTheTable) {
   TableAnalyser morphology({
       {"talossa", {base("talo")}},
       {"kuusi", {base("kuu"), base("kuusi")}},
-      {"talohan", {{"talo", "nimisana", true, ""}}},    // clitic: not an inflection
+      {"talohan", {reading("talo", "nimisana", true, "")}},    // clitic: not an inflection
       {"taloissa", {base("talokas")}},                   // base that is no headword
       {"Helsingissä", {base("Helsinki")}},
       {"helsingissä", {base("Helsinki")}},               // case differs from the base
       {"Tuoremme", {base("talo")}},                      // capitalised ordinary word
-      {"ollut", {{"ollut", "teonsana", false, "olla"}}},  // participle of a headword
+      {"ollut", {reading("ollut", "teonsana", false, "olla")}},  // participle of a headword
   });
   HeadwordIds ids = ids_of(kHeads);
   std::vector<FormPair> out;

@@ -29,19 +29,41 @@ TEST(Glosses, EngFinSenseNamesTheEnglishHeadword) {
   EXPECT_EQ(eng_fin_gloss("above all", {"ennen kaikkea", {}}), "above all");
 }
 
-TEST(Glosses, GroupsFollowTheTableAndRepeatsMerge) {
+TEST(Glosses, GroupsAreOrderedByEvidenceAndRepeatsMerge) {
+  // "ja" as the inverted side and the form-of senses would otherwise bury
+  // the Finnish-English side's conjunction.
   HeadwordTable table;
-  add_gloss(table, "ja", pos("noun"), "AND");
-  add_gloss(table, "ja", pos("conj"), "and");
-  add_gloss(table, "ja", pos("adv"), "also, as well");
-  add_gloss(table, "ja", pos("conj"), "and");
-  add_gloss(table, "ja", pos("conj"), "plus");
+  add_gloss(table, "ja", pos("adv"), "also, as well", Source::EngFin);
+  add_gloss(table, "ja", pos("conj"), "and (used to connect)", Source::EngFin);
+  add_gloss(table, "ja", pos("conj"), "and — yhdistää", Source::FinEng);
+  add_gloss(table, "ja", pos("noun"), "AND — Ja-funktio", Source::FinEng);
+  add_gloss(table, "ja", pos("verb"), "imperative of jakaa", Source::FormOf);
+  add_gloss(table, "ja", pos("conj"), "and — yhdistää", Source::EngFin);
+  add_gloss(table, "ja", pos("conj"), "plus", Source::FinEng);
   const auto& groups = table.entries.at("ja");
-  ASSERT_EQ(groups.size(), 3u);
-  EXPECT_EQ(groups[0], (GlossGroup{pos("noun"), {"AND"}}));
-  EXPECT_EQ(groups[1], (GlossGroup{pos("adv"), {"also, as well"}}));
-  EXPECT_EQ(groups[2], (GlossGroup{pos("conj"), {"and", "plus"}}));
+  ASSERT_EQ(groups.size(), 4u);
+  EXPECT_EQ(groups[0], (GlossGroup{pos("conj"), {"and — yhdistää", "plus", "and (used to connect)"}}));
+  EXPECT_EQ(groups[1], (GlossGroup{pos("noun"), {"AND — Ja-funktio"}}));
+  EXPECT_EQ(groups[2], (GlossGroup{pos("verb"), {"imperative of jakaa"}}));
+  EXPECT_EQ(groups[3], (GlossGroup{pos("adv"), {"also, as well"}}));
   EXPECT_EQ(table.stats.duplicate_glosses, 1u);
+
+  // The same text from better evidence moves up instead of repeating.
+  add_gloss(table, "ja", pos("adv"), "also, as well", Source::FinEng);
+  EXPECT_EQ(table.entries.at("ja")[2], (GlossGroup{pos("adv"), {"also, as well"}}));
+  EXPECT_EQ(table.entries.at("ja")[3].pos, pos("verb"));
+}
+
+TEST(Glosses, AffixesAreHeadwordsWithTheirHyphen) {
+  struct Case {
+    const char* word;
+    const char* pos;
+    const char* headword;
+  };
+  const Case cases[] = {{"ja", "suffix", "-ja"},      {"-maan", "suffix", "-maan"},
+                        {"esi", "prefix", "esi-"},    {"anti-", "prefix", "anti-"},
+                        {"ja", "conj", "ja"},         {"talo", "noun", "talo"}};
+  for (const Case& c : cases) EXPECT_EQ(affix_headword(c.word, pos(c.pos)), c.headword) << c.word;
 }
 
 TEST(Glosses, KeepsUnderTheRecordLimits) {

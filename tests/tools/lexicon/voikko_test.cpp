@@ -8,6 +8,11 @@
 #include "tools/lexicon/forms.h"
 
 namespace kvm::tools {
+
+void PrintTo(const ParticipleVerb& v, std::ostream* os) {
+  *os << '"' << v.verb << '"' << (v.derived ? " derived" : "");
+}
+
 namespace {
 
 std::vector<std::string> bases_of(Analyser& a, const char* word) {
@@ -41,21 +46,53 @@ TEST(Voikko, AnalysesBaseFormsClassesAndClitics) {
   EXPECT_EQ(talo[0].word_class, "nimisana");
 }
 
-TEST(Voikko, ParticipleVerbOnlyStraightFromASimpleVerb) {
+TEST(Voikko, ParticipleVerbFromAVerbOrThroughOneDerivation) {
   struct Case {
     const char* raw;
+    ParticipleVerb verb;
+  };
+  const Case cases[] = {
+      {"[Lt][Xp]juosta[X]juokse[Ll][Rv]v[Xj]a[X][Sn][Ny]a", {"juosta", false}},
+      {"[Lt][Xp]kirjoittaa[X]kirjoitta[Ln]m[Xj]a[X]a[Re][Ll][Xj]ton[X]to[Sn][Ny]n",
+       {"kirjoittaa", false}},
+      // Verbs that take an infinitive carry inner tags before the verb.
+      {"[Lt][Ira][Xp]voida[X]voi[Ll][Rt][Xj]tu[X]tu[Sn][Ny]", {"voida", false}},
+      {"[Lt][Irm][Xp]pystyä[X]pysty[Ll][Rt]t[Xj]ty[X]ty[Sn][Ny]", {"pystyä", false}},
+      // A derived verb: the stem and the derivation make the verb.
+      {"[Lt][Xp]määrittää[X]määritel[Xj]lä[X][Ll][Rt][Xj]ty[X]ty[Sn][Ny]",
+       {"määritellä", true}},
+      {"[Lt][Xp]määrittää[X]määrit[Xj]ellä[X]tele[Ll][Rv]v[Xj]ä[X][Sn][Ny]ä",
+       {"määritellä", true}},
+      {"[Lt][Xp]kiinnostaa[X]kiinnost[Xj]ua[X]u[Ll][Ru]n[Xj]ut[X][Sn][Ny]ut",
+       {"kiinnostua", true}},
+      {"[Lp]uudelleen[Bh][Bc][Lt][Xp]kirjoittaa[X]kirjoite[Ll][Rt]t[Xj]tu[X]tu[Sn][Ny]", {}},
+      {"[Ln][Xp]talo[X]talo[Sn][Ny]", {}},
+      {"[Lt][Xp]juosta", {}},
+      {"[Lt][I", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(participle_verb(c.raw), c.verb) << c.raw;
+}
+
+TEST(Voikko, ParticiplesOfVerbsTakingInfinitivesAndOfDerivedVerbsNameTheirVerb) {
+  auto voikko = VoikkoAnalyser::open();
+  ASSERT_TRUE(voikko);
+  Analyser& a = **voikko;
+  struct Case {
+    const char* form;
     const char* verb;
   };
   const Case cases[] = {
-      {"[Lt][Xp]juosta[X]juokse[Ll][Rv]v[Xj]a[X][Sn][Ny]a", "juosta"},
-      {"[Lt][Xp]kirjoittaa[X]kirjoitta[Ln]m[Xj]a[X]a[Re][Ll][Xj]ton[X]to[Sn][Ny]n",
-       "kirjoittaa"},
-      {"[Lt][Xp]soseuttaa[X]soseutel[Xj]la[X][Ll][Rt][Xj]tu[X]lu[Sade][Nm]illa", ""},
-      {"[Lp]uudelleen[Bh][Bc][Lt][Xp]kirjoittaa[X]kirjoite[Ll][Rt]t[Xj]tu[X]tu[Sn][Ny]", ""},
-      {"[Ln][Xp]talo[X]talo[Sn][Ny]", ""},
-      {"[Lt][Xp]juosta", ""},
+      {"voitu", "voida"},         {"voinut", "voida"},         {"haluttu", "haluta"},
+      {"aiottu", "aikoa"},        {"pitänyt", "pitää"},        {"pystytty", "pystyä"},
+      {"onnistuttu", "onnistua"}, {"määritelty", "määritellä"}, {"eroteltu", "erotella"},
+      {"lueteltu", "luetella"},   {"esitelty", "esitellä"},    {"määritellyn", "määritellä"},
   };
-  for (const Case& c : cases) EXPECT_EQ(participle_verb(c.raw), c.verb) << c.raw;
+  for (const Case& c : cases) {
+    std::vector<std::string> bases = bases_of(a, c.form);
+    EXPECT_NE(std::find(bases.begin(), bases.end(), c.verb), bases.end()) << c.form;
+  }
+  // A derivation the analyser does not know as a verb names none.
+  for (const Analysis& x : a.analyse("tekijä")) EXPECT_EQ(x.participle_of, "");
 }
 
 TEST(Voikko, ConfirmationWithTheRealMorphology) {

@@ -1,0 +1,79 @@
+// Command-line use: looking words up from scripts, editors and pipes (text or
+// JSON Lines on standard output, a note on standard error for each word
+// without an entry), the help and the version. None of it touches the
+// terminal's modes; the full-screen program is app/entry's.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "app/command_line.h"
+#include "core/morphology.h"
+#include "data/embedded.h"
+#include "search/lookup.h"
+#include "tui/style.h"
+
+namespace kvm {
+
+// Exit statuses of command-line use.
+inline constexpr int kExitFound = 0;     // every word got an entry
+inline constexpr int kExitNotFound = 1;  // at least one word did not
+inline constexpr int kExitTrouble = 2;   // a usage error, or the program failed
+
+// How text output looks: colours and attributes only for a terminal, and
+// wrapped to its width; otherwise plain and unwrapped, one line per gloss.
+struct TextStyle {
+  static constexpr uint16_t kNoWrap = UINT16_MAX;
+  bool colour = false;
+  uint16_t width = kNoWrap;
+};
+
+// The entry of one look-up as the entry pane lays it out (headword, groups,
+// glosses, expansions indented beneath), preceded by a line naming the
+// words the query is an inflected form of when it is one. A word the
+// lexicon lacks gives its analysis as the entry pane shows it (the folded
+// spelling's entry under "talossa (as typed: Talossa)", or the word marked
+// "(not in the lexicon)" with "compound: kohde + valikko" and the parts'
+// entries). Each line ends in a newline; a look-up with neither gives no
+// text.
+std::string look_up_text(const LookUp& look_up, const TextStyle& style);
+
+// "case", "clitic", "compound", "diacritics", "typo" ("none").
+std::string_view analysis_kind_name(AnalysisKind kind);
+
+// One JSON object on one line, ending in a newline. The fields, always
+// present and in this order: "query", "headword" (null when not found),
+// "bases", "groups" ({"pos", "glosses"}), "expansions" ({"gloss", "phrase",
+// "base", "groups", "expansions"}, the nested ones with "group" in place of
+// "gloss" and without "expansions"), "analysis" (null, or {"kind", "word",
+// "folded", "parts" ({"text", "target"}), "spellings", "summary",
+// "expansions"} for a word the lexicon lacks). Bytes of the query that are
+// not UTF-8 appear as U+FFFD.
+std::string look_up_json(const LookUp& look_up);
+
+// Styled lines as text: each span's text, with SGR sequences around it when
+// `colour` is set; each line ends in a newline.
+std::string styled_text(std::span<const tui::Line> lines, bool colour);
+
+// `text` with control characters and bytes that are not UTF-8 written as
+// \xNN, safe to print in a message.
+std::string printable(std::string_view text);
+
+// Looks up cl.words, or the non-empty lines of `in` when cl.from_stdin (one
+// word a line, a carriage return before the line feed dropped), writing to
+// `out` and the notes to `err`. Output is flushed after every word read
+// from `in`, so that a program talking through a pipe gets each answer at
+// once. Returns the exit status.
+int run_look_ups(const Lexicon& lexicon, const CommandLine& cl, std::istream& in,
+                 std::ostream& out, std::ostream& err, const TextStyle& style);
+
+// The whole of command-line use for the arguments after the program name
+// (at least one): parse, load the lexicon when needed, run, and return the
+// exit status. Reads the standard streams; `NO_COLOR` and whether standard
+// output is a terminal decide the TextStyle.
+int command_line_main(const DataFiles& files, std::span<const std::string_view> args);
+
+}  // namespace kvm

@@ -1,0 +1,182 @@
+// The renderings of command-line look-ups: text laid out by the entry view,
+// and JSON Lines.
+#include <nlohmann/json.hpp>
+
+#include "app/cli.h"
+#include "core/view.h"
+#include "tui/sequences.h"
+#include "tui/terminal.h"
+#include "util/utf8.h"
+
+namespace kvm {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+Json groups_json(const Entry& entry) {
+  Json groups = Json::array();
+  for (const PosGroup& g : entry.groups) {
+    Json glosses = Json::array();
+    for (const std::string& gloss : g.glosses) glosses.push_back(gloss);
+    groups.push_back(Json{{"pos", g.pos}, {"glosses", std::move(glosses)}});
+  }
+  return groups;
+}
+
+// `where_key` names what `where` counts: "gloss" for an expansion of the
+// looked-up entry (its glosses in entry order across the groups), "group"
+// for a nested one (the groups of the expansion above it).
+Json expansion_json(const Expansion& x, const char* where_key, size_t where, bool nested) {
+  Json out;
+  out[where_key] = where;
+  out["phrase"] = x.phrase;
+  out["base"] = x.base ? Json(*x.base) : Json(nullptr);
+  out["groups"] = groups_json(x.entry);
+  if (!nested) {
+    Json children = Json::array();
+    for (size_t g = 0; g < x.children.size(); ++g)
+      for (const Expansion& child : x.children[g])
+        children.push_back(expansion_json(child, "group", g, true));
+    out["expansions"] = std::move(children);
+  }
+  return out;
+}
+
+// What a word the lexicon lacks was analysed as; null when nothing was
+// derived.
+Json analysis_json(const Analysis& a) {
+  if (a.kind == AnalysisKind::None) return nullptr;
+  Json out;
+  out["kind"] = analysis_kind_name(a.kind);
+  out["word"] = a.word;
+  out["folded"] = a.kind == AnalysisKind::Case ? Json(a.folded) : Json(nullptr);
+  Json parts = Json::array();
+  for (const AnalysisPart& p : a.parts)
+    parts.push_back(Json{{"text", p.text},
+                         {"target", p.target.empty() ? Json(nullptr) : Json(p.target)}});
+  out["parts"] = std::move(parts);
+  out["spellings"] = a.spellings;
+  out["summary"] = a.summary;
+  Json expansions = Json::array();
+  for (const Expansion& x : a.expansions) expansions.push_back(expansion_json(x, "gloss", 0, false));
+  out["expansions"] = std::move(expansions);
+  return out;
+}
+
+void append_hex_byte(std::string& out, uint8_t b) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out += "\\x";
+  out += kHex[b >> 4];
+  out += kHex[b & 0xF];
+}
+
+void append_escaping_controls(std::string& out, std::string_view valid) {
+  for (char c : valid) {
+    const auto b = static_cast<uint8_t>(c);
+    if (b < 0x20 || b == 0x7F)
+      append_hex_byte(out, b);
+    else
+      out += c;
+  }
+}
+
+}  // namespace
+
+std::string_view analysis_kind_name(AnalysisKind kind) {
+  switch (kind) {
+    case AnalysisKind::None: return "none";
+    case AnalysisKind::Case: return "case";
+    case AnalysisKind::Clitic: return "clitic";
+    case AnalysisKind::Compound: return "compound";
+    case AnalysisKind::Diacritics: return "diacritics";
+    case AnalysisKind::Typo: return "typo";
+  }
+  return "none";
+}
+
+std::string styled_text(std::span<const tui::Line> lines, bool colour) {
+  std::string out;
+  for (const tui::Line& line : lines) {
+    // One sequence per run of equal style, and the style reset before every
+    // line break, so that no colour leaks into the next line of a pager or
+    // a line-by-line reader.
+    tui::Style current{};
+    for (const tui::Span& span : line.spans) {
+      if (span.text.empty()) continue;
+      if (colour && span.style != current) {
+        if (current != tui::Style{}) out += tui::seq::kResetStyle;
+        if (span.style != tui::Style{}) tui::append_sgr(out, span.style);
+        current = span.style;
+      }
+      out += span.text;
+    }
+    if (current != tui::Style{}) out += tui::seq::kResetStyle;
+    out += '\n';
+  }
+  return out;
+}
+
+std::string look_up_text(const LookUp& look_up, const TextStyle& style) {
+  const Analysis& a = look_up.analysis;
+  if (a.kind != AnalysisKind::None && (a.kind != AnalysisKind::Case || look_up.found())) {
+    std::optional<Entry> entry;
+    if (look_up.found()) entry = look_up.entry;
+    std::optional<EntryView> view = layout_analysis(a, look_up.query, look_up.headword, entry,
+                                                    look_up.expansions, look_up.links, {},
+                                                    style.width);
+    if (view) return styled_text(view->lines, style.colour);
+  }
+  if (!look_up.found()) return {};
+  std::vector<tui::Line> lines;
+  if (!look_up.bases.empty()) {
+    std::string note = look_up.query + ": inflected form of ";
+    for (size_t i = 0; i < look_up.bases.size(); ++i) {
+      if (i > 0) note += ", ";
+      note += look_up.bases[i];
+    }
+    EntryView wrapped = wrap_words("", note, {}, entry_style::kHint, style.width);
+    for (tui::Line& line : wrapped.lines) lines.push_back(std::move(line));
+  }
+  EntryView view = layout_entry(*look_up.headword, look_up.entry.groups, look_up.expansions,
+                                look_up.links, false, style.width);
+  for (tui::Line& line : view.lines) lines.push_back(std::move(line));
+  return styled_text(lines, style.colour);
+}
+
+std::string look_up_json(const LookUp& look_up) {
+  Json out;
+  out["query"] = look_up.query;
+  out["headword"] = look_up.headword ? Json(*look_up.headword) : Json(nullptr);
+  out["bases"] = look_up.bases;
+  out["groups"] = groups_json(look_up.entry);
+  Json expansions = Json::array();
+  for (size_t k = 0; k < look_up.expansions.size(); ++k)
+    for (const Expansion& x : look_up.expansions[k])
+      expansions.push_back(expansion_json(x, "gloss", k, false));
+  out["expansions"] = std::move(expansions);
+  out["analysis"] = analysis_json(look_up.analysis);
+  // The query is the only text that does not come from the lexicon; the
+  // replacement keeps a word of the wrong encoding from aborting the dump.
+  return out.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+std::string printable(std::string_view text) {
+  std::string out;
+  while (!text.empty()) {
+    const std::optional<Utf8Error> bad = check_utf8(text);
+    if (!bad) {
+      append_escaping_controls(out, text);
+      break;
+    }
+    append_escaping_controls(out, text.substr(0, bad->valid_up_to));
+    const size_t bad_len =
+        bad->error_len ? size_t{*bad->error_len} : text.size() - bad->valid_up_to;
+    for (size_t i = 0; i < bad_len; ++i)
+      append_hex_byte(out, static_cast<uint8_t>(text[bad->valid_up_to + i]));
+    text.remove_prefix(bad->valid_up_to + bad_len);
+  }
+  return out;
+}
+
+}  // namespace kvm

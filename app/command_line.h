@@ -1,0 +1,49 @@
+// The command line: which of the program's uses an argument list asks for
+// (the full-screen program, help, version, or looking words up) and with
+// which options. The options are one table, which the parser and the help
+// text both read; a new option is one row there and one field here.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "util/error.h"
+
+namespace kvm {
+
+enum class RunMode { FullScreen, Help, Version, LookUp };
+
+struct CommandLine {
+  RunMode mode = RunMode::FullScreen;
+  bool json = false;        // one JSON object per word instead of text
+  bool from_stdin = false;  // the words are the lines of standard input
+  std::vector<std::string> words;
+  bool operator==(const CommandLine&) const = default;
+};
+
+struct OptionSpec {
+  std::string_view name;   // long name, without the leading "--"
+  char short_name;         // 0: none
+  std::string_view value;  // the value's name in the help; empty: a flag
+  std::string_view help;   // one line
+  void (*set)(CommandLine&, std::string_view value);
+};
+
+// Every option, in the order the help lists them.
+std::span<const OptionSpec> option_table();
+
+// Parses the arguments after the program name against `options`. No
+// arguments at all is the full-screen program; anything else is a one-shot
+// use, and an argument list that asks for nothing runnable (no words, an
+// unknown option, "-" beside other words) is a usage error whose message
+// says why. Options may follow words; "--" ends them. An option with a value
+// takes it as "--name=VALUE", "--name VALUE", "-xVALUE" or "-x VALUE".
+Result<CommandLine> parse_command_line(std::span<const std::string_view> args,
+                                       std::span<const OptionSpec> options = option_table());
+
+// The options part of the help: one line per option, aligned, then "--".
+std::string options_help(std::span<const OptionSpec> options = option_table());
+
+}  // namespace kvm

@@ -1,0 +1,218 @@
+// The cost of a keystroke that triggers the analysis: run_query on a query
+// whose search finds nothing, which then analyses it (case, clitics,
+// compounds, ä/ö, typos) and expands what it found. The replay types real
+// words the embedded lexicon does not hold (from Finnish program texts: the
+// README's coverage measurement), 25-letter compounds and random letters,
+// letter by letter; only the keystrokes whose search finds nothing are
+// timed. The floor beside it, timed on the same keystrokes in the same
+// loop, is the search alone (both lists, which come out empty).
+//
+// Counters: p50_us, p99_us and max_us of the whole keystroke; case_p99_us of
+// those that show the search of another case (and so an entry with its
+// expansions); floor_p50_us of the search alone; keystrokes, the number of
+// analysed keystrokes in one round of the replay.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "core/morphology.h"
+#include "search/analyse.h"
+#include "search/search.h"
+#include "util/utf8.h"
+
+namespace kvm {
+namespace {
+
+const std::vector<std::string> kWords = {
+    // Capitalised at the start of a sentence or a menu item.
+    "Kuva", "Asetukset", "Käytä", "Tiedosto", "TIEDOSTO", "Esittely", "Kopioi", "Yhdistä",
+    "Kuinka", "Telakointi", "Paluuarvo", "Tiedostoa", "Suurenna", "Tehtävälista", "Seuraavat",
+    // Clitics.
+    "Vaikuttaako", "Käytetäänkö", "esiintyykö", "kummastakin", "kovinkaan", "millekin",
+    "ovatko", "Pitäisikö", "yhdessäkään", "aikaisemminkin", "tarvitseeko", "onkohan",
+    // Compounds, the longest 25 letters and more.
+    "muistiosoitusarvo", "vakiotulosteeseen", "versiotiedot", "apulinjoja",
+    "Liitännäisselain", "näppäinyhdistelmää", "järjestelmävirhe", "Harmaasävytila",
+    "objektitiedostossa", "Reunanhavaitsija", "työhakemiston", "Väliaikaistiedoston",
+    "paikkariippumaton", "Vääränmuotoinen", "kohdevalikko", "kakkospainikkeella",
+    "komentoikkunassa", "ohjelmalaskurisuhteellinen", "pikanäppäinyhdistelmää",
+    "tiedostosiirrososoitteessa", "Käyttöjärjestelmäkohtainen", "osoitteenmuodostustilassa",
+    "syöterajoitinmäärittelyssä", "riippuvuusrikkomustarkistus",
+    // Typed without ä and ö.
+    "paiva", "tyo", "kayttaja", "jarjestelma", "tama", "etta", "nama", "yhdista", "kaytossa",
+    "binaaritiedoston", "tyopoyta", "valilehti",
+    // Words the lexicon lacks, near ones it holds.
+    "voitu", "eroteltu", "sumennuksen", "kohdistuu", "askellin", "eroteltuja", "pystytty",
+    "prosessoitaessa", "rakenteisen", "sisennettyä", "ilmaisemattomia", "Peilataksesi",
+};
+
+// Random letters, the same on every run: the worst case for the walks that
+// follow every path still within reach.
+std::vector<std::string> random_words() {
+  const std::string letters = "abdeghijklmnoprstuvyäö";
+  std::vector<std::string> out;
+  uint64_t s = 20261220;
+  auto next = [&] {
+    s = s * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<size_t>(s >> 33);
+  };
+  for (int i = 0; i < 24; ++i) {
+    std::string w;
+    const size_t n = 6 + next() % 20;
+    for (size_t j = 0; j < n; ++j) {
+      // Count in letters, not bytes: ä and ö take two.
+      size_t k = next() % 22, pos = 0;
+      for (size_t m = 0; m < k; ++m) next_char(letters, pos);
+      size_t end = pos;
+      next_char(letters, end);
+      w += letters.substr(pos, end - pos);
+    }
+    out.push_back(w);
+  }
+  return out;
+}
+
+std::vector<uint8_t> read_all(const std::string& path) {
+  std::vector<uint8_t> out;
+  if (FILE* f = std::fopen(path.c_str(), "rb")) {
+    uint8_t buf[1 << 16];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);
+    std::fclose(f);
+  }
+  return out;
+}
+
+struct Loaded {
+  std::vector<uint8_t> gfst, gbin, ifst, imulti;
+  std::unique_ptr<Lexicon> lexicon;
+};
+
+const Lexicon& embedded_lexicon() {
+  static const Loaded loaded = [] {
+    Loaded l;
+    const std::string dir = KVM_DATA_DIR "/";
+    l.gfst = read_all(dir + "glosses.fst");
+    l.gbin = read_all(dir + "glosses.bin");
+    l.ifst = read_all(dir + "inflections.fst");
+    l.imulti = read_all(dir + "inflections-multi.bin");
+    auto g = load_gloss_store(l.gfst, l.gbin);
+    if (!g) std::abort();
+    auto i = load_inflection_index(l.ifst, l.imulti, *g);
+    if (!i) std::abort();
+    l.lexicon = std::make_unique<Lexicon>(Lexicon{std::move(*g), std::move(*i)});
+    std::fprintf(stderr, "lexicon: %s, %llu headwords, %llu forms\n", dir.c_str(),
+                 static_cast<unsigned long long>(l.lexicon->headword_count()),
+                 static_cast<unsigned long long>(l.lexicon->form_count()));
+    return l;
+  }();
+  return *loaded.lexicon;
+}
+
+bool search_finds_nothing(const Lexicon& lex, const std::string& q) {
+  return search_matches(lex.glosses, q, 1).empty() &&
+         search_inflections(lex.inflections, q, 1).empty();
+}
+
+// Every prefix of the replay's words, letter by letter, whose search finds
+// nothing: the keystrokes after which the analysis runs.
+std::vector<std::string> analysed_keystrokes(const Lexicon& lex) {
+  std::vector<std::string> words = kWords;
+  for (std::string& w : random_words()) words.push_back(std::move(w));
+  std::vector<std::string> out;
+  for (const std::string& w : words) {
+    size_t pos = 0;
+    while (pos < w.size()) {
+      next_char(w, pos);
+      std::string q = w.substr(0, pos);
+      if (search_finds_nothing(lex, q)) out.push_back(std::move(q));
+    }
+  }
+  return out;
+}
+
+double percentile(std::vector<double> v, double q) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[static_cast<size_t>(q * static_cast<double>(v.size() - 1))];
+}
+
+template <class F>
+double time_us(F&& f) {
+  const auto t0 = std::chrono::steady_clock::now();
+  f();
+  return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0)
+      .count();
+}
+
+void BM_AnalysedKeystroke(benchmark::State& state) {
+  const Lexicon& lex = embedded_lexicon();
+  const std::vector<std::string> queries = analysed_keystrokes(lex);
+  App app = make_app(lex, LayoutConfig{});
+  std::vector<double> keystroke, floor, folded;
+  keystroke.reserve(1 << 20);
+  floor.reserve(1 << 20);
+  size_t i = 0;
+  for (auto _ : state) {
+    const std::string& q = queries[i];
+    i = (i + 1) % queries.size();
+    app.query = q;
+    keystroke.push_back(time_us([&] { run_query(app); }));
+    benchmark::DoNotOptimize(app.analysis);
+    if (app.analysis.kind == AnalysisKind::Case) folded.push_back(keystroke.back());
+    state.PauseTiming();
+    floor.push_back(time_us([&] {
+      benchmark::DoNotOptimize(search_matches(lex.glosses, q, 100));
+      benchmark::DoNotOptimize(search_inflections(lex.inflections, q, 100));
+    }));
+    state.ResumeTiming();
+  }
+  state.counters["p50_us"] = percentile(keystroke, 0.50);
+  state.counters["p99_us"] = percentile(keystroke, 0.99);
+  state.counters["max_us"] = percentile(keystroke, 1.0);
+  state.counters["floor_p50_us"] = percentile(floor, 0.50);
+  // A query in another case shows the folded search's entry with its
+  // expansions, as typing that spelling would: the cost of the entry.
+  state.counters["case_p99_us"] = percentile(folded, 0.99);
+  state.counters["keystrokes"] = static_cast<double>(queries.size());
+}
+BENCHMARK(BM_AnalysedKeystroke)->Unit(benchmark::kMicrosecond);
+
+// The analysis alone, by the kind it ends with: which step costs what.
+void BM_AnalyseQueryByKind(benchmark::State& state) {
+  const Lexicon& lex = embedded_lexicon();
+  const auto kind = static_cast<AnalysisKind>(state.range(0));
+  std::vector<std::string> queries;
+  for (const std::string& q : analysed_keystrokes(lex))
+    if (analyse_query(lex, q).kind == kind) queries.push_back(q);
+  if (queries.empty()) {
+    state.SkipWithError("no keystroke of this kind");
+    return;
+  }
+  std::vector<double> us;
+  us.reserve(1 << 20);
+  size_t i = 0;
+  for (auto _ : state) {
+    const std::string& q = queries[i];
+    i = (i + 1) % queries.size();
+    us.push_back(time_us([&] { benchmark::DoNotOptimize(analyse_query(lex, q)); }));
+  }
+  state.counters["p50_us"] = percentile(us, 0.50);
+  state.counters["p99_us"] = percentile(us, 0.99);
+  state.counters["max_us"] = percentile(us, 1.0);
+  state.counters["keystrokes"] = static_cast<double>(queries.size());
+}
+BENCHMARK(BM_AnalyseQueryByKind)
+    ->ArgName("kind")
+    ->DenseRange(static_cast<int>(AnalysisKind::None), static_cast<int>(AnalysisKind::Typo))
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace kvm

@@ -1,0 +1,365 @@
+// Command-line look-ups on the fixture lexicon: the text and JSON renderings
+// of whole entries, the notes and exit statuses of runs over words and over
+// standard input, and messages that stay printable whatever the input.
+#include "app/cli.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/lexicon.h"
+
+namespace kvm {
+namespace {
+
+using testing::fixture_lexicon;
+
+std::string text_of(std::string_view word, TextStyle style = {}) {
+  return look_up_text(look_up(fixture_lexicon(), word), style);
+}
+
+std::string json_of(std::string_view word) { return look_up_json(look_up(fixture_lexicon(), word)); }
+
+TEST(LookUpTextTest, EntriesAsTheEntryPaneLaysThemOut) {
+  struct Case {
+    std::string word;
+    std::string expected;
+  };
+  const Case cases[] = {
+      // A headword that is also a form of another: the form line first, the
+      // expansion of the base beneath the gloss, and its own expansions one
+      // level deeper.
+      {"taloa",
+       "taloa: inflected form of talo\n"
+       "taloa\n"
+       "\n"
+       "(noun)\n"
+       "- partitive singular of talo\n"
+       "  ~> talo (noun)\n"
+       "      - building\n"
+       "      - farm, homestead\n"
+       "      - house (building meant to serve as a human abode)\n"
+       "      ~> house (noun)\n"
+       "          - house (genre of electronic dance music)\n"
+       "      ~> to (pron)\n"
+       "          - (dialectal) that\n"
+       "      ~> as (noun)\n"
+       "          - (colloquial) flat, apartment\n"},
+      // No headword begins with it: the entry of its base word.
+      {"taloani",
+       "taloani: inflected form of talo\n"
+       "talo\n"
+       "\n"
+       "(noun)\n"
+       "- building\n"
+       "- farm, homestead\n"
+       "- house (building meant to serve as a human abode)\n"
+       "  ~> house (noun)\n"
+       "      - house (genre of electronic dance music)\n"
+       "  ~> to (pron)\n"
+       "      - (dialectal) that\n"
+       "  ~> as (noun)\n"
+       "      - (colloquial) flat, apartment\n"},
+      // Two groups, and a form of kuu besides being a headword.
+      {"kuusi",
+       "kuusi: inflected form of kuu\n"
+       "kuusi\n"
+       "\n"
+       "(num)\n"
+       "- six\n"
+       "\n"
+       "(noun)\n"
+       "- spruce\n"
+       "- second-person singular possessive form of kuu\n"
+       "  ~> kuu (noun)\n"
+       "      - moon\n"
+       "      - month\n"},
+      // A phrase found as a form of another headword: "phrase -> base".
+      {"alapuoli",
+       "alapuoli\n"
+       "\n"
+       "(noun)\n"
+       "- underside, bottom ('alla'); cf. ala\n"
+       "  ~> alla (postp)\n"
+       "      - under, beneath\n"
+       "   ~> alla -> ala (noun)\n"
+       "      - area, field\n"
+       "      - surface area\n"},
+      // Several bases, the word itself left out.
+      {"alla",
+       "alla: inflected form of ala, ala-, alta\n"
+       "alla\n"
+       "\n"
+       "(postp)\n"
+       "- under, beneath\n"},
+      // The first headword that begins with it, as the pane shows it.
+      {"Talo", "Talola\n\n(name)\n- a Finnish surname\n"},
+      {"-maan",
+       "-maan\n\n(suffix)\n- illative singular of -maa\n  ~> -maa (suffix)\n"
+       "      - land, country (in compounds)\n"},
+      {"xyzq", ""},
+      {"", ""},
+      // Words the lexicon lacks: their analysis as the entry pane shows it.
+      {"Kohde", "kohde (as typed: Kohde)\nkohde\n\n(noun)\n- target, object\n"},
+      {"kohdevalikko",
+       "kohdevalikko\n\n(not in the lexicon)\n- compound: kohde + valikko\n"
+       "  ~> kohde (noun)\n      - target, object\n  ~> valikko (noun)\n      - menu\n"},
+      {"paiva",
+       "paiva\n\n(not in the lexicon)\n- did you mean: päivä, päiväys\n"
+       "  ~> päivä (noun)\n      - day\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(text_of(c.word), c.expected) << c.word;
+}
+
+TEST(LookUpTextTest, WrapsToTheTerminalWidthLikeThePane) {
+  EXPECT_EQ(text_of("talo elää tavallaan, vieras tulee ajallaan", TextStyle{false, 34}),
+            "talo elää tavallaan, vieras tulee ajallaan\n"
+            "\n"
+            "(proverb)\n"
+            "- every house has its own ways,\n"
+            "  and a guest arrives in their own\n"
+            "  time\n"
+            "  ~> house (noun)\n"
+            "      - house (genre of electronic\n"
+            "        dance music)\n");
+  EXPECT_EQ(text_of("alla", TextStyle{false, 20}),
+            "alla: inflected form\n"
+            "of ala, ala-, alta\n"
+            "alla\n"
+            "\n"
+            "(postp)\n"
+            "- under, beneath\n");
+}
+
+TEST(LookUpTextTest, ColoursAreThoseOfTheEntryPane) {
+  // Form line and expansions dark gray, headword cyan and bold, part of
+  // speech yellow, gloss plain with its link underlined.
+  EXPECT_EQ(text_of("kuusi", TextStyle{true, TextStyle::kNoWrap}),
+            "\x1b[0;90mkuusi: inflected form of kuu\x1b[0m\n"
+            "\x1b[0;36;1mkuusi\x1b[0m\n"
+            "\n"
+            "\x1b[0;33m(num)\x1b[0m\n"
+            "- six\n"
+            "\n"
+            "\x1b[0;33m(noun)\x1b[0m\n"
+            "- spruce\n"
+            "- second-person singular possessive form of \x1b[0;4mkuu\x1b[0m\n"
+            "\x1b[0;90m  ~> kuu (noun)\x1b[0m\n"
+            "\x1b[0;90m      - moon\x1b[0m\n"
+            "\x1b[0;90m      - month\x1b[0m\n");
+  // A link run right after plain text, and a plain run after it.
+  EXPECT_EQ(text_of("esimerkiksi", TextStyle{true, TextStyle::kNoWrap}),
+            "\x1b[0;36;1mesimerkiksi\x1b[0m\n"
+            "\n"
+            "\x1b[0;33m(adv)\x1b[0m\n"
+            "- for example (abbreviated \x1b[0;4mesim\x1b[0m.)\n"
+            "\x1b[0;90m  ~> esim (abbrev)\x1b[0m\n"
+            "\x1b[0;90m      - e.g., for example\x1b[0m\n");
+}
+
+TEST(LookUpJsonTest, OneObjectPerWordWithStableFields) {
+  struct Case {
+    std::string word;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"taloa",
+       R"j({"query":"taloa","headword":"taloa","bases":["talo"],)j"
+       R"j("groups":[{"pos":"noun","glosses":["partitive singular of talo"]}],)j"
+       R"j("expansions":[{"gloss":0,"phrase":"talo","base":null,"groups":[{"pos":"noun",)j"
+       R"j("glosses":["building","farm, homestead","house (building meant to serve as a human abode)"]}],)j"
+       R"j("expansions":[)j"
+       R"j({"group":0,"phrase":"house","base":null,"groups":[{"pos":"noun","glosses":["house (genre of electronic dance music)"]}]},)j"
+       R"j({"group":0,"phrase":"to","base":null,"groups":[{"pos":"pron","glosses":["(dialectal) that"]}]},)j"
+       R"j({"group":0,"phrase":"as","base":null,"groups":[{"pos":"noun","glosses":["(colloquial) flat, apartment"]}]}]}],"analysis":null})j"
+       "\n"},
+      // The gloss index counts across the groups.
+      {"kuusi",
+       R"j({"query":"kuusi","headword":"kuusi","bases":["kuu"],)j"
+       R"j("groups":[{"pos":"num","glosses":["six"]},{"pos":"noun","glosses":["spruce",)j"
+       R"j("second-person singular possessive form of kuu"]}],)j"
+       R"j("expansions":[{"gloss":2,"phrase":"kuu","base":null,)j"
+       R"j("groups":[{"pos":"noun","glosses":["moon","month"]}],"expansions":[]}],"analysis":null})j"
+       "\n"},
+      {"alapuoli",
+       R"j({"query":"alapuoli","headword":"alapuoli","bases":[],)j"
+       R"j("groups":[{"pos":"noun","glosses":["underside, bottom ('alla'); cf. ala"]}],)j"
+       R"j("expansions":[{"gloss":0,"phrase":"alla","base":null,)j"
+       R"j("groups":[{"pos":"postp","glosses":["under, beneath"]}],"expansions":[]},)j"
+       R"j({"gloss":0,"phrase":"alla","base":"ala",)j"
+       R"j("groups":[{"pos":"noun","glosses":["area, field","surface area"]}],"expansions":[]}],"analysis":null})j"
+       "\n"},
+      // Texts that need escaping in JSON.
+      {"ks.",
+       R"j({"query":"ks.","headword":"ks.","bases":[],)j"
+       R"j("groups":[{"pos":"abbrev","glosses":["see (in references)"]}],"expansions":[],"analysis":null})j"
+       "\n"},
+      {"xyzq", R"j({"query":"xyzq","headword":null,"bases":[],"groups":[],"expansions":[],"analysis":null})j" "\n"},
+      {"a\"b\\c\x01",
+       R"j({"query":"a\"b\\c\u0001","headword":null,"bases":[],"groups":[],"expansions":[],"analysis":null})j" "\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(json_of(c.word), c.expected) << c.word;
+    EXPECT_TRUE(nlohmann::json::accept(c.expected)) << c.word;
+  }
+}
+
+TEST(LookUpJsonTest, QueryOfTheWrongEncodingBecomesReplacementCharacters) {
+  LookUp bad;
+  bad.query = "t\xe4lo\xc3";
+  const std::string line = look_up_json(bad);
+  EXPECT_EQ(line, "{\"query\":\"t\xef\xbf\xbdlo\xef\xbf\xbd\",\"headword\":null,\"bases\":[],"
+                  "\"groups\":[],\"expansions\":[],\"analysis\":null}\n");
+}
+
+TEST(PrintableTest, ControlsAndForeignBytesAreEscaped) {
+  struct Case {
+    std::string in, expected;
+  };
+  const Case cases[] = {
+      {"talo", "talo"},
+      {"äiti", "äiti"},
+      {"ta\x1b[2Jlo", "ta\\x1b[2Jlo"},
+      {"t\xe4lo", "t\\xe4lo"},
+      {"\x7f\n", "\\x7f\\x0a"},
+      {"ab\xc3", "ab\\xc3"},      // cut inside a sequence
+      {"\xf0\x9f\x98", "\\xf0\\x9f\\x98"},
+      {"\xed\xa0\x80x", "\\xed\\xa0\\x80x"},  // a surrogate, not UTF-8
+  };
+  for (const Case& c : cases) EXPECT_EQ(printable(c.in), c.expected) << c.expected;
+}
+
+// The lines of one section of the manual page's source.
+std::string man_section(const std::string& name) {
+  std::ifstream in(KVM_MAN_PAGE_SOURCE);
+  const std::string page((std::istreambuf_iterator<char>(in)), {});
+  const size_t start = page.find("\n.SH " + name + "\n");
+  if (start == std::string::npos) return {};
+  const size_t end = page.find("\n.SH ", start + 1);
+  return page.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+void collect_keys(const nlohmann::json& j, std::set<std::string>& keys) {
+  if (j.is_object()) {
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      keys.insert(it.key());
+      collect_keys(it.value(), keys);
+    }
+  } else if (j.is_array()) {
+    for (const nlohmann::json& item : j) collect_keys(item, keys);
+  }
+}
+
+TEST(LookUpJsonTest, EveryFieldIsDocumentedInTheManualPage) {
+  std::set<std::string> keys;
+  for (const char* word : {"taloa", "alapuoli", "xyzq", "Kohde", "kohdevalikko", "paiva"})
+    collect_keys(nlohmann::json::parse(json_of(word)), keys);
+  ASSERT_EQ(keys.size(), 20u);
+  const std::string section = man_section("JSON OUTPUT");
+  ASSERT_FALSE(section.empty());
+  for (const std::string& key : keys)
+    EXPECT_TRUE(std::regex_search(section, std::regex("\n\\.BR? " + key + "( |\n)")))
+        << key << " is not documented under JSON OUTPUT";
+}
+
+TEST(CommandLineDocsTest, EveryOptionIsDocumentedInTheManualPage) {
+  const std::string section = man_section("OPTIONS");
+  ASSERT_FALSE(section.empty());
+  for (const OptionSpec& o : option_table()) {
+    const std::string long_name = "\\-\\-" + std::string(o.name);
+    const bool documented = section.find("\n.B " + long_name + "\n") != std::string::npos ||
+                            section.find(" " + long_name + "\n") != std::string::npos;
+    EXPECT_TRUE(documented) << o.name << " is not documented under OPTIONS";
+    if (o.short_name) {
+      const std::string both = "\n.BR \\-" + std::string(1, o.short_name) + " \", \" " + long_name;
+      EXPECT_NE(section.find(both), std::string::npos)
+          << o.name << ": -" << o.short_name << " is not documented under OPTIONS";
+    }
+  }
+}
+
+struct RunResult {
+  int status;
+  std::string out, err;
+};
+
+RunResult run(const CommandLine& cl, const std::string& input = "") {
+  std::istringstream in(input);
+  std::ostringstream out, err;
+  const int status = run_look_ups(fixture_lexicon(), cl, in, out, err, TextStyle{});
+  return RunResult{status, out.str(), err.str()};
+}
+
+CommandLine words(std::vector<std::string> w, bool json = false) {
+  return CommandLine{RunMode::LookUp, json, false, std::move(w)};
+}
+
+CommandLine from_stdin(bool json = false) { return CommandLine{RunMode::LookUp, json, true, {}}; }
+
+const std::string kAlla = "alla: inflected form of ala, ala-, alta\nalla\n\n(postp)\n- under, beneath\n";
+const std::string kKuu = "kuu\n\n(noun)\n- moon\n- month\n";
+
+TEST(RunLookUpsTest, ExitStatusOutputAndNotes) {
+  struct Case {
+    const char* name;
+    CommandLine cl;
+    std::string input;
+    int status;
+    std::string out, err;
+  };
+  const Case cases[] = {
+      {"one word", words({"kuu"}), "", kExitFound, kKuu, ""},
+      {"entries apart by an empty line", words({"kuu", "alla"}), "", kExitFound,
+       kKuu + "\n" + kAlla, ""},
+      {"a word without an entry", words({"kuu", "xyzq", "alla"}), "", kExitNotFound,
+       kKuu + "\n" + kAlla, "kvorrimelatuna: no entry for 'xyzq'\n"},
+      {"the wrong encoding", words({"t\xe4lo", "kuu"}), "", kExitNotFound, kKuu,
+       "kvorrimelatuna: 't\\xe4lo' is not valid UTF-8\n"},
+      {"an empty word", words({""}), "", kExitNotFound, "", "kvorrimelatuna: no entry for ''\n"},
+      {"lines of standard input", from_stdin(), "kuu\r\n\n\nxyzq\nalla", kExitNotFound,
+       kKuu + "\n" + kAlla, "kvorrimelatuna: no entry for 'xyzq'\n"},
+      {"a word only the analysis answers", words({"kohdevalikko", "Kohde"}), "", kExitNotFound,
+       "kohdevalikko\n\n(not in the lexicon)\n- compound: kohde + valikko\n"
+       "  ~> kohde (noun)\n      - target, object\n  ~> valikko (noun)\n      - menu\n\n"
+       "kohde (as typed: Kohde)\nkohde\n\n(noun)\n- target, object\n",
+       "kvorrimelatuna: 'kohdevalikko' is not in the lexicon; compound: kohde + valikko\n"},
+      {"no lines at all", from_stdin(), "", kExitFound, "", ""},
+      {"only empty lines", from_stdin(), "\n\r\n", kExitFound, "", ""},
+      {"JSON for every word, found or not", words({"kuu", "xyzq"}, true), "", kExitNotFound,
+       R"j({"query":"kuu","headword":"kuu","bases":[],"groups":[{"pos":"noun","glosses":["moon","month"]}],"expansions":[],"analysis":null})j"
+       "\n"
+       R"j({"query":"xyzq","headword":null,"bases":[],"groups":[],"expansions":[],"analysis":null})j"
+       "\n",
+       "kvorrimelatuna: no entry for 'xyzq'\n"},
+      {"JSON of standard input", from_stdin(true), "t\xe4lo\n", kExitNotFound,
+       R"j({"query":"t)j" "\xef\xbf\xbd" R"j(lo","headword":null,"bases":[],"groups":[],"expansions":[],"analysis":null})j"
+       "\n",
+       "kvorrimelatuna: 't\\xe4lo' is not valid UTF-8\n"},
+  };
+  for (const Case& c : cases) {
+    const RunResult r = run(c.cl, c.input);
+    EXPECT_EQ(r.status, c.status) << c.name;
+    EXPECT_EQ(r.out, c.out) << c.name;
+    EXPECT_EQ(r.err, c.err) << c.name;
+  }
+}
+
+TEST(RunLookUpsTest, OutputThatCannotBeWrittenIsAFailureNotSuccess) {
+  for (const CommandLine& cl : {words({"kuu", "alla"}), from_stdin(), words({"kuu"}, true)}) {
+    std::istringstream in("kuu\nalla\n");
+    std::ostream out(nullptr);  // every write fails
+    std::ostringstream err;
+    EXPECT_EQ(run_look_ups(fixture_lexicon(), cl, in, out, err, TextStyle{}), kExitTrouble);
+    EXPECT_EQ(err.str(), "kvorrimelatuna: cannot write to standard output\n");
+  }
+}
+
+}  // namespace
+}  // namespace kvm

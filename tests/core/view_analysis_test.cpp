@@ -1,0 +1,148 @@
+// The entry pane of an analysed query, drawn into a buffer: a derived entry
+// in the entry view's own style, and the folded search under its note line.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <utility>
+#include <string_view>
+#include <vector>
+
+#include "core/view.h"
+#include "tui/buffer.h"
+#include "tui/terminal.h"
+
+namespace kvm {
+namespace {
+
+using tui::Buffer;
+using tui::buffer_from_lines;
+using tui::Color;
+using tui::Rect;
+using tui::Style;
+
+constexpr Style kUnderline{Color::Reset, tui::kUnderlined};
+constexpr Style kCyanBold{Color::Cyan, tui::kBold};
+constexpr Style kYellow{Color::Yellow, tui::kNoModifier};
+constexpr Style kGray{Color::DarkGray, tui::kNoModifier};
+
+constexpr std::array<std::string_view, 3> kTitles = {" entry (long title) ", " entry ", " e "};
+
+Buffer draw(App& app, ViewState& view, Rect rect) {
+  Buffer buf(rect);
+  tui::Frame frame{buf};
+  draw_entry_pane(frame, app, view, rect, kTitles);
+  return buf;
+}
+
+void style_run(Buffer& b, uint16_t x, uint16_t y, size_t len, Style s) {
+  b.set_style(Rect{x, y, static_cast<uint16_t>(len), 1}, s);
+}
+
+Entry entry(std::string pos, std::vector<std::string> glosses) {
+  return Entry{{PosGroup{std::move(pos), std::move(glosses)}}};
+}
+
+TEST(AnalysisView, ACompoundReadsAsAnEntryThatIsNotInTheLexicon) {
+  App app;
+  app.query = "Kohdevalikko";
+  app.no_results = true;
+  app.analysis.kind = AnalysisKind::Compound;
+  app.analysis.word = "kohdevalikko";
+  app.analysis.parts = {{"kohde", "kohde"}, {"valikko", "valikko"}};
+  app.analysis.summary = "compound: kohde + valikko";
+  app.analysis.links = {GlossLink{"kohde", 10, 15}, GlossLink{"valikko", 18, 25}};
+  app.analysis.expansions = {
+      Expansion{"kohde", entry("noun", {"target"}), {{}}, std::nullopt},
+      Expansion{"valikossa", entry("noun", {"menu"}), {{}}, "valikko"}};
+  ViewState view;
+  const Buffer got = draw(app, view, Rect{0, 0, 32, 11});
+  Buffer expected = buffer_from_lines({
+      "┌ entry (long title) ──────────┐",
+      "│Kohdevalikko                  │",
+      "│                              │",
+      "│(not in the lexicon)          │",
+      "│- compound: kohde + valikko   │",
+      "│  ~> kohde (noun)             │",
+      "│      - target                │",
+      "│   ~> valikossa -> valikko    │",
+      "│      (noun)                  │",
+      "│      - menu                  │",
+      "└──────────────────────────────┘",
+  });
+  style_run(expected, 1, 1, 12, kCyanBold);
+  style_run(expected, 1, 3, 20, kYellow);
+  style_run(expected, 13, 4, 5, kUnderline);
+  style_run(expected, 21, 4, 7, kUnderline);
+  for (auto [y, len] : {std::pair<uint16_t, size_t>{5, 17}, {6, 14}, {7, 26}, {8, 12}, {9, 12}})
+    style_run(expected, 1, y, len, kGray);
+  EXPECT_EQ(got, expected);
+
+  // The parts are links to their headwords.
+  EXPECT_EQ(entry_link_at(view, 0, 13, 4), "kohde");
+  EXPECT_EQ(entry_link_at(view, 0, 27, 4), "valikko");
+  EXPECT_EQ(entry_link_at(view, 0, 19, 4), std::nullopt);  // the "+"
+}
+
+TEST(AnalysisView, ACaseAnalysisPutsItsNoteAboveTheEntryOfTheFoldedSearch) {
+  App app;
+  app.query = "Talossa";
+  app.matches = {"talossa"};
+  app.analysis.kind = AnalysisKind::Case;
+  app.analysis.word = "Talossa";
+  app.analysis.folded = "talossa";
+  app.shown_headword = "talossa";
+  app.shown_entry = entry("noun", {"inessive singular of talo"});
+  app.expansions = {{}};
+  app.links = {{GlossLink{"talo", 21, 25}}};
+  ViewState view;
+  const Buffer got = draw(app, view, Rect{0, 0, 32, 7});
+  Buffer expected = buffer_from_lines({
+      "┌ entry (long title) ──────────┐",
+      "│talossa (as typed: Talossa)   │",
+      "│talossa                       │",
+      "│                              │",
+      "│(noun)                        │",
+      "│- inessive singular of talo   │",
+      "└──────────────────────────────┘",
+  });
+  style_run(expected, 1, 1, 27, kGray);
+  style_run(expected, 1, 2, 7, kCyanBold);
+  style_run(expected, 1, 4, 6, kYellow);
+  style_run(expected, 24, 5, 4, kUnderline);
+  EXPECT_EQ(got, expected);
+  // The links still match their lines below the note.
+  EXPECT_EQ(entry_link_at(view, 0, 25, 5), "talo");
+
+  // Without an entry for the selection, the note stands above the hint.
+  app.shown_entry.reset();
+  app.revision++;
+  const Buffer hint = draw(app, view, Rect{0, 0, 32, 4});
+  Buffer expected_hint = buffer_from_lines({
+      "┌ entry (long title) ──────────┐",
+      "│talossa (as typed: Talossa)   │",
+      "│(no entry)                    │",
+      "└──────────────────────────────┘",
+  });
+  style_run(expected_hint, 1, 1, 27, kGray);
+  style_run(expected_hint, 1, 2, 10, kGray);
+  EXPECT_EQ(hint, expected_hint);
+}
+
+TEST(AnalysisView, NoAnalysisLeavesTheHint) {
+  App app;
+  app.query = "xyz";
+  app.no_results = true;
+  ViewState view;
+  const Buffer got = draw(app, view, Rect{0, 0, 20, 3});
+  Buffer expected = buffer_from_lines({
+      "┌ entry ───────────┐",
+      "│(no matches)      │",
+      "└──────────────────┘",
+  });
+  style_run(expected, 1, 1, 12, kGray);
+  EXPECT_EQ(got, expected);
+}
+
+}  // namespace
+}  // namespace kvm

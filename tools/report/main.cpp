@@ -1,0 +1,218 @@
+// kvm-report: for a list of words (or the most frequent words of texts),
+// prints the entry the program's entry pane shows first for each, judged
+// against the Voikko morphology: the word's base, the word itself as a
+// form-of entry, another headword, or nothing.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "core/morphology.h"
+#include "search/search.h"
+#include "tools/lexicon/voikko.h"
+#include "tools/report/verdict.h"
+#include "util/utf8.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: kvm-report [--data DIR] [--top N] (--words FILE | --text FILE...)\n"
+    "  --data DIR    the four data files (default: data)\n"
+    "  --words FILE  one word a line\n"
+    "  --text FILE   texts (HTML when the name ends in .html, the translations\n"
+    "                of a gettext catalogue when in .mo) whose most\n"
+    "                frequent Voikko-known words are reported (repeatable;\n"
+    "                a directory stands for the .html, .txt and .mo files below it)\n"
+    "  --top N       how many of the most frequent words (default 300)\n"
+    "  --quiet       only the summary\n"
+    "  --startup     print the size of the record area and the time both\n"
+    "                loaders take (median of 9 runs), and nothing else\n";
+
+std::string read_file(const std::filesystem::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+kvm::Bytes bytes_of(const std::string& s) {
+  return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
+}
+
+// The bases Voikko gives a word, without clitic or possessive readings.
+std::vector<std::string> bases_of(kvm::tools::Analyser& voikko, const std::string& word) {
+  std::vector<std::string> out;
+  for (const kvm::tools::Analysis& a : voikko.analyse(word)) {
+    if (a.clitic) continue;
+    if (!a.baseform.empty()) out.push_back(a.baseform);
+    if (!a.participle_of.empty()) out.push_back(a.participle_of);
+  }
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::filesystem::path data = "data";
+  std::string words_path;
+  std::vector<std::filesystem::path> texts;
+  size_t top = 300;
+  bool quiet = false, startup = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    bool has_value = i + 1 < argc;
+    if (arg == "--data" && has_value) data = argv[++i];
+    else if (arg == "--words" && has_value) words_path = argv[++i];
+    else if (arg == "--text" && has_value) texts.emplace_back(argv[++i]);
+    else if (arg == "--top" && has_value) top = std::strtoul(argv[++i], nullptr, 10);
+    else if (arg == "--quiet") quiet = true;
+    else if (arg == "--startup") startup = true;
+    else {
+      std::fputs(kUsage, stderr);
+      return 2;
+    }
+  }
+  if (!startup && words_path.empty() == texts.empty()) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+
+  const std::string gfst = read_file(data / "glosses.fst"), gbin = read_file(data / "glosses.bin"),
+                    ifst = read_file(data / "inflections.fst"),
+                    imul = read_file(data / "inflections-multi.bin");
+  if (startup) {
+    std::vector<double> ms;
+    size_t records = 0;
+    for (int run = 0; run < 9; ++run) {
+      auto t0 = std::chrono::steady_clock::now();
+      auto g = kvm::load_gloss_store(bytes_of(gfst), bytes_of(gbin));
+      if (!g) {
+        std::fputs(kvm::format_report(g.error()).c_str(), stderr);
+        return 1;
+      }
+      auto f = kvm::load_inflection_index(bytes_of(ifst), bytes_of(imul), *g);
+      if (!f) {
+        std::fputs(kvm::format_report(f.error()).c_str(), stderr);
+        return 1;
+      }
+      ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                       .count());
+      records = g->records.size();
+    }
+    std::sort(ms.begin(), ms.end());
+    std::printf("record area: %zu bytes\nstart-up (both loaders): %.0f ms\n", records, ms[4]);
+    return 0;
+  }
+  auto store = kvm::load_gloss_store(bytes_of(gfst), bytes_of(gbin));
+  if (!store) {
+    std::fputs(kvm::format_report(store.error()).c_str(), stderr);
+    return 1;
+  }
+  kvm::Lexicon lexicon{std::move(*store), {}};
+  auto index = kvm::load_inflection_index(bytes_of(ifst), bytes_of(imul), lexicon.glosses);
+  if (!index) {
+    std::fputs(kvm::format_report(index.error()).c_str(), stderr);
+    return 1;
+  }
+  lexicon.inflections = std::move(*index);
+
+  auto voikko = kvm::tools::VoikkoAnalyser::open();
+  if (!voikko) {
+    std::fputs(kvm::format_report(voikko.error()).c_str(), stderr);
+    return 1;
+  }
+
+  std::vector<std::string> words;
+  std::vector<size_t> occurrences;  // of each word in the texts; empty for a word list
+  if (!words_path.empty()) {
+    std::istringstream in(read_file(words_path));
+    for (std::string w; std::getline(in, w);)
+      if (!w.empty() && kvm::is_utf8(w)) words.push_back(w);
+  } else {
+    std::vector<std::filesystem::path> files;
+    for (const auto& t : texts) {
+      if (std::filesystem::is_directory(t)) {
+        for (const auto& e : std::filesystem::recursive_directory_iterator(t))
+          if (e.is_regular_file() && (e.path().extension() == ".html" ||
+                                      e.path().extension() == ".txt" ||
+                                      e.path().extension() == ".mo"))
+            files.push_back(e.path());
+      } else {
+        files.push_back(t);
+      }
+    }
+    std::sort(files.begin(), files.end());
+    std::map<std::string, size_t> counts;
+    for (const auto& f : files) {
+      std::string text = read_file(f);
+      if (f.extension() == ".mo") text = kvm::tools::mo_translations(text);
+      for (std::string& w : kvm::tools::word_tokens(text, f.extension() == ".html"))
+        ++counts[std::move(w)];
+    }
+    std::vector<std::pair<size_t, std::string>> known;
+    size_t tokens = 0;
+    for (const auto& [w, n] : counts) {
+      // A lone letter is a variable or a list mark in these texts, not a word.
+      if (kvm::char_count(w) < 2 || (*voikko)->analyse(w).empty()) continue;
+      known.push_back({n, w});
+      tokens += n;
+    }
+    std::stable_sort(known.begin(), known.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::printf("# %zu files, %zu Voikko-known tokens, %zu distinct words\n", files.size(),
+                tokens, known.size());
+    for (size_t i = 0; i < known.size() && i < top; ++i) {
+      words.push_back(known[i].second);
+      occurrences.push_back(known[i].first);
+    }
+  }
+
+  std::map<kvm::tools::Verdict, size_t> tally, token_tally;
+  size_t tokens_reported = 0;
+  for (size_t i = 0; i < words.size(); ++i) {
+    const std::string& w = words[i];
+    kvm::App app = kvm::make_app(lexicon, kvm::LayoutConfig{});
+    app.query = w;
+    kvm::run_query(app);
+    std::vector<std::string> bases = bases_of(**voikko, w);
+    kvm::tools::Verdict v = kvm::tools::judge(w, bases, app.shown_headword, app.shown_entry);
+    ++tally[v];
+    if (!occurrences.empty()) {
+      token_tally[v] += occurrences[i];
+      tokens_reported += occurrences[i];
+    }
+    if (quiet) continue;
+    std::string first;
+    if (app.shown_entry && !app.shown_entry->groups.empty() &&
+        !app.shown_entry->groups[0].glosses.empty())
+      first = app.shown_entry->groups[0].pos + ": " + app.shown_entry->groups[0].glosses[0];
+    if (first.size() > 100) first = first.substr(0, kvm::byte_offset_of_chars(first, 100));
+    std::printf("%s\t%s\t%s\t%s\n", w.c_str(), app.shown_headword.value_or("-").c_str(),
+                std::string(kvm::tools::verdict_name(v)).c_str(), first.c_str());
+  }
+  size_t right = tally[kvm::tools::Verdict::Base] + tally[kvm::tools::Verdict::FormOf];
+  std::printf("# %zu words: %zu show the word or its base first (%zu base, %zu form-of), "
+              "%zu another headword, %zu nothing\n",
+              words.size(), right, tally[kvm::tools::Verdict::Base],
+              tally[kvm::tools::Verdict::FormOf], tally[kvm::tools::Verdict::Other],
+              tally[kvm::tools::Verdict::Nothing]);
+  if (tokens_reported > 0) {
+    size_t right_tokens =
+        token_tally[kvm::tools::Verdict::Base] + token_tally[kvm::tools::Verdict::FormOf];
+    std::printf("# their %zu occurrences: %.1f%% show the word or its base first, %.1f%% "
+                "another headword, %.1f%% nothing\n",
+                tokens_reported, 100.0 * right_tokens / tokens_reported,
+                100.0 * token_tally[kvm::tools::Verdict::Other] / tokens_reported,
+                100.0 * token_tally[kvm::tools::Verdict::Nothing] / tokens_reported);
+  }
+  return 0;
+}
