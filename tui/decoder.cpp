@@ -173,7 +173,7 @@ Csi parse_csi(std::string_view t) {
   bool digits = false;
   for (char c : params) {
     if (c >= '0' && c <= '9') {
-      if (csi.count == kMaxParams) {
+      if (csi.count >= kMaxParams) {
         csi.bad_params = true;
         return csi;
       }

@@ -228,6 +228,7 @@ TEST(DecoderTest, HostileSequencesNeitherCrashNorBecomeText) {
       {"empty parameters", "\x1b[;u", {key(K::Other)}},
       {"empty tilde", "\x1b[;~", {key(K::Other)}},
       {"seventeen parameters", "\x1b[1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1A", {key(K::Other)}},
+      {"empty parameters past the table", "\x1b[4;17;;;;;;;;;;;;;;;;2[", {key(K::Other)}},
       {"modifyOtherKeys without its code", "\x1b[27;5~", {key(K::Other)}},
       {"tilde key unknown to libtermkey", "\x1b[9~", {key(K::Other)}},
       {"codepoint past unicode", "\x1b[1114112u", {key(K::Other)}},
