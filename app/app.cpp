@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/english.h"
 #include "core/legal.h"
 #include "util/utf8.h"
 
@@ -23,14 +24,6 @@ uint16_t add_saturating(uint16_t value, int32_t delta) {
 
 bool is_scalar_value(char32_t c) {
   return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
-}
-
-// Appends `text` (valid UTF-8) to the query, as far as kMaxQueryChars
-// allows; a character that would cross the bound is dropped with all after it.
-void append_to_query(App& app, std::string_view text) {
-  const size_t have = char_count(app.query);
-  if (have >= kMaxQueryChars) return;
-  app.query.append(text.substr(0, byte_offset_of_chars(text, kMaxQueryChars - have)));
 }
 
 // Typing and Backspace leave the full-screen view before editing the query.
@@ -127,10 +120,20 @@ void apply_in_legal_viewer(App& app, const Action& a) {
 
 }  // namespace
 
+void append_to_query(App& app, std::string_view text) {
+  const size_t have = char_count(app.query);
+  if (have >= kMaxQueryChars) return;
+  app.query.append(text.substr(0, byte_offset_of_chars(text, kMaxQueryChars - have)));
+}
+
 void apply(App& app, const Action& a) {
   ++app.revision;  // unsigned: wraps at 2^64
   if (app.legal_document) {
     apply_in_legal_viewer(app, a);
+    return;
+  }
+  if (app.english.active) {
+    apply_in_english_mode(app, a);
     return;
   }
   std::visit(
@@ -196,6 +199,7 @@ void apply(App& app, const Action& a) {
             app.legal_document = 0;
           },
           [](const action::Escape&) {},
+          [&](const action::ToggleEnglish&) { set_english_mode(app, true); },
       },
       a);
 }

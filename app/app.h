@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -14,7 +15,9 @@
 #include "core/expand.h"
 #include "core/layout.h"
 #include "core/morphology.h"
+#include "index/english_index.h"
 #include "search/analyse.h"
+#include "search/english.h"
 #include "search/search.h"
 #include "tui/rect.h"
 #include "tui/style.h"
@@ -59,6 +62,10 @@ struct App {
   std::optional<uint8_t> legal_document;  // 0..3; absent: viewer closed
   uint16_t legal_scroll = 0;
   LayoutConfig layout;
+  // English mode (ctrl+e): the English index, loaded beside the lexicon and
+  // outliving the App (null: no English mode), and what the mode shows.
+  const EnglishIndex* english_index = nullptr;
+  EnglishState english;
 };
 
 // The initial App over a loaded lexicon and layout.
@@ -123,6 +130,10 @@ struct Legal {
 struct Escape {
   bool operator==(const Escape&) const = default;
 };
+// ctrl+e: English mode on or off (app/english.h).
+struct ToggleEnglish {
+  bool operator==(const ToggleEnglish&) const = default;
+};
 // Several characters typed or pasted at once: one edit of the query, one
 // search. The text holds no control characters (see handle_paste).
 struct InsertText {
@@ -131,18 +142,27 @@ struct InsertText {
 };
 }  // namespace action
 
-// The 13 user commands, in their fixed order, and the one edit that a paste
-// or a burst of typing makes.
+// The user commands, in their fixed order: the 13 of the Finnish search,
+// then the switch to the English search, and the one edit that a paste or
+// a burst of typing makes. In English mode the list actions (Move, Tab,
+// Focus, SelectMatch, SelectInflection, Enter) act on its two lists, the
+// English keys in place of the matches and the Finnish headwords in place
+// of the inflections.
 using Action =
     std::variant<action::InsertChar, action::Backspace, action::Move,
                  action::Scroll, action::Enter, action::Tab, action::Focus,
                  action::ToggleFullscreen, action::SelectMatch,
                  action::SelectInflection, action::Search, action::Legal,
-                 action::Escape, action::InsertText>;
+                 action::Escape, action::ToggleEnglish, action::InsertText>;
 
 // The longest query, in characters: far beyond any headword, and small
 // enough that no search over it can be slow. Characters past it are dropped.
 inline constexpr size_t kMaxQueryChars = 256;
+
+// Appends `text` (valid UTF-8) to the query, as far as kMaxQueryChars
+// allows; a character that would cross the bound is dropped with all after
+// it. Typing and pasting in either mode go through here.
+void append_to_query(App& app, std::string_view text);
 
 struct EntryCacheKey {
   uint64_t revision = 0;

@@ -25,15 +25,16 @@ constexpr std::string_view kProgram = "kvorrimelatuna";
 
 constexpr std::string_view kUsage =
     "Usage: kvorrimelatuna\n"
-    "       kvorrimelatuna [--json] [--] WORD...\n"
-    "       kvorrimelatuna [--json] -\n"
+    "       kvorrimelatuna [--english] [--json] [--] WORD...\n"
+    "       kvorrimelatuna [--english] [--json] -\n"
     "       kvorrimelatuna --help | --version\n";
 
 constexpr std::string_view kAbout =
     "A Finnish-English dictionary for the terminal. Without arguments it runs\n"
     "full screen. Given words, it prints for each the entry the full-screen\n"
     "program would show first for it, and exits; with '-' the words are the\n"
-    "lines of standard input.\n";
+    "lines of standard input. With --english the words are English, and it\n"
+    "prints the Finnish headwords that English mode (ctrl+e) lists for each.\n";
 
 constexpr std::string_view kKeys =
     "Keys of the full-screen program:\n"
@@ -43,6 +44,8 @@ constexpr std::string_view kKeys =
     "  Tab                  switch between matches and inflections\n"
     "  Enter                matches: keep the entry, start a new word;\n"
     "                       inflections: search for the row's base word\n"
+    "  ctrl+e               English mode: type English, get Finnish headwords\n"
+    "                       (Enter on one looks it up in Finnish); and back\n"
     "  ctrl+f               entry pane full screen and back\n"
     "  ctrl+l               licence, privacy, sources and verification documents\n"
     "  Esc, ctrl+c          quit (close the documents when they are open)\n"
@@ -96,10 +99,37 @@ TextStyle stdout_style() {
 }  // namespace
 
 int run_look_ups(const Lexicon& lexicon, const CommandLine& cl, std::istream& in,
-                 std::ostream& out, std::ostream& err, const TextStyle& style) {
+                 std::ostream& out, std::ostream& err, const TextStyle& style,
+                 const EnglishIndex* english) {
+  if (cl.english && !english) {
+    err << kProgram << ": no English index\n";
+    return kExitTrouble;
+  }
   bool all_found = true;
   bool text_written = false;
+  auto one_english = [&](std::string_view word) {
+    EnglishLookUp result;
+    if (!is_utf8(word)) {
+      err << kProgram << ": '" << printable(word) << "' is not valid UTF-8\n";
+      result.query = std::string(word);
+      all_found = false;
+    } else {
+      result = look_up_english(lexicon, *english, word);
+      if (!result.found()) {
+        err << kProgram << ": no English word begins with '" << printable(word) << "'\n";
+        all_found = false;
+      }
+    }
+    if (cl.json) {
+      out << english_look_up_json(result);
+    } else if (result.found()) {
+      if (text_written) out << '\n';
+      out << english_look_up_text(result, style);
+      text_written = true;
+    }
+  };
   auto one = [&](std::string_view word) {
+    if (cl.english) return one_english(word);
     LookUp result;
     if (!is_utf8(word)) {
       err << kProgram << ": '" << printable(word) << "' is not valid UTF-8\n";
@@ -176,7 +206,17 @@ int command_line_main(const DataFiles& files, std::span<const std::string_view> 
     std::cout << version_text(*lexicon) << std::flush;
     return std::cout ? kExitFound : kExitTrouble;
   }
-  return run_look_ups(*lexicon, cl, std::cin, std::cout, std::cerr, stdout_style());
+  std::optional<EnglishIndex> english;
+  if (cl.english) {
+    Result<EnglishIndex> opened = load_english_index(files);
+    if (!opened.ok()) {
+      std::cerr << format_report(opened.error()) << std::flush;
+      return kExitTrouble;
+    }
+    english = *opened;
+  }
+  return run_look_ups(*lexicon, cl, std::cin, std::cout, std::cerr, stdout_style(),
+                      english ? &*english : nullptr);
 }
 
 }  // namespace kvm

@@ -13,6 +13,7 @@
 #include "app/command_line.h"
 #include "core/morphology.h"
 #include "data/embedded.h"
+#include "search/english.h"
 #include "search/lookup.h"
 #include "tui/style.h"
 
@@ -54,6 +55,18 @@ std::string_view analysis_kind_name(AnalysisKind kind);
 // not UTF-8 appear as U+FFFD.
 std::string look_up_json(const LookUp& look_up);
 
+// The Finnish headwords of an English look-up as English mode lists them:
+// the key the word selects, an empty line, then one line per headword, best
+// first, with its first gloss ("rautatieasema  railway station"; on a
+// terminal the gloss wraps behind the headword). A look-up without a key
+// gives no text.
+std::string english_look_up_text(const EnglishLookUp& look_up, const TextStyle& style);
+
+// One JSON object on one line, ending in a newline, with the fields "query",
+// "key" (null when no key begins with the query) and "headwords" (objects
+// with "headword" and "gloss", best first).
+std::string english_look_up_json(const EnglishLookUp& look_up);
+
 // Styled lines as text: each span's text, with SGR sequences around it when
 // `colour` is set; each line ends in a newline.
 std::string styled_text(std::span<const tui::Line> lines, bool colour);
@@ -66,9 +79,11 @@ std::string printable(std::string_view text);
 // word a line, a carriage return before the line feed dropped), writing to
 // `out` and the notes to `err`. Output is flushed after every word read
 // from `in`, so that a program talking through a pipe gets each answer at
-// once. Returns the exit status.
+// once. With cl.english the words are looked up in `english` (a run without
+// it is a failure). Returns the exit status.
 int run_look_ups(const Lexicon& lexicon, const CommandLine& cl, std::istream& in,
-                 std::ostream& out, std::ostream& err, const TextStyle& style);
+                 std::ostream& out, std::ostream& err, const TextStyle& style,
+                 const EnglishIndex* english = nullptr);
 
 // The whole of command-line use for the arguments after the program name
 // (at least one): parse, load the lexicon when needed, run, and return the

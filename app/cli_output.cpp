@@ -161,6 +161,33 @@ std::string look_up_json(const LookUp& look_up) {
   return out.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
+std::string english_look_up_text(const EnglishLookUp& look_up, const TextStyle& style) {
+  if (!look_up.found()) return {};
+  std::vector<tui::Line> lines;
+  lines.push_back(tui::Line{{tui::Span{*look_up.key, entry_style::kHeadword}}});
+  lines.emplace_back();
+  for (const EnglishRow& row : look_up.rows) {
+    // The row of the pane, with the gloss wrapped behind the headword.
+    const std::string prefix = std::string(row.headword) + (row.gloss.empty() ? "" : "  ");
+    EntryView wrapped = wrap_words(prefix, row.gloss, {}, entry_style::kHint, style.width);
+    if (!wrapped.lines.empty() && !wrapped.lines.front().spans.empty())
+      wrapped.lines.front().spans.front().style = tui::Style{};
+    for (tui::Line& line : wrapped.lines) lines.push_back(std::move(line));
+  }
+  return styled_text(lines, style.colour);
+}
+
+std::string english_look_up_json(const EnglishLookUp& look_up) {
+  Json out;
+  out["query"] = look_up.query;
+  out["key"] = look_up.key ? Json(*look_up.key) : Json(nullptr);
+  Json headwords = Json::array();
+  for (const EnglishRow& row : look_up.rows)
+    headwords.push_back(Json{{"headword", row.headword}, {"gloss", row.gloss}});
+  out["headwords"] = std::move(headwords);
+  return out.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
 std::string printable(std::string_view text) {
   std::string out;
   while (!text.empty()) {

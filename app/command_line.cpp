@@ -7,7 +7,7 @@ namespace kvm {
 
 namespace {
 
-constexpr std::array<OptionSpec, 3> kOptions = {{
+constexpr std::array<OptionSpec, 4> kOptions = {{
     {"help", 'h', "", "show this help and exit",
      [](CommandLine& c, std::string_view) { c.mode = RunMode::Help; }},
     {"version", 'V', "", "show the version and the size of the lexicon and exit",
@@ -16,6 +16,8 @@ constexpr std::array<OptionSpec, 3> kOptions = {{
      }},
     {"json", 0, "", "print one JSON object per word, each on its own line",
      [](CommandLine& c, std::string_view) { c.json = true; }},
+    {"english", 'e', "", "look the words up as English: their Finnish headwords",
+     [](CommandLine& c, std::string_view) { c.english = true; }},
 }};
 
 const OptionSpec* find_long(std::span<const OptionSpec> options, std::string_view name) {

@@ -20,6 +20,7 @@ struct CommandLine {
   bool json = false;        // one JSON object per word instead of text
   bool from_stdin = false;  // the words are the lines of standard input
   std::vector<std::string> words;
+  bool english = false;     // the words are English: their Finnish headwords
   bool operator==(const CommandLine&) const = default;
 };
 

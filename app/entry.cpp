@@ -26,6 +26,12 @@ Result<Lexicon> load_lexicon(const DataFiles& files) {
   return Lexicon{std::move(glosses).value(), std::move(inflections).value()};
 }
 
+Result<EnglishIndex> load_english_index(const DataFiles& files) {
+  Result<EnglishIndex> index = open_english_index(files.english_bin);
+  if (!index.ok()) return context("parsing english.bin", std::move(index).error());
+  return index;
+}
+
 namespace {
 
 // The terminal state acquired so far, undone in reverse order. A start-up
@@ -88,6 +94,8 @@ Status enter_screen(ScreenState& screen) {
 Status run_program(const DataFiles& files) {
   Result<Lexicon> lexicon = load_lexicon(files);
   if (!lexicon.ok()) return std::move(lexicon).error();
+  Result<EnglishIndex> english = load_english_index(files);
+  if (!english.ok()) return std::move(english).error();
 
   // The handlers restore the terminal should the process be ended by a
   // signal while the interface runs.
@@ -110,6 +118,7 @@ Status run_program(const DataFiles& files) {
     }
     {
       App app = make_app(*lexicon, load_layout());
+      app.english_index = &*english;
       ViewState view;
       outcome = run_main_loop(*terminal, *input, app, view);
 

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/english_view.h"
 #include "core/layout.h"
 #include "core/legal.h"
 #include "tui/block.h"
@@ -80,8 +81,10 @@ void compose_frame(tui::Frame& frame, App& app, ViewState& view) {
   }
 
   const SearchBoxTitles titles =
-      app.lexicon ? search_box_titles(app.lexicon->headword_count(), app.lexicon->form_count())
-                  : search_box_titles(0, 0);
+      app.english.active
+          ? english_search_box_titles(app.english_index ? app.english_index->key_count() : 0)
+      : app.lexicon ? search_box_titles(app.lexicon->headword_count(), app.lexicon->form_count())
+                    : search_box_titles(0, 0);
 
   if (app.entry_fullscreen) {
     const FullscreenSplit split = split_fullscreen(area);
@@ -90,10 +93,19 @@ void compose_frame(tui::Frame& frame, App& app, ViewState& view) {
     return;
   }
 
-  const bool has_inflections = app.lexicon && app.lexicon->has_inflections();
+  // English mode always has its two lists.
+  const bool has_inflections =
+      app.english.active || (app.lexicon && app.lexicon->has_inflections());
   const ColumnSplit columns = split_columns(app.layout, area);
   const LeftColumnSplit left = split_left_column(app.layout, columns.left, has_inflections);
   draw_search_box(frame, app, left.search, titles);
+  if (app.english.active) {
+    draw_english_lists(frame, app, left.matches, left.inflections.value_or(tui::Rect{}));
+    view.matches_area = left.matches;
+    view.inflections_area = left.inflections;
+    draw_entry_pane(frame, app, view, columns.entry, kEntryTitles);
+    return;
+  }
   draw_matches(frame, app, left.matches);
   view.matches_area = left.matches;
   draw_entry_pane(frame, app, view, columns.entry, kEntryTitles);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/english.h"
 #include "core/layout.h"
 #include "core/view.h"
 
@@ -9,6 +10,7 @@ namespace kvm {
 
 std::optional<Action> click_action(const ViewState& view, const App& app,
                                    uint16_t column, uint16_t row) {
+  if (app.english.active) return english_click_action(view, app, column, row);
   if (auto i = list_row_at(view.matches_area, column, row, app.matches.size(),
                            app.selected_match))
     return Action{action::SelectMatch{static_cast<uint32_t>(*i)}};
@@ -38,12 +40,17 @@ bool borders_hidden(const App& app) {
   return app.entry_fullscreen || app.legal_document.has_value();
 }
 
+// English mode always shows both list panes.
+bool has_lists_border(const App& app) {
+  return app.english.active || app.lexicon->has_inflections();
+}
+
 bool left_press(App& app, ViewState& view, const tui::MouseEvent& e) {
   if (borders_hidden(app)) {
     view.drag.reset();
   } else {
-    view.drag = begin_drag(app.layout, view.screen_area,
-                           app.lexicon->has_inflections(), e.column, e.row);
+    view.drag = begin_drag(app.layout, view.screen_area, has_lists_border(app), e.column,
+                           e.row);
   }
   if (view.drag) return false;  // a press on a border is not a click
   if (auto a = click_action(view, app, e.column, e.row)) kvm::apply(app, *a);
@@ -64,8 +71,7 @@ bool left_drag(App& app, ViewState& view, const tui::MouseEvent& e) {
     return false;
   }
   if (!view.drag) return false;
-  drag_to(app.layout, view.screen_area, app.lexicon->has_inflections(),
-          *view.drag, e.column, e.row);
+  drag_to(app.layout, view.screen_area, has_lists_border(app), *view.drag, e.column, e.row);
   return true;
 }
 

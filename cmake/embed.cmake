@@ -1,6 +1,6 @@
 # kvm_add_program(NAME DATA_DIR [DEPENDS files...])
 #
-# Builds the executable NAME with the four data files of DATA_DIR compiled in
+# Builds the executable NAME with the five data files of DATA_DIR compiled in
 # as read-only byte ranges (an assembler .incbin, so embedding takes no time
 # and the bytes are used in place). DEPENDS names build-time outputs that
 # produce the files, for variants built on generated fixture data.
@@ -12,7 +12,7 @@ function(kvm_add_program name data_dir)
   set(asm "${CMAKE_CURRENT_BINARY_DIR}/${name}_data.S")
   configure_file("${KVM_EMBED_TEMPLATE}" "${asm}" @ONLY)
   set(files)
-  foreach(f glosses.fst glosses.bin inflections.fst inflections-multi.bin)
+  foreach(f glosses.fst glosses.bin inflections.fst inflections-multi.bin english.bin)
     list(APPEND files "${KVM_EMBED_DIR}/${f}")
   endforeach()
   set_source_files_properties("${asm}" PROPERTIES OBJECT_DEPENDS "${files}")

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -89,6 +90,13 @@ struct DecodedRecord {
 // "truncated meaning bytes", "bad utf8 in meaning" (caused by the UTF-8 error).
 Result<DecodedRecord> decode_entry(Bytes bytes,
                                    std::span<const std::string> pos_names);
+
+// The first gloss of the record that `bytes` starts with, as a view into
+// `bytes`, for lists that show one gloss per headword without decoding
+// whole entries: the record is checked as decode_entry checks it (with
+// `pos_count` part-of-speech names) and is absent when decode_entry would
+// fail; empty when the record holds no gloss.
+std::optional<std::string_view> first_gloss_view(Bytes bytes, size_t pos_count);
 
 struct MultiHeader {
   std::vector<uint32_t> offsets;  // entry i starts at offsets[i] in body

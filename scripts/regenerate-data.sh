@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Regenerates the embedded lexicon in data/ (glosses.fst, glosses.bin,
-# inflections.fst, inflections-multi.bin) and its record data/SOURCES.txt
-# from Debian's WikDict dictionaries (dict-freedict-fin-eng, -eng-fin), the
-# Voikko morphology and the cspell Finnish word list from npm. Installs what
-# it needs. The same inputs give byte-identical files on any number of
+# inflections.fst, inflections-multi.bin, english.bin) and its record
+# data/SOURCES.txt from Debian's WikDict dictionaries (dict-freedict-fin-eng,
+# -eng-fin), the Voikko morphology and the cspell Finnish word list from npm.
+# Installs what it needs. The same inputs give byte-identical files on any number of
 # threads.
 #
 #   scripts/regenerate-data.sh [--threads N] [--wiktextract FILE.jsonl]...
@@ -71,7 +71,7 @@ build/tools/lexicon/kvm-lexicon --threads "$threads" \
   --eng-fin "$dictd/freedict-eng-fin.index" "$dictd/freedict-eng-fin.dict.dz" \
   --word-list "$work/fi-words.txt" \
   ${extra[@]+"${extra[@]}"} \
-  --report "$work/report.txt" data
+  --report "$work/report.txt" --english-time "$work/english-seconds.txt" data
 
 build_seconds=$(( $(date +%s) - begin ))
 build/tools/report/kvm-report --startup --data data > "$work/startup.txt"
@@ -82,8 +82,8 @@ size() { stat -c %s "data/$1"; }
 
 cat > data/SOURCES.txt <<EOF
 Sources of the embedded lexicon: data/glosses.fst, data/glosses.bin,
-data/inflections.fst and data/inflections-multi.bin, made by
-scripts/regenerate-data.sh.
+data/inflections.fst, data/inflections-multi.bin and data/english.bin, made
+by scripts/regenerate-data.sh.
 
 Headwords and glosses
   dict-freedict-fin-eng $(version dict-freedict-fin-eng) (Debian): FreeDict+WikDict
@@ -127,6 +127,18 @@ Inflected forms
   with cspell-trie $cspell_trie_version (npm; MIT), and from ending rules
   learnt from that list's analysed words and applied to every headword.
 
+English index (english.bin)
+  The English search: lower-case English keys, each with up to 100 Finnish
+  headwords, ranked. The keys are the English headwords of the
+  English-Finnish dictionary and the heads of the Finnish-English glosses:
+  each translation of a gloss up to its parenthesised sense ("railway
+  station" of "railway station (...)"), and every content word of a head of
+  several words ("station" finds "rautatieasema"). Form-of senses and the
+  glosses made by inverting the English-Finnish side give no keys of their
+  own. A key lists first the headwords it is a whole head of, then those it
+  is a word of; within each, Finnish-English senses before English-Finnish
+  ones, then shorter headwords, then byte order.
+
 Counts
 $(sed 's/^/  /' "$work/report.txt")
 
@@ -135,7 +147,9 @@ Files (bytes)
   glosses.bin            $(size glosses.bin)
   inflections.fst        $(size inflections.fst)
   inflections-multi.bin  $(size inflections-multi.bin)
+  english.bin            $(size english.bin)
 $(sed 's/^/  /' "$work/startup.txt")
+  english index build: $(cat "$work/english-seconds.txt") s
   build: ${build_seconds} s on $threads threads
 EOF
 echo "== data/ regenerated; see data/SOURCES.txt" >&2

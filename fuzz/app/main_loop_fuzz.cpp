@@ -1,7 +1,7 @@
 // The whole program's main loop on a scripted terminal, bytes in and frames
 // out: the input is a little program that sends bytes (through the real
 // input decoder), lets time pass, resizes the terminal or continues the
-// stopped program, over the fixture lexicon. Whatever arrives, the loop
+// stopped program, over the fixture lexicon and its English index. Whatever arrives, the loop
 // keeps drawing and the App keeps its invariants. The layout file is never
 // written: the release that would end a border drag is held back.
 #include <cstdint>
@@ -129,6 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kvm::fuzz::FuzzInput in(data, size);
   kvm::tui::testing::FakeOutput out(kvm::tui::Size{80, 24});
   kvm::App app = kvm::make_app(kvm::fuzz::fixture_lexicon(), kvm::LayoutConfig{});
+  app.english_index = &kvm::fuzz::fixture_english_index();
   kvm::ViewState view;
   FuzzTerminal events(in, out, app, view);
   auto terminal = kvm::tui::Terminal::create(out);

@@ -260,6 +260,7 @@ void write_all(const fs::path& root) {
     c.add("paste", LoopProgram{}.push("\x1b[200~ta\r\nlo\x1b[201~").push("\x1b[200~kuu").wait(1200).push("s").bytes);
     c.add("resize", LoopProgram{}.push("talo").resize(40, 10).resize(200, 60).resize(0, 0).resize(5, 3).push("a").bytes);
     c.add("suspend", LoopProgram{}.push("talo\x1a").resume().push("x").wait(300, true).bytes);
+    c.add("english", LoopProgram{}.push("\x05station").push("\x1b[B\t\r").push("\x05").bytes);
     c.add("esc-quit", LoopProgram{}.push("ta").wait(100).push("\x1b").wait(100).bytes);
   }
 }

@@ -23,7 +23,8 @@ std::vector<uint8_t> read_file(const std::string& name) {
 
 const FixtureFiles& fixture_files() {
   static const FixtureFiles files{read_file("glosses.fst"), read_file("glosses.bin"),
-                                  read_file("inflections.fst"), read_file("inflections-multi.bin")};
+                                  read_file("inflections.fst"), read_file("inflections-multi.bin"),
+                                  read_file("english.bin")};
   return files;
 }
 
@@ -37,6 +38,15 @@ const Lexicon& fixture_lexicon() {
     return Lexicon{std::move(*glosses), std::move(*inflections)};
   }();
   return lexicon;
+}
+
+const EnglishIndex& fixture_english_index() {
+  static const EnglishIndex index = [] {
+    auto opened = open_english_index(fixture_files().english_bin);
+    if (!opened) std::abort();
+    return *opened;
+  }();
+  return index;
 }
 
 }  // namespace kvm::fuzz

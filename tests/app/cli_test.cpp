@@ -285,6 +285,45 @@ TEST(CommandLineDocsTest, EveryOptionIsDocumentedInTheManualPage) {
   }
 }
 
+TEST(EnglishLookUpTextTest, TheKeyThenTheFinnishHeadwordsWithTheirFirstGloss) {
+  auto text = [](std::string_view word, TextStyle style = {}) {
+    return english_look_up_text(
+        look_up_english(fixture_lexicon(), testing::fixture_english_index(), word), style);
+  };
+  EXPECT_EQ(text("station"),
+            "station\n\nasema  location, station\nasemapaikka  station (assigned post)\n"
+            "farmari  station wagon, estate car\nrautatieasema  railway station\n");
+  EXPECT_EQ(text("homest"), "homestead\n\ntalo  building\n");
+  EXPECT_EQ(text("xyzq"), "");
+  // On a terminal: the key as a headword, the glosses dark gray and wrapped
+  // behind their headword.
+  EXPECT_EQ(text("station w", TextStyle{true, 20}),
+            "\x1b[0;36;1mstation wagon\x1b[0m\n"
+            "\n"
+            "farmari  \x1b[0;90mstation\x1b[0m\n"
+            "\x1b[0;90m         wagon,\x1b[0m\n"
+            "\x1b[0;90m         estate car\x1b[0m\n");
+}
+
+TEST(EnglishLookUpJsonTest, QueryKeyAndHeadwordsWithGlosses) {
+  auto json = [](std::string_view word) {
+    return english_look_up_json(
+        look_up_english(fixture_lexicon(), testing::fixture_english_index(), word));
+  };
+  EXPECT_EQ(json("station w"),
+            R"j({"query":"station w","key":"station wagon",)j"
+            R"j("headwords":[{"headword":"farmari","gloss":"station wagon, estate car"}]})j"
+            "\n");
+  EXPECT_EQ(json("xyzq"), R"j({"query":"xyzq","key":null,"headwords":[]})j" "\n");
+  std::set<std::string> keys;
+  collect_keys(nlohmann::json::parse(json("station")), keys);
+  EXPECT_EQ(keys, (std::set<std::string>{"query", "key", "headwords", "headword", "gloss"}));
+  const std::string section = man_section("JSON OUTPUT");
+  for (const std::string& key : keys)
+    EXPECT_TRUE(std::regex_search(section, std::regex("\n\\.BR? " + key + "( |,|\n)")))
+        << key << " is not documented under JSON OUTPUT";
+}
+
 struct RunResult {
   int status;
   std::string out, err;
@@ -293,8 +332,13 @@ struct RunResult {
 RunResult run(const CommandLine& cl, const std::string& input = "") {
   std::istringstream in(input);
   std::ostringstream out, err;
-  const int status = run_look_ups(fixture_lexicon(), cl, in, out, err, TextStyle{});
+  const int status = run_look_ups(fixture_lexicon(), cl, in, out, err, TextStyle{},
+                                  &testing::fixture_english_index());
   return RunResult{status, out.str(), err.str()};
+}
+
+CommandLine english(std::vector<std::string> w, bool json = false, bool from_stdin = false) {
+  return CommandLine{RunMode::LookUp, json, from_stdin, std::move(w), true};
 }
 
 CommandLine words(std::vector<std::string> w, bool json = false) {
@@ -349,6 +393,45 @@ TEST(RunLookUpsTest, ExitStatusOutputAndNotes) {
     EXPECT_EQ(r.out, c.out) << c.name;
     EXPECT_EQ(r.err, c.err) << c.name;
   }
+}
+
+TEST(RunLookUpsTest, EnglishWordsTheirStatusesAndNotes) {
+  const std::string farm = "farm\n\ntalo  building\n";
+  const std::string wagon = "station wagon\n\nfarmari  station wagon, estate car\n";
+  struct Case {
+    const char* name;
+    CommandLine cl;
+    std::string input;
+    int status;
+    std::string out, err;
+  };
+  const Case cases[] = {
+      {"words", english({"farm", "station w"}), "", kExitFound, farm + "\n" + wagon, ""},
+      {"a word no key begins with", english({"farm", "xyzq"}), "", kExitNotFound, farm,
+       "kvorrimelatuna: no English word begins with 'xyzq'\n"},
+      {"the wrong encoding", english({"f\xe4rm"}), "", kExitNotFound, "",
+       "kvorrimelatuna: 'f\\xe4rm' is not valid UTF-8\n"},
+      {"lines of standard input", english({}, false, true), "FARM\r\n\nstation w\n", kExitFound,
+       farm + "\n" + wagon, ""},
+      {"JSON", english({"farm", "xyzq"}, true), "", kExitNotFound,
+       R"j({"query":"farm","key":"farm","headwords":[{"headword":"talo","gloss":"building"}]})j"
+       "\n"
+       R"j({"query":"xyzq","key":null,"headwords":[]})j"
+       "\n",
+       "kvorrimelatuna: no English word begins with 'xyzq'\n"},
+  };
+  for (const Case& c : cases) {
+    const RunResult r = run(c.cl, c.input);
+    EXPECT_EQ(r.status, c.status) << c.name;
+    EXPECT_EQ(r.out, c.out) << c.name;
+    EXPECT_EQ(r.err, c.err) << c.name;
+  }
+  // Without the English index there is nothing to look English up in.
+  std::istringstream in;
+  std::ostringstream out, err;
+  EXPECT_EQ(run_look_ups(fixture_lexicon(), english({"farm"}), in, out, err, TextStyle{}),
+            kExitTrouble);
+  EXPECT_EQ(err.str(), "kvorrimelatuna: no English index\n");
 }
 
 TEST(RunLookUpsTest, OutputThatCannotBeWrittenIsAFailureNotSuccess) {

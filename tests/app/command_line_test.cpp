@@ -18,7 +18,7 @@ namespace kvm {
 
 void PrintTo(const CommandLine& c, std::ostream* os) {
   *os << "mode " << static_cast<int>(c.mode) << (c.json ? " json" : "")
-      << (c.from_stdin ? " stdin" : "") << " words [";
+      << (c.from_stdin ? " stdin" : "") << (c.english ? " english" : "") << " words [";
   for (const std::string& w : c.words) *os << '"' << w << "\" ";
   *os << ']';
 }
@@ -34,6 +34,10 @@ CommandLine from_stdin(bool json = false) {
 }
 
 CommandLine mode(RunMode m) { return CommandLine{m, false, false, {}}; }
+
+CommandLine english_of(std::vector<std::string> words, bool json = false) {
+  return CommandLine{RunMode::LookUp, json, false, std::move(words), true};
+}
 
 struct Case {
   std::vector<std::string_view> args;
@@ -82,6 +86,11 @@ TEST(CommandLineTest, ArgumentListsAndWhatTheyAskFor) {
       {{"-h", "-V"}, mode(RunMode::Help)},
       {{"talo", "--version"}, mode(RunMode::Version)},
       {{"--json", "--help", "talo"}, CommandLine{RunMode::Help, true, false, {}}},
+      // English words, in every place and with the other options.
+      {{"--english", "station"}, english_of({"station"})},
+      {{"station", "house", "-e"}, english_of({"station", "house"})},
+      {{"-e", "--json", "--", "-ism"}, english_of({"-ism"}, true)},
+      {{"--english", "-"}, CommandLine{RunMode::LookUp, false, true, {}, true}},
   };
   for (const Case& c : cases) check(c, option_table());
 }
@@ -98,6 +107,8 @@ TEST(CommandLineTest, UsageErrorsSayWhatIsWrong) {
       {{"-hV"}, std::nullopt, "unknown option '-hV'" + hyphen_hint},
       {{"--json=yes", "talo"}, std::nullopt, "option '--json' takes no value"},
       {{"--help=me"}, std::nullopt, "option '--help' takes no value"},
+      {{"--english=station"}, std::nullopt, "option '--english' takes no value"},
+      {{"--english"}, std::nullopt, "no words to look up"},
       // An unknown option is an error even beside --help.
       {{"--help", "--bogus"}, std::nullopt, "unknown option '--bogus'"},
       // Arguments that ask for nothing to be done.

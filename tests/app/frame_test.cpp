@@ -10,6 +10,7 @@
 #include "core/legal.h"
 #include "search/search.h"
 #include "tests/support/lexicon.h"
+#include "tests/app/screen_lines.h"
 #include "tests/tui/buffer_assert.h"
 #include "tui/buffer.h"
 #include "tui/terminal.h"
@@ -18,6 +19,12 @@
 namespace kvm {
 namespace {
 
+using testing::above;
+using testing::beside;
+using testing::box;
+using testing::empty_box;
+using testing::style_border;
+using testing::text_at;
 using tui::Buffer;
 using tui::Color;
 using tui::Rect;
@@ -47,58 +54,6 @@ App fixture_app(LayoutConfig layout = {}) { return make_app(lexicon(), layout); 
 void type(App& app, std::string_view query) {
   app.query = query;
   run_query(app);
-}
-
-// The rows of a bordered pane `width` cells wide, `inner.size()` + 2 high.
-// The title is cut at the border as the toolkit does; texts are plain
-// characters of one cell each.
-std::vector<std::string> box(std::string_view title, size_t width,
-                             const std::vector<std::string>& inner) {
-  const size_t room = width - 2;
-  std::string top = "┌";
-  size_t used = 0;
-  for (size_t pos = 0; pos < title.size() && used < room; ++used) {
-    const size_t start = pos;
-    next_char(title, pos);
-    top += title.substr(start, pos - start);
-  }
-  for (; used < room; ++used) top += "─";
-  std::vector<std::string> rows = {top + "┐"};
-  for (const std::string& line : inner)
-    rows.push_back("│" + line + std::string(room - char_count(line), ' ') + "│");
-  std::string bottom = "└";
-  for (size_t i = 0; i < room; ++i) bottom += "─";
-  rows.push_back(bottom + "┘");
-  return rows;
-}
-
-std::vector<std::string> empty_box(std::string_view title, size_t width, size_t height) {
-  return box(title, width, std::vector<std::string>(height - 2));
-}
-
-std::vector<std::string> above(std::vector<std::string> top, const std::vector<std::string>& bottom) {
-  top.insert(top.end(), bottom.begin(), bottom.end());
-  return top;
-}
-
-std::vector<std::string> beside(std::vector<std::string> left, const std::vector<std::string>& right) {
-  for (size_t i = 0; i < left.size(); ++i) left[i] += right.at(i);
-  return left;
-}
-
-// The symbols of `n` cells from (x, y).
-std::string text_at(const Buffer& b, uint16_t x, uint16_t y, uint16_t n) {
-  std::string out;
-  for (uint16_t i = 0; i < n; ++i) out += b.at(static_cast<uint16_t>(x + i), y).symbol;
-  return out;
-}
-
-// The border cells of a pane, styled.
-void style_border(Buffer& b, Rect r, Style s) {
-  b.set_style(Rect{r.x, r.y, r.width, 1}, s);
-  b.set_style(Rect{r.x, static_cast<uint16_t>(r.y + r.height - 1), r.width, 1}, s);
-  b.set_style(Rect{r.x, r.y, 1, r.height}, s);
-  b.set_style(Rect{static_cast<uint16_t>(r.x + r.width - 1), r.y, 1, r.height}, s);
 }
 
 TEST(PickTitle, FirstThatFitsWithItsCornersElseTheLast) {

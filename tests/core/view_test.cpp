@@ -205,7 +205,7 @@ TEST(EntryView, ExpansionsAtBothDepths) {
 
 TEST(EntryView, GroupsAndEmptyPosNames) {
   App app;
-  app.shown_headword = "ja";
+  app.shown_headword.emplace("ja");
   app.shown_entry = Entry{{PosGroup{"", {"and"}}, PosGroup{"noun", {"AND", "gate"}}}};
   const EntryView got = build_entry_view(app, 30);
   const std::vector<Line> expected = {
@@ -328,7 +328,7 @@ TEST(DrawEntryPane, TooSmallPaneAllowsScrollingUpToTheLineCount) {
 TEST(DrawEntryPane, CacheIsReusedUntilRevisionOrWidthChanges) {
   App app;
   app.revision = 7;
-  app.shown_headword = "talo";
+  app.shown_headword.emplace("talo");
   app.shown_entry = Entry{{PosGroup{"noun", {"house"}}}};
   ViewState view;
   draw_entry(app, view, Rect{0, 0, 30, 10});

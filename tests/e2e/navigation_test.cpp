@@ -131,7 +131,7 @@ TEST(Navigation, TabToInflectionsAndEnterMakesTheBaseTheQuery) {
 
   run.tmux.send_keys({"Enter"});
   EXPECT_TRUE(await_region(run.tmux, 0, 0, 32,
-                         {"┌ kvorrimelatuna 179 · 144 ────┐", "│> taloa                       │",
+                         {"┌ kvorrimelatuna 183 · 144 ────┐", "│> taloa                       │",
                           "└──────────────────────────────┘", "┌ matches ─────────────────────┐",
                           "│> taloa                       │"}));
   EXPECT_TRUE(inflections_are(run, {"> taloa  ~> talo", "  taloa  ~> taloa", "  taloani  ~> talo",
@@ -157,7 +157,7 @@ TEST(Navigation, TabToInflectionsAndEnterMakesTheBaseTheQuery) {
 
 TEST(Navigation, CtrlFShowsTheEntryFullScreenAndThreeWaysLeadBack) {
   const Rows full = {
-      "┌ kvorrimelatuna 179 · 144 · ctrl+l: legal ────────────────────────────────────┐",
+      "┌ kvorrimelatuna 183 · 144 · ctrl+l: legal ────────────────────────────────────┐",
       "│> talo                                                                        │",
       "└──────────────────────────────────────────────────────────────────────────────┘",
       "┌ entry (ctrl+f, click here, enter, or type to return) ────────────────────────┐",
@@ -211,7 +211,7 @@ TEST(Navigation, CtrlFShowsTheEntryFullScreenAndThreeWaysLeadBack) {
   ASSERT_TRUE(await_screen(run.tmux, full));
   run.tmux.send_text("n");
   EXPECT_TRUE(await_region(run.tmux, 0, 0, 80,
-                         {"┌ kvorrimelatuna 179 · 144 ────┐" + normal_title,
+                         {"┌ kvorrimelatuna 183 · 144 ────┐" + normal_title,
                           "│> talon                       ││talon etu                                     │",
                           "└──────────────────────────────┘│                                              │",
                           "┌ matches ─────────────────────┐│(noun)                                        │",
@@ -255,7 +255,7 @@ TEST(Navigation, EnterOnMatchesClearsTheSearchAndKeepsTheEntryDimmed) {
 
   run.tmux.send_keys({"Enter"});
   EXPECT_TRUE(await_region(run.tmux, 0, 0, 32,
-                         {"┌ kvorrimelatuna 179 · 144 ────┐", "│>                             │"}));
+                         {"┌ kvorrimelatuna 183 · 144 ────┐", "│>                             │"}));
   EXPECT_TRUE(matches_are(run, Rows(10, "")));
   EXPECT_TRUE(inflections_are(run, Rows(7, "")));
   EXPECT_TRUE(entry_is(run, kTaloEntry));

@@ -194,6 +194,47 @@ TEST(DecodeEntry, EmptyCountsAndEmptyGlosses) {
   }
 }
 
+// first_gloss_view agrees with decode_entry: the first gloss of the entry
+// it decodes, empty when it has none, absent when it fails.
+TEST(FirstGlossView, TheFirstGlossOfEveryRecordThatDecodes) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> rec;
+  };
+  const std::vector<Case> cases = {
+      {"talo", record({{0, {"building", "farm, homestead"}}})},
+      {"groups", record({{2, {"also, as well"}}, {1, {"and"}}})},
+      {"first group without glosses", record({{1, {}}, {0, {"x", "y"}}})},
+      {"no groups", {0x00}},
+      {"no glosses at all", {0x02, 0x00, 0x00, 0x01, 0x00}},
+      {"empty gloss first", {0x01, 0x00, 0x02, 0x00, 0x00, 0x01, 0x00, 'a'}},
+      {"empty", {}},
+      {"cut after pos_idx", {0x01, 0x00}},
+      {"pos_idx out of range", {0x01, 0x03, 0x00}},
+      {"meaning cut", {0x01, 0x00, 0x01, 0x03, 0x00, 'a', 'b'}},
+      // Damage after the first gloss still makes the record undecodable.
+      {"second meaning not utf-8", {0x01, 0x00, 0x02, 0x01, 0x00, 'a', 0x01, 0x00, 0xff}},
+      {"second group cut", {0x02, 0x00, 0x01, 0x01, 0x00, 'a', 0x01}},
+  };
+  for (const auto& c : cases) {
+    auto dec = decode_entry(c.rec, kPos);
+    std::optional<std::string_view> first = first_gloss_view(c.rec, kPos.size());
+    if (!dec.ok()) {
+      EXPECT_FALSE(first) << c.name;
+      continue;
+    }
+    ASSERT_TRUE(first) << c.name;
+    std::string expected;
+    for (const PosGroup& g : dec->entry.groups)
+      if (!g.glosses.empty()) {
+        expected = g.glosses.front();
+        break;
+      }
+    EXPECT_EQ(*first, expected) << c.name;
+  }
+  EXPECT_EQ(first_gloss_view(record({{1, {}}, {0, {"x", "y"}}}), kPos.size()), "x");
+}
+
 TEST(DecodeEntry, DamagedRecordsGiveTheirErrorInCheckOrder) {
   struct Case {
     const char* name;

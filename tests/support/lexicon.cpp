@@ -19,9 +19,9 @@ FixtureFiles read_fixture_files() {
   const std::string dir = fixture_data_dir() + "/";
   FixtureFiles f{read_file(dir + "glosses.fst"), read_file(dir + "glosses.bin"),
                  read_file(dir + "inflections.fst"),
-                 read_file(dir + "inflections-multi.bin")};
+                 read_file(dir + "inflections-multi.bin"), read_file(dir + "english.bin")};
   if (f.glosses_fst.empty() || f.glosses_bin.empty() ||
-      f.inflections_fst.empty() || f.inflections_multi_bin.empty())
+      f.inflections_fst.empty() || f.inflections_multi_bin.empty() || f.english_bin.empty())
     die("a data file is missing or empty\n");
   return f;
 }
@@ -46,6 +46,15 @@ const FixtureFiles& fixture_files() {
 const Lexicon& fixture_lexicon() {
   static const Lexicon lexicon = load_fixture();
   return lexicon;
+}
+
+const EnglishIndex& fixture_english_index() {
+  static const EnglishIndex index = [] {
+    auto opened = open_english_index(fixture_files().english_bin);
+    if (!opened) die(format_report(opened.error()));
+    return *opened;
+  }();
+  return index;
 }
 
 }  // namespace kvm::testing

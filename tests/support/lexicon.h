@@ -1,5 +1,5 @@
 // The fixture lexicon (tests/fixtures/*.tsv, built by kvm-build), loaded once
-// per test binary, and the four files it was loaded from. Loading failure
+// per test binary, and the five files it was loaded from. Loading failure
 // ends the test binary with the error report: every test relying on the
 // fixture would fail anyway.
 #pragma once
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/morphology.h"
+#include "index/english_index.h"
 
 namespace kvm::testing {
 
@@ -16,6 +17,7 @@ struct FixtureFiles {
   std::vector<uint8_t> glosses_bin;
   std::vector<uint8_t> inflections_fst;
   std::vector<uint8_t> inflections_multi_bin;
+  std::vector<uint8_t> english_bin;
 };
 
 // The fixture's data files as read from fixture_data_dir(); they live as long
@@ -23,5 +25,8 @@ struct FixtureFiles {
 const FixtureFiles& fixture_files();
 
 const Lexicon& fixture_lexicon();
+
+// The fixture's English index (over fixture_files().english_bin).
+const EnglishIndex& fixture_english_index();
 
 }  // namespace kvm::testing

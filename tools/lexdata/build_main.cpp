@@ -1,4 +1,4 @@
-// kvm-build OUT_DIR INPUT.tsv...: builds the four data files of a lexicon
+// kvm-build OUT_DIR INPUT.tsv...: builds the five data files of a lexicon
 // from source files read in the order given.
 #include <cstdio>
 #include <string>

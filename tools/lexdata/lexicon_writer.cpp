@@ -154,6 +154,27 @@ Status LexiconWriter::add_form(std::string_view form,
   return Ok{};
 }
 
+Status LexiconWriter::add_english_gloss(std::string_view headword, std::string_view pos,
+                                        std::string_view gloss) {
+  if (!options_.allow_non_utf8) {
+    if (auto st = check_text("headword " + in_quotes(headword), headword); !st) return st;
+    if (auto st = check_text("gloss of " + in_quotes(headword), gloss); !st) return st;
+  }
+  english_.add_gloss(slot_of(headword), gloss, pos == "verb");
+  return Ok{};
+}
+
+Status LexiconWriter::add_english_translation(std::string_view english,
+                                              std::string_view headword) {
+  if (!options_.allow_non_utf8) {
+    if (auto st = check_text("English headword " + in_quotes(english), english); !st)
+      return st;
+    if (auto st = check_text("headword " + in_quotes(headword), headword); !st) return st;
+  }
+  english_.add_translation(english, slot_of(headword));
+  return Ok{};
+}
+
 Result<LexiconFiles> LexiconWriter::build() {
   LexiconFiles files;
 
@@ -234,6 +255,16 @@ Result<LexiconFiles> LexiconWriter::build() {
   if (!fst) return context("building inflections.fst", fst.error());
   files.inflections_fst = std::move(*fst);
   files.inflections_multi_bin = multi_file(multi);
+
+  std::vector<std::string_view> text_of_id;
+  text_of_id.reserve(order.size());
+  for (uint32_t s : order) text_of_id.push_back(slots_[s].text);
+  auto english = english_.build(
+      id_of_slot, text_of_id,
+      [&](uint32_t slot) { return "\"" + slots_.at(slot).text + "\""; }, kEnglishListLimit,
+      &files.english_stats);
+  if (!english) return context("building english.bin", english.error());
+  files.english_bin = std::move(*english);
   return files;
 }
 
@@ -247,6 +278,7 @@ Status write_lexicon_files(const LexiconFiles& files,
       {"glosses.bin", &files.glosses_bin},
       {"inflections.fst", &files.inflections_fst},
       {"inflections-multi.bin", &files.inflections_multi_bin},
+      {"english.bin", &files.english_bin},
   };
   for (const auto& [name, bytes] : outputs) {
     const auto path = dir / name;

@@ -1,7 +1,8 @@
-// LexiconWriter: builds the four data files of a lexicon (glosses.fst,
-// glosses.bin, inflections.fst, inflections-multi.bin) from headwords with
-// their part-of-speech groups and inflected forms with their base headwords,
-// given as texts in any order. Build-time only; the program never links it.
+// LexiconWriter: builds the five data files of a lexicon (glosses.fst,
+// glosses.bin, inflections.fst, inflections-multi.bin, english.bin) from
+// headwords with their part-of-speech groups, inflected forms with their base
+// headwords, and the English senses that the English index is made of, given
+// as texts in any order. Build-time only; the program never links it.
 //
 // What the files hold:
 // - Headword ids are positions in the byte order of the headwords. Records
@@ -17,6 +18,10 @@
 //   id; one with several stores bit 31 | multi index, and the multi entries
 //   are numbered in byte order of their forms.
 // - A headword is a form of itself only when it is added as one.
+// - english.bin (see english_writer.h) holds the keys of the glosses given
+//   to add_english_gloss and the English headwords given to
+//   add_english_translation; a gloss of add_group alone gives no key, so the
+//   caller decides which senses an English search may find.
 // Every text must be UTF-8 (the program rejects a headword that is not and
 // hides the rest), unless the options allow raw bytes: test data uses them to
 // hold keys the program has to cope with.
@@ -25,6 +30,8 @@
 //   LexiconWriter w;
 //   w.add_group("talo", "noun", glosses);      // each call checks limits
 //   w.add_form("talossa", bases);              // any order, repeats merge
+//   w.add_english_gloss("talo", "noun", "building");
+//   w.add_english_translation("house", "talo");
 //   auto files = w.build();                    // checks bases, writes bytes
 //   if (files) write_lexicon_files(*files, out_dir);
 //
@@ -42,6 +49,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "tools/lexdata/english_writer.h"
 #include "util/error.h"
 
 namespace kvm::lexdata {
@@ -51,6 +59,8 @@ struct LexiconFiles {
   std::vector<uint8_t> glosses_bin;
   std::vector<uint8_t> inflections_fst;
   std::vector<uint8_t> inflections_multi_bin;
+  std::vector<uint8_t> english_bin;
+  EnglishIndexStats english_stats;  // what making english.bin took; not a file
 };
 
 struct LexiconWriterOptions {
@@ -81,14 +91,27 @@ class LexiconWriter {
   Status add_form(std::string_view form,
                   std::span<const std::string_view> bases);
 
+  // A Finnish-English sense of `headword` (a headword by the time build()
+  // runs): the heads of `gloss` and their content words become English keys
+  // of it; `pos` "verb" drops the infinitive's "to ". Fails on a text that
+  // is not UTF-8 (a gloss that is not gives no keys when raw bytes are
+  // allowed).
+  Status add_english_gloss(std::string_view headword, std::string_view pos,
+                           std::string_view gloss);
+  // An English headword that an English-Finnish dictionary translates with
+  // `headword`: ranked after the Finnish-English senses. Fails on a text
+  // that is not UTF-8.
+  Status add_english_translation(std::string_view english, std::string_view headword);
+
   // True once add_group has been called for `headword`.
   bool has_headword(std::string_view headword) const;
 
   size_t headword_count() const { return headword_count_; }
   size_t added_form_count() const { return forms_.size(); }
 
-  // The four files. Fails when a base is not a headword or a form ends up
-  // with more than 255 bases. May be called again (after more additions).
+  // The five files. Fails when a base, or the headword of an English sense,
+  // is not a headword, or a form ends up with more than 255 bases. May be
+  // called again (after more additions).
   Result<LexiconFiles> build();
 
  private:
@@ -119,9 +142,10 @@ class LexiconWriter {
   std::string form_text_;
   std::vector<FormRec> forms_;
   std::vector<uint32_t> form_bases_;
+  EnglishIndexBuilder english_;  // its headword numbers are slots
 };
 
-// Writes the four files into `dir` (created when missing). Each file is
+// Writes the five files into `dir` (created when missing). Each file is
 // written under a temporary name and then renamed, so that an interrupted
 // run leaves no half-written file under a final name.
 Status write_lexicon_files(const LexiconFiles& files,

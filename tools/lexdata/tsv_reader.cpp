@@ -1,6 +1,7 @@
 #include "tools/lexdata/tsv_reader.h"
 
 #include <fstream>
+#include <set>
 
 namespace kvm::lexdata {
 
@@ -86,8 +87,27 @@ Status TsvReader::read_line(std::string_view line, uint32_t source,
   if (kind == "E") {
     if (views_.size() < 3)
       return Error("E line needs a headword and a part of speech");
-    return writer_.add_group(views_[1], views_[2],
-                             std::span(views_).subspan(3));
+    if (auto st = writer_.add_group(views_[1], views_[2], std::span(views_).subspan(3)); !st)
+      return st;
+    for (size_t i = 3; i < views_.size(); ++i)
+      glosses_.emplace_back(fields_[1], fields_[2], fields_[i]);
+    return Ok{};
+  }
+  if (kind == "N") {
+    if (views_.size() < 4)
+      return Error("N line needs a headword, a part of speech and a gloss");
+    for (size_t i = 3; i < views_.size(); ++i)
+      not_fin_eng_.try_emplace(GlossKey{fields_[1], fields_[2], fields_[i]},
+                               Place{source, number});
+    return Ok{};
+  }
+  if (kind == "T") {
+    if (views_.size() < 3) return Error("T line needs an English headword and a headword");
+    for (size_t i = 2; i < views_.size(); ++i) {
+      if (auto st = writer_.add_english_translation(views_[1], views_[i]); !st) return st;
+      first_translation_use_.try_emplace(fields_[i], Place{source, number});
+    }
+    return Ok{};
   }
   if (kind == "F") {
     if (views_.size() < 3) return Error("F line needs a form and a base");
@@ -100,7 +120,7 @@ Status TsvReader::read_line(std::string_view line, uint32_t source,
     return writer_.add_form(views_[1], bases);
   }
   return Error("unknown record type \"" + std::string(kind) +
-               "\" (E or F expected)");
+               "\" (E, F, T or N expected)");
 }
 
 Status TsvReader::read_text(std::string_view name, std::string_view text) {
@@ -137,19 +157,44 @@ Status TsvReader::read_file(const std::string& path) {
   return Ok{};
 }
 
-Status TsvReader::finish() const {
-  const Place* first = nullptr;
-  const std::string* base = nullptr;
-  for (const auto& [text, place] : first_base_use_) {
-    if (writer_.has_headword(text)) continue;
-    if (!first || place.source < first->source ||
-        (place.source == first->source && place.line < first->line)) {
-      first = &place;
-      base = &text;
-    }
+namespace {
+
+// The entry of `uses` met first in reading order whose word is no headword
+// (by `is_headword`), or null.
+template <class Map, class Pred>
+const typename Map::value_type* first_unknown(const Map& uses, Pred is_headword) {
+  const typename Map::value_type* first = nullptr;
+  for (const auto& use : uses) {
+    if (is_headword(use.first)) continue;
+    const auto& p = use.second;
+    if (!first || p.source < first->second.source ||
+        (p.source == first->second.source && p.line < first->second.line))
+      first = &use;
   }
-  if (first)
-    return Error(where(*first) + ": base \"" + *base + "\" is not a headword");
+  return first;
+}
+
+}  // namespace
+
+Status TsvReader::finish() {
+  auto is_headword = [&](const std::string& text) { return writer_.has_headword(text); };
+  if (const auto* base = first_unknown(first_base_use_, is_headword))
+    return Error(where(base->second) + ": base \"" + base->first + "\" is not a headword");
+  if (const auto* word = first_unknown(first_translation_use_, is_headword))
+    return Error(where(word->second) + ": headword \"" + word->first +
+                 "\" of a T line is not a headword");
+  std::set<GlossKey> given(glosses_.begin(), glosses_.end());
+  if (const auto* n = first_unknown(not_fin_eng_,
+                                    [&](const GlossKey& k) { return given.contains(k); })) {
+    const auto& [headword, pos, gloss] = n->first;
+    return Error(where(n->second) + ": gloss \"" + gloss + "\" of \"" + headword + "\" (" +
+                 pos + ") is in no E line");
+  }
+  for (const auto& [headword, pos, gloss] : glosses_) {
+    if (not_fin_eng_.contains(GlossKey{headword, pos, gloss})) continue;
+    if (auto st = writer_.add_english_gloss(headword, pos, gloss); !st) return st;
+  }
+  glosses_.clear();
   return Ok{};
 }
 

@@ -3,6 +3,17 @@
 //
 //   E<TAB>headword<TAB>pos<TAB>gloss...   one part-of-speech group
 //   F<TAB>form<TAB>base<TAB>base...       an inflected form and its bases
+//   T<TAB>english<TAB>headword...         an English headword that an
+//                                         English-Finnish dictionary
+//                                         translates with these headwords
+//   N<TAB>headword<TAB>pos<TAB>gloss...   glosses of the headword's E lines
+//                                         under that part of speech that are
+//                                         no Finnish-English sense (form-of
+//                                         senses, glosses made by inverting
+//                                         the English-Finnish side)
+//
+// The English index (english.bin) is made of every gloss of the E lines
+// that no N line names, as a Finnish-English sense, and of the T lines.
 //
 // Blank lines and lines starting with '#' are skipped; a line may end in
 // "\r\n". Every field decodes the escapes \t, \n, \\ and \xHH (one raw byte).
@@ -11,7 +22,9 @@
 
 #include <cstdint>
 #include <string>
+#include <map>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -32,10 +45,12 @@ class TsvReader {
   Status read_text(std::string_view name, std::string_view text);
   // Reads a whole file (named by its path in error messages).
   Status read_file(const std::string& path);
-  // Checks, once every source has been read, that each base is a headword;
-  // the error names the first place (in reading order) that uses a base that
-  // never became one.
-  Status finish() const;
+  // Once every source has been read: checks that each base, and each
+  // headword of a T line, is a headword (the error names the first place, in
+  // reading order, that uses a word that never became one) and that every
+  // gloss of an N line is one of an E line; then hands the writer the
+  // glosses that are Finnish-English senses.
+  Status finish();
 
  private:
   struct Place {
@@ -47,8 +62,15 @@ class TsvReader {
 
   LexiconWriter& writer_;
   std::vector<std::string> sources_;
-  // First use of every base, for the error of finish().
+  // First use of every base and of every T line's headword, for the errors
+  // of finish().
   std::unordered_map<std::string, Place> first_base_use_;
+  std::unordered_map<std::string, Place> first_translation_use_;
+  // The glosses of the E lines, and those that N lines name with the place
+  // of the first naming, as (headword, pos, gloss).
+  using GlossKey = std::tuple<std::string, std::string, std::string>;
+  std::vector<GlossKey> glosses_;
+  std::map<GlossKey, Place> not_fin_eng_;
   // Scratch, reused from line to line.
   std::vector<std::string_view> raw_;
   std::vector<std::string> fields_;

@@ -356,7 +356,19 @@ Result<lexdata::LexiconFiles> write_lexicon(const BuiltLexicon& lexicon, int zst
       std::vector<std::string_view> glosses(g.glosses.begin(), g.glosses.end());
       Status st = writer.add_group(head, kPosNames[g.pos], glosses);
       if (!st) return context("headword " + head, std::move(st).error());
+      // Only what the Finnish-English side says of the headword itself is an
+      // English key of it: a form-of sense names no meaning, and an inverted
+      // sense comes in below as the English headword it was made from.
+      for (size_t i = 0; i < g.glosses.size(); ++i) {
+        if (g.sources[i] != Source::FinEng) continue;
+        st = writer.add_english_gloss(head, kPosNames[g.pos], g.glosses[i]);
+        if (!st) return context("headword " + head, std::move(st).error());
+      }
     }
+  }
+  for (const EnglishTranslation& t : lexicon.table.translations) {
+    Status st = writer.add_english_translation(t.english, t.headword);
+    if (!st) return context("English headword " + t.english, std::move(st).error());
   }
   const auto& pairs = lexicon.pairs;
   std::vector<std::string_view> bases;
@@ -399,7 +411,23 @@ void write_tsv(const BuiltLexicon& lexicon, std::ostream& out) {
       put_field(out, kPosNames[g.pos]);
       for (const std::string& gloss : g.glosses) put_field(out, gloss);
       out << '\n';
+      // The glosses that give no English keys, as write_lexicon leaves them.
+      if (std::all_of(g.sources.begin(), g.sources.end(),
+                      [](Source s) { return s == Source::FinEng; }))
+        continue;
+      out << 'N';
+      put_field(out, head);
+      put_field(out, kPosNames[g.pos]);
+      for (size_t i = 0; i < g.glosses.size(); ++i)
+        if (g.sources[i] != Source::FinEng) put_field(out, g.glosses[i]);
+      out << '\n';
     }
+  }
+  for (const EnglishTranslation& t : lexicon.table.translations) {
+    out << 'T';
+    put_field(out, t.english);
+    put_field(out, t.headword);
+    out << '\n';
   }
   const auto& pairs = lexicon.pairs;
   for (size_t i = 0; i < pairs.size();) {
@@ -411,6 +439,12 @@ void write_tsv(const BuiltLexicon& lexicon, std::ostream& out) {
     out << '\n';
     i = j;
   }
+}
+
+std::string english_report_lines(const lexdata::EnglishIndexStats& s) {
+  return "english keys: " + std::to_string(s.keys) + "\n  (key, headword) pairs ranked: " +
+         std::to_string(s.postings) + "\n  distinct headword lists: " +
+         std::to_string(s.lists) + "\n";
 }
 
 std::string report_lines(const BuildReport& r) {

@@ -75,12 +75,20 @@ struct BuiltLexicon {
 Result<BuiltLexicon> build_lexicon(const BuildInputs& inputs, const BuildOptions& options,
                                    const AnalyserFactory& make_analyser);
 
-// The four data files of a built lexicon.
+// The five data files of a built lexicon. The English index holds the
+// Finnish-English glosses and the table's translations; form-of senses and
+// inverted glosses give it no keys.
 Result<lexdata::LexiconFiles> write_lexicon(const BuiltLexicon& lexicon, int zstd_level);
 
-// The lexicon in the TSV source format of kvm-build ("E" lines, one per
-// group, then "F" lines, one per form), fields escaped.
+// The lexicon in the TSV source format of kvm-build, fields escaped: an "E"
+// line per group, each followed by an "N" line naming its glosses that are
+// no Finnish-English sense when it has any, then a "T" line per
+// translation, then "F" lines, one per form. kvm-build makes the same five
+// files of it.
 void write_tsv(const BuiltLexicon& lexicon, std::ostream& out);
+
+// The counts of the English index as "name: value" lines.
+std::string english_report_lines(const lexdata::EnglishIndexStats& stats);
 
 // The counts of a report as "name: value" lines, in a fixed order.
 std::string report_lines(const BuildReport& report);

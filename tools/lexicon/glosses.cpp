@@ -167,6 +167,7 @@ void add_eng_fin(HeadwordTable& table, const std::vector<DictdEntry>& entries) {
         std::string headword = affix_headword(term, *pos);
         if (headword != term) ++table.stats.affix_headwords;
         add_gloss(table, headword, static_cast<uint8_t>(*pos), gloss, Source::EngFin);
+        table.translations.push_back({entry.headword, headword});
       }
     }
   }

@@ -52,6 +52,14 @@ struct GlossStats {
   size_t cut_glosses = 0;      // shortened to the byte limit
 };
 
+// An English headword of the English-Finnish side and a headword of the
+// table that one of its senses gives: what the English index inverts back.
+struct EnglishTranslation {
+  std::string english;
+  std::string headword;
+  bool operator==(const EnglishTranslation&) const = default;
+};
+
 // Headword -> groups, one per part of speech, ordered by evidence: the
 // groups with a Finnish-English sense first (in the order first added),
 // then those with a form-of sense, then those that only the English-Finnish
@@ -60,6 +68,9 @@ struct GlossStats {
 struct HeadwordTable {
   std::map<std::string, std::vector<GlossGroup>, std::less<>> entries;
   GlossStats stats;
+  // Every (English headword, headword) pair add_eng_fin made a gloss of, in
+  // the order met, repeats left in.
+  std::vector<EnglishTranslation> translations;
 };
 
 // Adds one gloss under (headword, pos). A repeat of a text already in that
@@ -89,7 +100,8 @@ std::string eng_fin_gloss(std::string_view english, const DictdSense& sense);
 void add_fin_eng(HeadwordTable& table, const std::vector<DictdEntry>& entries);
 
 // Adds the eng-fin entries: every Finnish term of every sense becomes (or
-// extends) a headword glossed by the English headword.
+// extends) a headword glossed by the English headword, and the pair goes
+// into the table's translations.
 void add_eng_fin(HeadwordTable& table, const std::vector<DictdEntry>& entries);
 
 }  // namespace kvm::tools

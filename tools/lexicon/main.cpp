@@ -1,8 +1,9 @@
-// kvm-lexicon: builds the four data files from WikDict dictd dictionaries,
+// kvm-lexicon: builds the five data files from WikDict dictd dictionaries,
 // wiktextract extracts and word lists, with Voikko confirming every form.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iomanip>
 #include <string>
 #include <thread>
 
@@ -20,7 +21,8 @@ constexpr const char* kUsage =
     "  --no-generate          only word-list, extract and headword forms\n"
     "  --zstd-level N         compression of the gloss records (default 19)\n"
     "  --report FILE          write the counts of the build to FILE\n"
-    "  --tsv FILE             also write the lexicon as kvm-build TSV\n";
+    "  --tsv FILE             also write the lexicon as kvm-build TSV\n"
+    "  --english-time FILE    write the seconds that building english.bin took\n";
 
 int fail(const kvm::Error& e) {
   std::fputs(kvm::format_report(e).c_str(), stderr);
@@ -35,7 +37,7 @@ int main(int argc, char** argv) {
   BuildOptions options;
   options.threads = std::max(1u, std::thread::hardware_concurrency());
   int zstd_level = 19;
-  std::string out_dir, report_path, tsv_path;
+  std::string out_dir, report_path, tsv_path, english_time_path;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     auto need = [&](int n) {
@@ -69,6 +71,9 @@ int main(int argc, char** argv) {
     } else if (arg == "--tsv") {
       need(1);
       tsv_path = argv[++i];
+    } else if (arg == "--english-time") {
+      need(1);
+      english_time_path = argv[++i];
     } else if (arg == "-h" || arg == "--help") {
       std::fputs(kUsage, stdout);
       return 0;
@@ -102,8 +107,14 @@ int main(int argc, char** argv) {
   auto files = write_lexicon(*lexicon, zstd_level);
   if (!files) return fail(files.error());
   if (auto st = kvm::lexdata::write_lexicon_files(*files, out_dir); !st) return fail(st.error());
-  std::string report = report_lines(lexicon->report);
+  std::string report = report_lines(lexicon->report) + english_report_lines(files->english_stats);
   std::fputs(report.c_str(), stderr);
+  std::fprintf(stderr, "english index built in %.2f s\n", files->english_stats.seconds);
+  if (!english_time_path.empty()) {
+    std::ofstream f(english_time_path, std::ios::binary);
+    f << std::fixed << std::setprecision(2) << files->english_stats.seconds << '\n';
+    if (!f) return fail(kvm::Error("cannot write " + english_time_path));
+  }
   if (!report_path.empty()) {
     std::ofstream f(report_path, std::ios::binary);
     f << report;

@@ -15,6 +15,7 @@
 
 #include "app/app.h"
 #include "core/morphology.h"
+#include "index/english_index.h"
 #include "search/search.h"
 #include "tools/lexicon/voikko.h"
 #include "tools/report/verdict.h"
@@ -32,8 +33,9 @@ constexpr const char* kUsage =
     "                a directory stands for the .html, .txt and .mo files below it)\n"
     "  --top N       how many of the most frequent words (default 300)\n"
     "  --quiet       only the summary\n"
-    "  --startup     print the size of the record area and the time both\n"
-    "                loaders take (median of 9 runs), and nothing else\n";
+    "  --startup     print the size of the record area, the time both\n"
+    "                loaders take and the time opening english.bin takes\n"
+    "                (medians of 9 runs), and nothing else\n";
 
 std::string read_file(const std::filesystem::path& p) {
   std::ifstream f(p, std::ios::binary);
@@ -110,6 +112,25 @@ int main(int argc, char** argv) {
     }
     std::sort(ms.begin(), ms.end());
     std::printf("record area: %zu bytes\nstart-up (both loaders): %.0f ms\n", records, ms[4]);
+    const std::string english = read_file(data / "english.bin");
+    std::vector<double> english_us;
+    uint64_t keys = 0;
+    for (int run = 0; run < 9; ++run) {
+      auto t0 = std::chrono::steady_clock::now();
+      auto e = kvm::open_english_index(bytes_of(english));
+      if (!e) {
+        std::fputs(kvm::format_report(kvm::context("parsing english.bin", e.error())).c_str(),
+                   stderr);
+        return 1;
+      }
+      english_us.push_back(
+          std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0)
+              .count());
+      keys = e->key_count();
+    }
+    std::sort(english_us.begin(), english_us.end());
+    std::printf("english index: %llu keys, opened in %.1f us\n",
+                static_cast<unsigned long long>(keys), english_us[4]);
     return 0;
   }
   auto store = kvm::load_gloss_store(bytes_of(gfst), bytes_of(gbin));

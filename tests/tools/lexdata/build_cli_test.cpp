@@ -17,7 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const char* const kDataFiles[] = {"glosses.fst", "glosses.bin", "inflections.fst",
-                                  "inflections-multi.bin"};
+                                  "inflections-multi.bin", "english.bin"};
 
 struct Run {
   int status;

@@ -346,10 +346,11 @@ TEST(LexiconWriter, SameInputGivesIdenticalFiles) {
     EXPECT_EQ(fa->glosses_bin, other->glosses_bin);
     EXPECT_EQ(fa->inflections_fst, other->inflections_fst);
     EXPECT_EQ(fa->inflections_multi_bin, other->inflections_multi_bin);
+    EXPECT_EQ(fa->english_bin, other->english_bin);
   }
 }
 
-TEST(WriteLexiconFiles, WritesTheFourFilesIntoANewDirectory) {
+TEST(WriteLexiconFiles, WritesTheFiveFilesIntoANewDirectory) {
   auto w = fast_writer();
   add(w, "talo", "noun", {"building"});
   form(w, "talo", {"talo"});
@@ -365,12 +366,14 @@ TEST(WriteLexiconFiles, WritesTheFourFilesIntoANewDirectory) {
   EXPECT_EQ(testing::read_file(dir / "inflections.fst"), files->inflections_fst);
   EXPECT_EQ(testing::read_file(dir / "inflections-multi.bin"),
             files->inflections_multi_bin);
+  EXPECT_EQ(testing::read_file(dir / "english.bin"), files->english_bin);
+  EXPECT_FALSE(files->english_bin.empty());
   size_t entries = 0;
   for (const auto& e : std::filesystem::directory_iterator(dir)) {
     (void)e;
     ++entries;
   }
-  EXPECT_EQ(entries, 4u) << "no temporary file is left behind";
+  EXPECT_EQ(entries, 5u) << "no temporary file is left behind";
   std::filesystem::remove_all(dir.parent_path());
 }
 

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "core/morphology.h"
+#include "index/english_index.h"
+#include "index/fst_stream.h"
 #include "tests/support/support.h"
 
 namespace kvm::lexdata {
@@ -141,9 +143,9 @@ TEST(TsvReader, ErrorsNameFileAndLine) {
   };
   const std::vector<Case> cases = {
       {"unknown kind", {{"a.tsv", "E\ttalo\tnoun\nX\ttalo\n"}},
-       "a.tsv:2: unknown record type \"X\" (E or F expected)"},
+       "a.tsv:2: unknown record type \"X\" (E, F, T or N expected)"},
       {"line of spaces", {{"a.tsv", "  \n"}},
-       "a.tsv:1: unknown record type \"  \" (E or F expected)"},
+       "a.tsv:1: unknown record type \"  \" (E, F, T or N expected)"},
       {"E without pos", {{"a.tsv", "# c\nE\ttalo\n"}},
        "a.tsv:2: E line needs a headword and a part of speech"},
       {"F without base", {{"a.tsv", "F\ttalo\n"}}, "a.tsv:1: F line needs a form and a base"},
@@ -163,6 +165,17 @@ TEST(TsvReader, ErrorsNameFileAndLine) {
        "a.tsv:3: base \"taloo\" is not a headword"},
       {"base in second file", {{"a.tsv", "E\ttalo\tnoun\n"}, {"b.tsv", "\nF\tx\ttalox\n"}},
        "b.tsv:2: base \"talox\" is not a headword"},
+      {"T without headword", {{"a.tsv", "T\thouse\n"}},
+       "a.tsv:1: T line needs an English headword and a headword"},
+      {"T of no headword",
+       {{"a.tsv", "E\ttalo\tnoun\tbuilding\nT\thouse\ttalo\ttaloo\n"}, {"b.tsv", "T\tx\ttaloo\n"}},
+       "a.tsv:2: headword \"taloo\" of a T line is not a headword"},
+      {"N without gloss", {{"a.tsv", "E\ttalo\tnoun\tbuilding\nN\ttalo\tnoun\n"}},
+       "a.tsv:2: N line needs a headword, a part of speech and a gloss"},
+      // An N line must name a gloss that is there, under its part of speech.
+      {"N of another pos",
+       {{"a.tsv", "E\ttalo\tnoun\tbuilding\n\nN\ttalo\tverb\tbuilding\n"}},
+       "a.tsv:3: gloss \"building\" of \"talo\" (verb) is in no E line"},
   };
   for (const auto& c : cases) {
     LexiconWriter writer(LexiconWriterOptions{1, true});  // as kvm-build
@@ -176,6 +189,44 @@ TEST(TsvReader, ErrorsNameFileAndLine) {
     ASSERT_FALSE(st.ok()) << c.name;
     EXPECT_THAT(format_report(st.error()), ::testing::HasSubstr(c.error)) << c.name;
   }
+}
+
+// The English keys of a built lexicon, with the headwords of each.
+std::vector<std::pair<std::string, std::vector<std::string>>> english_keys(const Loaded& l) {
+  auto index = open_english_index(l.files.english_bin);
+  EXPECT_TRUE(index.ok());
+  std::vector<std::pair<std::string, std::vector<std::string>>> out;
+  if (!index) return out;
+  FstStream keys = stream_all(index->keys);
+  while (auto e = keys.next()) {
+    std::vector<uint32_t> ids;
+    EXPECT_TRUE(index->append_ids(e->value, ids, 100).ok());
+    std::vector<std::string> words;
+    const auto& headwords = l.lexicon->inflections.base_words;
+    for (uint32_t id : ids)
+      words.push_back(id < headwords.size() ? std::string(headwords[id]) : "<bad id>");
+    out.emplace_back(std::string(e->key_chars()), std::move(words));
+  }
+  return out;
+}
+
+TEST(TsvReader, EnglishKeysComeFromGlossesNoNLineNamesAndFromTLines) {
+  auto l = load({{"a.tsv",
+                  "E\ttalo\tnoun\thouse\tpartitive singular of talo\n"
+                  "E\ttalo\tverb\tpartitive singular of talo\n"
+                  "E\tkoti\tnoun\thome (dwelling)\n"
+                  "T\tHome\ttalo\n"},
+                 {"b.tsv",  // the N line may come in a later file
+                  "N\ttalo\tnoun\tpartitive singular of talo\n"}});
+  ASSERT_TRUE(l);
+  using Keys = std::vector<std::pair<std::string, std::vector<std::string>>>;
+  // The verb group's gloss is named by no N line, so it gives keys.
+  EXPECT_EQ(english_keys(*l), (Keys{{"home", {"koti", "talo"}},
+                                    {"house", {"talo"}},
+                                    {"partitive", {"talo"}},
+                                    {"partitive singular of talo", {"talo"}},
+                                    {"singular", {"talo"}},
+                                    {"talo", {"talo"}}}));
 }
 
 TEST(TsvReader, BaseDefinedInALaterFileIsAccepted) {

@@ -10,7 +10,9 @@
 
 #include "app/app.h"
 #include "core/morphology.h"
+#include "index/english_index.h"
 #include "search/search.h"
+#include "tools/lexdata/tsv_reader.h"
 
 namespace kvm::tools {
 namespace {
@@ -160,6 +162,28 @@ TEST_F(BuildTest, TsvListsGroupsThenForms) {
   EXPECT_LT(text.rfind("\nE\t"), text.find("\nF\t"));
 }
 
+TEST_F(BuildTest, TsvGivesKvmBuildTheSameEnglishIndex) {
+  BuiltLexicon built = build(1);
+  lexdata::LexiconFiles files = files_of(built);
+  std::ostringstream tsv;
+  write_tsv(built, tsv);
+  // kvm-build's writer and reader.
+  lexdata::LexiconWriter writer(lexdata::LexiconWriterOptions{3, true});
+  lexdata::TsvReader reader(writer);
+  ASSERT_TRUE(reader.read_text("built.tsv", tsv.str()).ok());
+  Status st = reader.finish();
+  ASSERT_TRUE(st.ok()) << format_report(st.error());
+  auto again = writer.build();
+  ASSERT_TRUE(again.ok()) << format_report(again.error());
+  EXPECT_EQ(again->english_bin, files.english_bin);
+  EXPECT_EQ(again->glosses_fst, files.glosses_fst);
+  EXPECT_EQ(again->inflections_fst, files.inflections_fst);
+  EXPECT_GT(files.english_stats.keys, 0u);
+  // The form-of senses and the inverted glosses are named by N lines.
+  EXPECT_NE(tsv.str().find("\nN\ttalo\tnoun\thouse (abode)\n"), std::string::npos);
+  EXPECT_NE(tsv.str().find("\nT\thouse\ttalo\n"), std::string::npos);
+}
+
 // The faults real Finnish text showed, each on a few entries: definition
 // sentences of the inverted side made headwords of "se" and "että",
 // inflected forms lost to longer headwords, participles of verbs that take
@@ -296,6 +320,41 @@ TEST_F(LexiconAnswersTest, InflectedFormsShowAnEntryNamingTheirBase) {
   std::vector<PosGroup> voit = groups("voit");
   ASSERT_EQ(voit.size(), 2u);
   EXPECT_EQ(voit[1], (PosGroup{"noun", {"nominative plural of voi"}}));
+}
+
+// The English index of the build: the keys of the Finnish-English glosses
+// and of the English headwords whose sides gave terms, none of the form-of
+// senses or of the sides that explain.
+TEST_F(LexiconAnswersTest, EnglishKeysComeFromTranslationsNotFromFormOfSensesOrExplanations) {
+  auto index = open_english_index(files_.english_bin);
+  ASSERT_TRUE(index.ok()) << format_report(index.error());
+  auto of = [&](std::string_view key) {
+    std::vector<std::string> out;
+    auto offset = index->keys.get(key);
+    if (!offset) return out;
+    std::vector<uint32_t> ids;
+    EXPECT_TRUE(index->append_ids(*offset, ids, 100).ok());
+    const auto& headwords = lexicon_.inflections.base_words;
+    for (uint32_t id : ids)
+      out.push_back(id < headwords.size() ? std::string(headwords[id]) : "<bad id>");
+    return out;
+  };
+  using Words = std::vector<std::string>;
+  // Finnish-English translations, the shorter headword first.
+  EXPECT_EQ(of("that"), (Words{"se", "että"}));
+  EXPECT_EQ(of("cage"), Words{"häkki"});
+  // A Finnish-English sense before the English-Finnish side's.
+  EXPECT_EQ(of("and"), Words{"ja"});
+  EXPECT_EQ(of("so"), Words{"ja"});
+  EXPECT_EQ(of("there is"), Words{"on"});
+  // A whole translation before a word of a longer English headword.
+  EXPECT_EQ(of("blood"), (Words{"veri", "verta, hikeä ja kyyneleitä"}));
+  EXPECT_EQ(of("blood, sweat and tears"), Words{"verta, hikeä ja kyyneleitä"});
+  // Form-of senses, their words, and sides that explain give no keys.
+  for (const char* absent : {"third-person singular present indicative of olla", "third-person",
+                             "indicative", "plural", "participle", "reinducibility",
+                             "sacrament of reconciliation", "sacrament"})
+    EXPECT_EQ(of(absent), Words{}) << absent;
 }
 
 TEST_F(LexiconAnswersTest, ParticiplesResolveToTheirVerb) {

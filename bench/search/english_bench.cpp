@@ -1,0 +1,272 @@
+// The cost of one keystroke in English mode beside one in Finnish mode, by
+// the replay of the search benchmark: the query after each letter of typing
+// a list of words, then the mode's query run (run_english_query: the keys,
+// the selected key's headwords with their first glosses, the entry of the
+// first; run_query: both Finnish lists and the entry), as apply does for a
+// typed character.
+//
+// One iteration is one round: the whole Finnish replay and the whole English
+// replay, in alternating order, each timed as a whole. The counters are the
+// medians over the rounds of the time per keystroke in each mode and of the
+// per-round ratio english / finnish, so that a machine busy with other work
+// slows both sides of a round alike. Needs the full-size lexicon with its
+// English index in KVM_DATA_DIR.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "core/morphology.h"
+#include "index/english_index.h"
+#include "search/english.h"
+#include "search/search.h"
+#include "util/utf8.h"
+
+namespace kvm {
+namespace {
+
+// The Finnish words of the search benchmark's replay.
+const std::vector<std::string> kFinnish = {
+    "talo",      "kirja",       "koulu",          "ystävä",     "kaupunki",
+    "päivä",     "hyvää",       "kiitos",         "tietokone",  "rautatieasema",
+    "suomi",     "sanakirja",   "järvi",          "metsä",      "lumi",
+    "aurinko",   "ikkuna",      "puhelin",        "kahvi",      "ravintola",
+    "taloissa",  "kirjastossa", "ystävälleni",    "kaupungissa", "järvellä",
+    "olla",      "on",          "kuusi",          "voi",        "äiti",
+};
+
+// English words of the same kinds: common words, phrases, compounds; each
+// is a key of the shipped index.
+const std::vector<std::string> kEnglish = {
+    "house",     "book",        "school",         "friend",     "city",
+    "day",       "good",        "thank you",      "computer",   "railway station",
+    "finnish",   "dictionary",  "lake",           "forest",     "snow",
+    "sun",       "window",      "telephone",      "coffee",     "restaurant",
+    "station",   "library",     "bookshelf",      "friendship", "water",
+    "be",        "run",         "six",            "butter",     "mother",
+};
+
+std::vector<uint8_t> read_all(const std::string& path) {
+  std::vector<uint8_t> out;
+  if (FILE* f = std::fopen(path.c_str(), "rb")) {
+    uint8_t buf[1 << 16];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);
+    std::fclose(f);
+  }
+  return out;
+}
+
+struct BenchData {
+  std::vector<uint8_t> glosses_fst, glosses_bin, inflections_fst, inflections_multi_bin,
+      english_bin;
+  std::unique_ptr<Lexicon> lexicon;
+  std::optional<EnglishIndex> english;
+  std::string problem;  // why the benchmark cannot run, if it cannot
+};
+
+const BenchData& bench_data() {
+  static const BenchData data = [] {
+    BenchData d;
+    const std::string dir = KVM_DATA_DIR "/";
+    d.glosses_fst = read_all(dir + "glosses.fst");
+    d.glosses_bin = read_all(dir + "glosses.bin");
+    d.inflections_fst = read_all(dir + "inflections.fst");
+    d.inflections_multi_bin = read_all(dir + "inflections-multi.bin");
+    d.english_bin = read_all(dir + "english.bin");
+    if (d.glosses_fst.size() < (1u << 18)) {
+      d.problem = "needs the full-size lexicon in " + dir;
+      return d;
+    }
+    auto g = load_gloss_store(d.glosses_fst, d.glosses_bin);
+    if (!g) {
+      d.problem = format_report(g.error());
+      return d;
+    }
+    auto i = load_inflection_index(d.inflections_fst, d.inflections_multi_bin, *g);
+    if (!i) {
+      d.problem = format_report(i.error());
+      return d;
+    }
+    auto e = open_english_index(d.english_bin);
+    if (!e) {
+      d.problem = format_report(e.error());
+      return d;
+    }
+    d.lexicon = std::make_unique<Lexicon>(Lexicon{std::move(*g), std::move(*i)});
+    d.english = *e;
+    std::fprintf(stderr, "lexicon: %s, %llu headwords, %llu forms, %llu English keys\n",
+                 dir.c_str(), static_cast<unsigned long long>(d.lexicon->headword_count()),
+                 static_cast<unsigned long long>(d.lexicon->form_count()),
+                 static_cast<unsigned long long>(d.english->key_count()));
+    return d;
+  }();
+  return data;
+}
+
+// The query after each keystroke of typing every word from an empty query.
+std::vector<std::string> keystroke_queries(const std::vector<std::string>& words) {
+  std::vector<std::string> out;
+  for (const std::string& w : words) {
+    size_t pos = 0;
+    while (pos < w.size()) {
+      next_char(w, pos);
+      out.push_back(w.substr(0, pos));
+    }
+  }
+  return out;
+}
+
+// Microseconds per keystroke of one whole replay.
+template <class Run>
+double replay_us(App& app, const std::vector<std::string>& queries, Run&& run) {
+  const auto t0 = std::chrono::steady_clock::now();
+  for (const std::string& q : queries) {
+    app.query = q;
+    run(app);
+    benchmark::DoNotOptimize(app.shown_entry);
+  }
+  const double us =
+      std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+  return us / static_cast<double>(queries.size());
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+void BM_EnglishKeystrokeVersusFinnish(benchmark::State& state) {
+  const BenchData& data = bench_data();
+  if (!data.problem.empty()) {
+    state.SkipWithError(data.problem.c_str());
+    return;
+  }
+  const std::vector<std::string> finnish_queries = keystroke_queries(kFinnish);
+  const std::vector<std::string> english_queries = keystroke_queries(kEnglish);
+  App finnish = make_app(*data.lexicon, LayoutConfig{});
+  App english = make_app(*data.lexicon, LayoutConfig{});
+  english.english_index = &*data.english;
+  english.english.active = true;
+  auto run_finnish = [](App& app) { run_query(app); };
+  auto run_english = [](App& app) { run_english_query(app); };
+  // One untimed replay each, so that neither side pays for first touches.
+  replay_us(finnish, finnish_queries, run_finnish);
+  replay_us(english, english_queries, run_english);
+
+  std::vector<double> fi, en, ratio;
+  bool english_first = false;
+  for (auto _ : state) {
+    double f, e;
+    if (english_first) {
+      e = replay_us(english, english_queries, run_english);
+      f = replay_us(finnish, finnish_queries, run_finnish);
+    } else {
+      f = replay_us(finnish, finnish_queries, run_finnish);
+      e = replay_us(english, english_queries, run_english);
+    }
+    english_first = !english_first;
+    fi.push_back(f);
+    en.push_back(e);
+    ratio.push_back(e / f);
+  }
+  state.counters["finnish_us"] = median(fi);
+  state.counters["english_us"] = median(en);
+  state.counters["ratio_median"] = median(ratio);
+  state.counters["ratio_max"] = *std::max_element(ratio.begin(), ratio.end());
+  state.counters["keystrokes"] =
+      static_cast<double>(finnish_queries.size() + english_queries.size());
+}
+BENCHMARK(BM_EnglishKeystrokeVersusFinnish)->Iterations(41)->Unit(benchmark::kMillisecond);
+
+// The same comparison with the entries held equal: the Finnish side types
+// not Finnish words but, for each English keystroke, the headword whose
+// entry English mode then shows, so that both sides show the same entries
+// in the same order and differ only in their lists. (English prefixes reach
+// common words, whose entries are long, sooner than Finnish ones, and the
+// entry pane's cost follows the size of the entry.)
+void BM_EnglishKeystrokeVersusFinnishSameEntries(benchmark::State& state) {
+  const BenchData& data = bench_data();
+  if (!data.problem.empty()) {
+    state.SkipWithError(data.problem.c_str());
+    return;
+  }
+  App english = make_app(*data.lexicon, LayoutConfig{});
+  english.english_index = &*data.english;
+  english.english.active = true;
+  std::vector<std::string> english_queries, finnish_queries;
+  for (const std::string& q : keystroke_queries(kEnglish)) {
+    english.query = q;
+    run_english_query(english);
+    if (!english.shown_headword) continue;
+    english_queries.push_back(q);
+    finnish_queries.push_back(*english.shown_headword);
+  }
+  App finnish = make_app(*data.lexicon, LayoutConfig{});
+  auto run_finnish = [](App& app) { run_query(app); };
+  auto run_english = [](App& app) { run_english_query(app); };
+  replay_us(finnish, finnish_queries, run_finnish);
+  replay_us(english, english_queries, run_english);
+
+  std::vector<double> fi, en, ratio;
+  bool english_first = false;
+  for (auto _ : state) {
+    double f, e;
+    if (english_first) {
+      e = replay_us(english, english_queries, run_english);
+      f = replay_us(finnish, finnish_queries, run_finnish);
+    } else {
+      f = replay_us(finnish, finnish_queries, run_finnish);
+      e = replay_us(english, english_queries, run_english);
+    }
+    english_first = !english_first;
+    fi.push_back(f);
+    en.push_back(e);
+    ratio.push_back(e / f);
+  }
+  state.counters["finnish_us"] = median(fi);
+  state.counters["english_us"] = median(en);
+  state.counters["ratio_median"] = median(ratio);
+  state.counters["ratio_max"] = *std::max_element(ratio.begin(), ratio.end());
+  state.counters["keystrokes"] = static_cast<double>(english_queries.size());
+}
+BENCHMARK(BM_EnglishKeystrokeVersusFinnishSameEntries)
+    ->Iterations(41)
+    ->Unit(benchmark::kMillisecond);
+
+// What English mode costs before it is used: opening the index at start-up,
+// beside the headword index's own open (its floor: a header and a footer).
+void BM_OpenEnglishIndex(benchmark::State& state) {
+  const BenchData& data = bench_data();
+  if (!data.problem.empty()) {
+    state.SkipWithError(data.problem.c_str());
+    return;
+  }
+  for (auto _ : state) {
+    auto e = open_english_index(data.english_bin);
+    benchmark::DoNotOptimize(e);
+  }
+}
+BENCHMARK(BM_OpenEnglishIndex);
+
+void BM_OpenHeadwordIndex(benchmark::State& state) {
+  const BenchData& data = bench_data();
+  if (!data.problem.empty()) {
+    state.SkipWithError(data.problem.c_str());
+    return;
+  }
+  for (auto _ : state) {
+    auto m = FstMap::open(data.glosses_fst);
+    benchmark::DoNotOptimize(m);
+  }
+}
+BENCHMARK(BM_OpenHeadwordIndex);
+
+}  // namespace
+}  // namespace kvm

@@ -1,0 +1,130 @@
+#include "search/english.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "app/app.h"
+#include "index/fst_stream.h"
+#include "search/search.h"
+#include "util/lower_case.h"
+#include "util/utf8.h"
+
+namespace kvm {
+
+namespace {
+
+constexpr size_t kPaneRows = 100;
+constexpr size_t kMaxReserve = 1024;
+constexpr std::string_view kDefinitions = " \xE2\x80\x94 ";  // " — "
+
+}  // namespace
+
+std::vector<std::string> search_english_keys(const EnglishIndex& index, std::string_view query,
+                                             size_t limit) {
+  std::vector<std::string> out;
+  if (query.empty() || limit == 0) return out;
+  out.reserve(std::min(limit, kMaxReserve));
+  const std::string folded = lower_case(query);
+  FstStream stream = stream_prefix(index.keys, as_bytes(folded));
+  while (auto e = stream.next()) {
+    const std::string_view key = e->key_chars();
+    if (!is_utf8(key)) continue;
+    out.emplace_back(key);
+    if (out.size() >= limit) break;
+  }
+  return out;
+}
+
+std::string_view first_gloss_of(const GlossStore& glosses, std::string_view headword) {
+  const std::optional<uint64_t> value = glosses.index.get(headword);
+  if (!value) return {};
+  const auto offset = static_cast<uint32_t>(*value);
+  if (offset >= glosses.records.size()) return {};
+  return first_gloss_view(Bytes(glosses.records).subspan(offset), glosses.pos_names.size())
+      .value_or(std::string_view());
+}
+
+std::string_view english_part(std::string_view gloss) {
+  const size_t dash = gloss.find(kDefinitions);
+  return dash == std::string_view::npos ? gloss : gloss.substr(0, dash);
+}
+
+std::vector<EnglishRow> english_rows_of(const EnglishIndex& index, const Lexicon& lexicon,
+                                        std::string_view key, size_t limit) {
+  std::vector<EnglishRow> rows;
+  const std::optional<uint64_t> offset = index.keys.get(key);
+  if (!offset || limit == 0) return rows;
+  std::vector<uint32_t> ids;
+  ids.reserve(std::min(limit, kMaxReserve));
+  if (!index.append_ids(*offset, ids, limit).ok()) return rows;
+  const auto& headwords = lexicon.inflections.base_words;
+  rows.reserve(ids.size());
+  for (uint32_t id : ids) {
+    if (id >= headwords.size()) continue;
+    const std::string_view headword = headwords[id];
+    rows.push_back(EnglishRow{headword, english_part(first_gloss_of(lexicon.glosses, headword))});
+  }
+  return rows;
+}
+
+void run_english_query(App& app) {
+  EnglishState& e = app.english;
+  e.keys = app.english_index ? search_english_keys(*app.english_index, app.query, kPaneRows)
+                             : std::vector<std::string>{};
+  e.selected_key = 0;
+  e.focus = EnglishPane::Keys;
+  app.previous_headword.reset();
+  app.previous_entry.reset();
+  app.previous_expansions.clear();
+  app.no_results = !app.query.empty() && e.keys.empty();
+  // The analysis of unknown words is the Finnish search's.
+  app.analysis = Analysis{};
+  select_english_key(app);
+}
+
+void select_english_key(App& app) {
+  EnglishState& e = app.english;
+  if (app.english_index && e.selected_key < e.keys.size())
+    e.rows = english_rows_of(*app.english_index, *app.lexicon, e.keys[e.selected_key], kPaneRows);
+  else
+    e.rows.clear();
+  e.selected_row = 0;
+  show_english_selection(app);
+}
+
+void show_english_selection(App& app) {
+  const EnglishState& e = app.english;
+  if (e.selected_row >= e.rows.size()) {
+    clear_shown_entry(app);
+    return;
+  }
+  // The entry pane is the Finnish search's: the headword goes to
+  // show_selection as the one row of the matches, so that the entry, its
+  // expansions and links, and what is kept of them come out exactly as in
+  // Finnish mode. The matches stay empty in English mode.
+  app.matches.assign(1, std::string(e.rows[e.selected_row].headword));
+  app.selected_match = 0;
+  app.focus = Pane::Matches;
+  show_selection(app);
+  app.matches.clear();
+}
+
+EnglishLookUp look_up_english(const Lexicon& lexicon, const EnglishIndex& index,
+                              std::string_view query) {
+  App app = make_app(lexicon, LayoutConfig{});
+  app.english_index = &index;
+  app.english.active = true;
+  app.query = std::string(query);
+  run_english_query(app);
+
+  EnglishLookUp out;
+  out.query = std::string(query);
+  const EnglishState& e = app.english;
+  if (e.selected_key < e.keys.size()) {
+    out.key = e.keys[e.selected_key];
+    out.rows = e.rows;
+  }
+  return out;
+}
+
+}  // namespace kvm
