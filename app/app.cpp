@@ -120,6 +120,12 @@ void apply_in_legal_viewer(App& app, const Action& a) {
 
 }  // namespace
 
+void append_to_query(App& app, std::string_view text) {
+  const size_t have = char_count(app.query);
+  if (have >= kMaxQueryChars) return;
+  app.query.append(text.substr(0, byte_offset_of_chars(text, kMaxQueryChars - have)));
+}
+
 void apply(App& app, const Action& a) {
   ++app.revision;  // unsigned: wraps at 2^64
   if (app.legal_document) {
@@ -136,7 +142,16 @@ void apply(App& app, const Action& a) {
             leave_fullscreen(app);
             // A value that is no Unicode scalar would break the query's
             // UTF-8; it is dropped, the search still runs.
-            if (is_scalar_value(c.ch)) append_utf8(app.query, c.ch);
+            if (is_scalar_value(c.ch)) {
+              std::string ch;
+              append_utf8(ch, c.ch);
+              append_to_query(app, ch);
+            }
+            run_query(app);
+          },
+          [&](const action::InsertText& t) {
+            leave_fullscreen(app);
+            if (is_utf8(t.text)) append_to_query(app, t.text);
             run_query(app);
           },
           [&](const action::Backspace&) {

@@ -137,19 +137,35 @@ struct Escape {
 struct ToggleEnglish {
   bool operator==(const ToggleEnglish&) const = default;
 };
+// Several characters typed or pasted at once: one edit of the query, one
+// search. The text holds no control characters (see handle_paste).
+struct InsertText {
+  std::string text;
+  bool operator==(const InsertText&) const = default;
+};
 }  // namespace action
 
 // The user commands, in their fixed order: the 13 of the Finnish search,
-// then the switch to the English search. In English mode the list actions
-// (Move, Tab, Focus, SelectMatch, SelectInflection, Enter) act on its two
-// lists, the English keys in place of the matches and the Finnish
-// headwords in place of the inflections.
+// then the switch to the English search, and the one edit that a paste or
+// a burst of typing makes. In English mode the list actions (Move, Tab,
+// Focus, SelectMatch, SelectInflection, Enter) act on its two lists, the
+// English keys in place of the matches and the Finnish headwords in place
+// of the inflections.
 using Action =
     std::variant<action::InsertChar, action::Backspace, action::Move,
                  action::Scroll, action::Enter, action::Tab, action::Focus,
                  action::ToggleFullscreen, action::SelectMatch,
                  action::SelectInflection, action::Search, action::Legal,
-                 action::Escape, action::ToggleEnglish>;
+                 action::Escape, action::ToggleEnglish, action::InsertText>;
+
+// The longest query, in characters: far beyond any headword, and small
+// enough that no search over it can be slow. Characters past it are dropped.
+inline constexpr size_t kMaxQueryChars = 256;
+
+// Appends `text` (valid UTF-8) to the query, as far as kMaxQueryChars
+// allows; a character that would cross the bound is dropped with all after
+// it. Typing and pasting in either mode go through here.
+void append_to_query(App& app, std::string_view text);
 
 struct EntryCacheKey {
   uint64_t revision = 0;

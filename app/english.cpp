@@ -147,7 +147,16 @@ void apply_in_english_mode(App& app, const Action& a) {
           [&](const action::InsertChar& c) {
             leave_fullscreen(app);
             const bool scalar = c.ch <= 0x10FFFF && (c.ch < 0xD800 || c.ch > 0xDFFF);
-            if (scalar) append_utf8(app.query, c.ch);
+            if (scalar) {
+              std::string ch;
+              append_utf8(ch, c.ch);
+              append_to_query(app, ch);
+            }
+            run_english_query(app);
+          },
+          [&](const action::InsertText& t) {
+            leave_fullscreen(app);
+            if (is_utf8(t.text)) append_to_query(app, t.text);
             run_english_query(app);
           },
           [&](const action::Backspace&) {

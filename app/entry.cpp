@@ -42,11 +42,12 @@ struct ScreenState {
   bool raw = false;
   bool alternate = false;
   bool mouse = false;
+  bool paste = false;
 
-  // The shutdown order: raw mode off, then mouse capture off and the
-  // alternate screen left as one batch. Every step is tried even after one
-  // failed, so that no failure leaves the terminal in raw mode or on the
-  // alternate screen; the first error is the one reported.
+  // The shutdown order: raw mode off, then mouse capture and bracketed
+  // paste off and the alternate screen left as one batch. Every step is
+  // tried even after one failed, so that no failure leaves the terminal in
+  // raw mode or on the alternate screen; the first error is the one reported.
   Status restore() {
     std::optional<Error> first;
     auto note = [&](Status s) {
@@ -56,11 +57,12 @@ struct ScreenState {
       note(tui::disable_raw_mode());
       raw = false;
     }
-    if (mouse || alternate) {
+    if (mouse || paste || alternate) {
       if (mouse) note(tui::disable_mouse_capture(out));
+      if (paste) note(tui::disable_bracketed_paste(out));
       if (alternate) note(tui::leave_alternate_screen(out));
       note(out.flush());
-      mouse = alternate = false;
+      mouse = paste = alternate = false;
     }
     if (first) return *first;
     return Ok{};
@@ -78,6 +80,10 @@ Status enter_screen(ScreenState& screen) {
   }
   if (alt.ok()) {
     screen.mouse = true;
+    alt = tui::enable_bracketed_paste(screen.out);
+  }
+  if (alt.ok()) {
+    screen.paste = true;
     alt = screen.out.flush();
   }
   return alt;

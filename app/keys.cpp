@@ -1,5 +1,9 @@
 #include "app/keys.h"
 
+#include <string_view>
+
+#include "util/utf8.h"
+
 namespace kvm {
 
 namespace {
@@ -18,6 +22,7 @@ KeyResult character_key(const App& app, char32_t ch, bool control) {
     case U'e': return Action{action::ToggleEnglish{}};
     case U'f': return Action{action::ToggleFullscreen{}};
     case U'l': return Action{action::Legal{}};
+    case U'z': return KeySuspend{};
     default: return KeyIgnored{};
   }
 }
@@ -49,6 +54,38 @@ KeyResult handle_key(const App& app, const tui::KeyEvent& key) {
   if (const auto* named = std::get_if<tui::NamedKey>(&key.code))
     return named_key(app, *named, control);
   return KeyIgnored{};  // function keys
+}
+
+std::optional<Action> handle_paste(const tui::PasteEvent& paste) {
+  std::string_view in = paste.text;
+  auto is_break = [](char c) { return c == '\r' || c == '\n'; };
+  while (!in.empty() && is_break(in.front())) in.remove_prefix(1);
+  while (!in.empty() && is_break(in.back())) in.remove_suffix(1);
+  std::string text;
+  size_t chars = 0;
+  for (size_t i = 0; i < in.size() && chars < kMaxQueryChars;) {
+    // One character, or one byte that begins none.
+    size_t len = utf8_seq_len(static_cast<uint8_t>(in[i]));
+    if (i + len > in.size() || check_utf8(in.substr(i, len))) {
+      ++i;
+      continue;
+    }
+    const std::string_view ch = in.substr(i, len);
+    size_t pos = 0;
+    const char32_t c = next_char(ch, pos);
+    i += len;
+    if (c == '\r' && i < in.size() && in[i] == '\n') continue;  // CR LF: one break
+    if (c == '\r' || c == '\n' || c == '\t') {
+      text += ' ';
+    } else if (c < 0x20 || (c >= 0x7F && c < 0xA0)) {
+      continue;
+    } else {
+      text += ch;
+    }
+    ++chars;
+  }
+  if (text.empty()) return std::nullopt;
+  return Action{action::InsertText{std::move(text)}};
 }
 
 }  // namespace kvm

@@ -1,6 +1,10 @@
-// The main loop: draws a frame, waits for one input event at a time (250 ms
-// polls), turns keys and clicks into actions applied to the App, and redraws
-// only after events that ask for it. Nothing runs between events.
+// The main loop: draws a frame, waits for input (250 ms polls), turns keys,
+// pastes and clicks into actions applied to the App, and redraws only after
+// events that ask for it. Input that arrives in a burst (fast typing, a
+// paste, a drag) is handled whole before the next frame, its typed text as
+// one edit of the query with one search. ctrl+z suspends the program
+// through the event source; afterwards, and after any ResumeEvent, the next
+// frame repaints the whole screen. Nothing runs between events.
 #pragma once
 
 #include <functional>

@@ -1,12 +1,15 @@
 #include "core/layout.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <system_error>
 
@@ -20,6 +23,10 @@ namespace {
 using tui::Rect;
 
 constexpr const char* kFileName = "kvorrimelatuna.toml";
+// Three short lines need far less; anything larger is not our file.
+constexpr size_t kMaxFileBytes = 64 * 1024;
+// The random part mkostemp() puts after "kvorrimelatuna.toml.".
+constexpr size_t kTempSuffixLength = 6;
 
 uint16_t wrapping_add(uint16_t a, uint16_t b) {
   return static_cast<uint16_t>(a + b);
@@ -217,10 +224,17 @@ class Fd {
   int fd_;
 };
 
-// The whole file as UTF-8 text; absent when it cannot be read or is not UTF-8.
+// The whole file as UTF-8 text; absent when it cannot be read, is not a
+// regular file of at most kMaxFileBytes, or is not UTF-8. Opening never
+// blocks (a FIFO or a device under our name is only looked at), so start-up
+// cannot hang on it.
 std::optional<std::string> read_text(const std::filesystem::path& path) {
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   if (fd.get() < 0) return std::nullopt;
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 ||
+      static_cast<uint64_t>(st.st_size) > kMaxFileBytes)
+    return std::nullopt;
   std::string text;
   char buf[4096];
   for (;;) {
@@ -231,6 +245,7 @@ std::optional<std::string> read_text(const std::filesystem::path& path) {
       return std::nullopt;
     }
     text.append(buf, static_cast<size_t>(n));
+    if (text.size() > kMaxFileBytes) return std::nullopt;  // grew while read
   }
   if (!is_utf8(text)) return std::nullopt;
   return text;
@@ -255,6 +270,47 @@ mode_t new_file_mode() {
   return 0666 & ~mask;
 }
 
+bool is_temp_suffix(std::string_view s) {
+  if (s.size() != kTempSuffixLength) return false;
+  for (char c : s)
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
+      return false;
+  return true;
+}
+
+// Removes what a save that was killed midway left beside `target`: regular
+// files of ours named like its temporary files. A temporary that another
+// running save is still writing is locked (see replace_file) or was made a
+// moment ago, and stays.
+void remove_stale_temporaries(const std::filesystem::path& target) {
+  const std::string prefix = target.filename().string() + ".";
+  const std::filesystem::path dir = target.parent_path();
+  Fd dir_fd(::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir_fd.get() < 0) return;
+  const int scan_fd = ::dup(dir_fd.get());
+  if (scan_fd < 0) return;
+  DIR* d = ::fdopendir(scan_fd);
+  if (d == nullptr) {
+    ::close(scan_fd);
+    return;
+  }
+  const time_t now = ::time(nullptr);
+  while (const struct dirent* e = ::readdir(d)) {
+    const std::string_view name = e->d_name;
+    if (name.size() != prefix.size() + kTempSuffixLength || name.substr(0, prefix.size()) != prefix ||
+        !is_temp_suffix(name.substr(prefix.size())))
+      continue;
+    Fd fd(::openat(dir_fd.get(), e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (fd.get() < 0) continue;
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
+    if (st.st_mtime >= now - 1) continue;
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) continue;
+    ::unlinkat(dir_fd.get(), e->d_name, 0);
+  }
+  ::closedir(d);
+}
+
 // Replaces the file at `target` with `text` through a temporary file in the
 // same directory, renamed over it once written and flushed: a crash or a
 // full disk midway leaves either the old file or the new one, never a part.
@@ -269,9 +325,12 @@ bool replace_file(std::filesystem::path target, std::string_view text) {
   const mode_t mode = ::stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777)
                                                         : new_file_mode();
 
+  remove_stale_temporaries(target);
   std::string tmp = target.string() + ".XXXXXX";
   Fd fd(::mkostemp(tmp.data(), O_CLOEXEC));
   if (fd.get() < 0) return false;
+  // Held until the file is renamed: another save's clean-up leaves it alone.
+  ::flock(fd.get(), LOCK_EX);
   bool ok = write_all(fd.get(), text) && ::fchmod(fd.get(), mode) == 0 &&
             ::fsync(fd.get()) == 0;
   ok = fd.close() && ok;

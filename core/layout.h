@@ -113,13 +113,17 @@ std::string layout_file_text(const LayoutConfig& layout);
 
 // The layout of the file beside the executable when that file is readable
 // (even if it does not parse), else of the home file, else the defaults.
+// Only a regular file of at most 64 KiB is readable; a FIFO, a device or a
+// directory under that name counts as unreadable and never blocks.
 LayoutConfig load_layout();
 LayoutConfig load_layout(const std::optional<std::filesystem::path>& exe_path,
                          const std::filesystem::path& home_path);
 
 // Writes the layout beside the executable, or, when that fails, in the home
 // location (creating its directory). The file is replaced atomically, so a
-// failed write leaves the previous file as it was. Failures are silent.
+// failed write leaves the previous file as it was; temporary files that an
+// earlier, killed save left in that directory are removed. Failures are
+// silent.
 void save_layout(const LayoutConfig& layout);
 void save_layout(const LayoutConfig& layout,
                  const std::optional<std::filesystem::path>& exe_path,

@@ -1,9 +1,5 @@
 #include "core/morphology.h"
 
-// ZSTD_decompressBound is in the advanced part of the API.
-#define ZSTD_STATIC_LINKING_ONLY
-#include <zstd.h>
-
 #include <algorithm>
 #include <memory>
 
@@ -15,6 +11,7 @@ namespace kvm {
 namespace {
 
 constexpr uint32_t kMultiBit = 0x80000000u;
+constexpr const char* kMismatch = "glosses.fst does not fit glosses.bin";
 
 // Room to reserve for the headword table. The footer's key count is trusted
 // only as far as the index file could plausibly hold that many keys; the
@@ -23,6 +20,44 @@ size_t headword_reservation(const FstMap& index) {
   return static_cast<size_t>(
       std::min<uint64_t>(index.len(), index.bytes().size()));
 }
+
+// What the walk over the headword index must find for the index to belong
+// to the record area: as many keys as its footer counts (the count the
+// search box shows), and records in the order of their headwords. Offsets
+// past the record area are let through: such a headword is absent when
+// looked up.
+class HeadwordCheck {
+ public:
+  explicit HeadwordCheck(const GlossStore& glosses)
+      : count_(glosses.index.len()), records_(glosses.records.size()) {}
+
+  Status next(uint64_t value) {
+    if (walked_ == count_)
+      return Error("more headwords than the footer counts (" + std::to_string(count_) + ")");
+    const uint64_t offset = static_cast<uint32_t>(value);
+    if (offset < records_) {
+      if (offset < previous_)
+        return Error("record offset " + std::to_string(offset) + " of headword " +
+                     std::to_string(walked_) + " is below the previous " + std::to_string(previous_));
+      previous_ = offset;
+    }
+    ++walked_;
+    return Ok{};
+  }
+
+  Status finish() const {
+    if (walked_ != count_)
+      return Error(std::to_string(walked_) + " headwords where the footer counts " +
+                   std::to_string(count_));
+    return Ok{};
+  }
+
+ private:
+  uint64_t count_;
+  uint64_t records_;
+  uint64_t walked_ = 0;
+  uint64_t previous_ = 0;
+};
 
 }  // namespace
 
@@ -96,14 +131,6 @@ std::vector<std::string_view> InflectionIndex::bases_of(
   return std::move(*bases);
 }
 
-namespace {
-
-struct DctxDeleter {
-  void operator()(ZSTD_DCtx* d) const { ZSTD_freeDCtx(d); }
-};
-
-}  // namespace
-
 Result<GlossStore> load_gloss_store(Bytes glosses_fst, Bytes glosses_bin) {
   auto index = FstMap::open(glosses_fst);
   if (!index) return Error("invalid fst: " + index.error().message);
@@ -112,31 +139,22 @@ Result<GlossStore> load_gloss_store(Bytes glosses_fst, Bytes glosses_bin) {
   if (!header)
     return context("parsing glosses.bin header", std::move(header).error());
 
-  // The buffer's capacity is the plain size, except that a damaged header
-  // must not make us allocate more than the frame can possibly produce: with
-  // a smaller buffer the outcome (content or error) is the same.
-  size_t capacity = header->plain_size;
-  const unsigned long long bound =
-      ZSTD_decompressBound(header->frame.data(), header->frame.size());
-  if (bound != ZSTD_CONTENTSIZE_ERROR && bound < capacity)
-    capacity = static_cast<size_t>(bound);
-  std::vector<uint8_t> records(capacity);
-  std::unique_ptr<ZSTD_DCtx, DctxDeleter> dctx(ZSTD_createDCtx());
-  if (!dctx)
-    return context("decompressing glosses.bin",
-                   Error("zstd: cannot create a decompression context"));
-  const size_t produced =
-      ZSTD_decompressDCtx(dctx.get(), records.data(), records.size(),
-                          header->frame.data(), header->frame.size());
-  if (ZSTD_isError(produced))
-    return context("decompressing glosses.bin",
-                   Error(std::string("zstd: ") + ZSTD_getErrorName(produced)));
+  // Every headword has a record of at least one byte; a key count beyond
+  // the record area (two index files swapped, a damaged footer) is damage,
+  // found before anything is decompressed.
+  if (index->len() > header->plain_size)
+    return context(kMismatch, Error(std::to_string(index->len()) + " headwords for " +
+                                    std::to_string(header->plain_size) + " bytes of records"));
+
+  auto records = decompress_records(header->frame, header->plain_size);
+  if (!records) return context("decompressing glosses.bin", std::move(records).error());
+  const size_t produced = records->size();
   if (produced != header->plain_size)
     return Error("plain size mismatch: expected " +
                  std::to_string(header->plain_size) + ", got " +
                  std::to_string(produced));
 
-  GlossStore store{std::move(*index), {}, std::move(records)};
+  GlossStore store{std::move(*index), {}, std::move(*records)};
   store.pos_names.assign(header->pos_names.begin(), header->pos_names.end());
   return store;
 }
@@ -157,14 +175,17 @@ Result<InflectionIndex> load_inflection_index(Bytes inflections_fst,
   // spells it, bar pathological sharing (and then the buffer just grows).
   out.base_words.reserve(headword_reservation(glosses.index),
                          2 * glosses.index.bytes().size());
+  HeadwordCheck check(glosses);
   auto keys = stream_all(glosses.index);
   while (auto entry = keys.next()) {
+    if (Status st = check.next(entry->value); !st) return context(kMismatch, std::move(st).error());
     auto word = as_utf8(entry->key);
     if (!word)
       return context("non-utf8 word in glosses.fst", std::move(word).error());
     if (!out.base_words.push_back(*word))
       return Error("headword table too large");
   }
+  if (Status st = check.finish(); !st) return context(kMismatch, std::move(st).error());
   return out;
 }
 

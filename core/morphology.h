@@ -25,7 +25,7 @@ namespace kvm {
 struct GlossStore {
   FstMap index;                        // glosses.fst: headword -> record offset
   std::vector<std::string> pos_names;  // part-of-speech names, table order
-  std::vector<uint8_t> records;        // the decompressed record area
+  RecordBytes records;                 // the decompressed record area
 
   // The decoded entry of a headword; absent when the headword is missing, its
   // offset lies past the records, or the record does not decode.
@@ -129,13 +129,16 @@ struct InflectionIndex {
 };
 
 // Errors: "invalid fst: FST error"; "parsing glosses.bin header" (context);
-// "decompressing glosses.bin" (context around "zstd: {}");
-// "plain size mismatch: expected {}, got {}".
+// "glosses.fst does not fit glosses.bin" (context: more headwords than
+// bytes of records); "decompressing glosses.bin" (context around
+// "zstd: {}"); "plain size mismatch: expected {}, got {}".
 Result<GlossStore> load_gloss_store(Bytes glosses_fst, Bytes glosses_bin);
 
 // Errors: "invalid inflections.fst: FST error";
-// "parsing inflections-multi.bin" (context); "non-utf8 word in glosses.fst"
-// (context around the UTF-8 error).
+// "parsing inflections-multi.bin" (context); "glosses.fst does not fit
+// glosses.bin" (context: the walk over the headwords finds another count
+// than the footer's, or record offsets out of headword order);
+// "non-utf8 word in glosses.fst" (context around the UTF-8 error).
 Result<InflectionIndex> load_inflection_index(Bytes inflections_fst,
                                               Bytes inflections_multi_bin,
                                               const GlossStore& glosses);

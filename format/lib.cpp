@@ -1,6 +1,11 @@
 #include "format/lib.h"
 
+#include <zstd.h>
+#include <zstd_errors.h>
+
 #include <algorithm>
+#include <memory>
+#include <new>
 
 #include "util/utf8.h"
 
@@ -56,6 +61,90 @@ Result<GlossHeader> parse_gloss_header(Bytes file) {
   header.plain_size = *plain;
   header.frame = file.subspan(p, *frame_len);
   return header;
+}
+
+namespace {
+
+Error zstd_error(ZSTD_ErrorCode code) { return Error(std::string("zstd: ") + ZSTD_getErrorString(code)); }
+
+struct DctxDeleter {
+  void operator()(ZSTD_DCtx* d) const { ZSTD_freeDCtx(d); }
+};
+
+// How much a frame of this size can plausibly produce: text compresses a
+// few times. A stated content size beyond this is not believed up front;
+// the buffer then grows only with what is really produced.
+uint64_t plausible_size(Bytes frame) { return uint64_t{frame.size()} * 32 + (64 << 10); }
+
+// Streams the frames into `out`, which grows (doubling, up to `limit`) as
+// the output needs.
+Status stream_records(ZSTD_DCtx* dctx, Bytes frame, uint32_t limit, RecordBytes& out) {
+  ZSTD_DCtx_reset(dctx, ZSTD_reset_session_only);
+  out.resize(static_cast<size_t>(std::min<uint64_t>(plausible_size(frame), limit)));
+  ZSTD_inBuffer in{frame.data(), frame.size(), 0};
+  size_t produced = 0;
+  for (;;) {
+    if (produced == out.size()) {
+      if (out.size() == limit) {
+        // Full: only an ending frame with nothing more to give fits.
+        uint8_t probe;
+        ZSTD_outBuffer o{&probe, 1, 0};
+        const size_t r = ZSTD_decompressStream(dctx, &o, &in);
+        if (ZSTD_isError(r)) return Error(std::string("zstd: ") + ZSTD_getErrorName(r));
+        if (o.pos > 0) return zstd_error(ZSTD_error_dstSize_tooSmall);
+        if (r == 0 && in.pos == in.size) break;
+        if (in.pos == in.size) return zstd_error(ZSTD_error_srcSize_wrong);
+        continue;
+      }
+      out.resize(static_cast<size_t>(std::min<uint64_t>(uint64_t{out.size()} * 2, limit)));
+    }
+    ZSTD_outBuffer o{out.data(), out.size(), produced};
+    const size_t r = ZSTD_decompressStream(dctx, &o, &in);
+    if (ZSTD_isError(r)) return Error(std::string("zstd: ") + ZSTD_getErrorName(r));
+    produced = o.pos;
+    if (in.pos == in.size) {
+      if (r == 0) break;  // the last frame ended with the input
+      // Input used up inside a frame: once its buffered output is out, the
+      // frame is cut short.
+      if (o.pos < o.size) return zstd_error(ZSTD_error_srcSize_wrong);
+    }
+  }
+  out.resize(produced);
+  return Ok{};
+}
+
+Result<RecordBytes> decompress(Bytes frame, uint32_t limit) {
+  RecordBytes out;
+  if (frame.empty()) return out;  // no frame: nothing, as a single shot gives
+  std::unique_ptr<ZSTD_DCtx, DctxDeleter> dctx(ZSTD_createDCtx());
+  if (!dctx) return zstd_error(ZSTD_error_memory_allocation);
+  const unsigned long long stated = ZSTD_getFrameContentSize(frame.data(), frame.size());
+  const bool known = stated != ZSTD_CONTENTSIZE_UNKNOWN && stated != ZSTD_CONTENTSIZE_ERROR;
+  if (known && stated > limit) return zstd_error(ZSTD_error_dstSize_tooSmall);
+  if (known && stated <= plausible_size(frame)) {
+    out.resize(static_cast<size_t>(stated));
+    const size_t r = ZSTD_decompressDCtx(dctx.get(), out.data(), out.size(), frame.data(), frame.size());
+    if (!ZSTD_isError(r)) {
+      out.resize(r);
+      return out;
+    }
+    // More content than the first frame states (frames that follow it) may
+    // still fit the limit; anything else is the error a single shot gives.
+    if (ZSTD_getErrorCode(r) != ZSTD_error_dstSize_tooSmall || stated == limit)
+      return Error(std::string("zstd: ") + ZSTD_getErrorName(r));
+  }
+  if (Status s = stream_records(dctx.get(), frame, limit, out); !s) return s.error();
+  return out;
+}
+
+}  // namespace
+
+Result<RecordBytes> decompress_records(Bytes frame, uint32_t limit) {
+  try {
+    return decompress(frame, limit);
+  } catch (const std::bad_alloc&) {
+    return zstd_error(ZSTD_error_memory_allocation);
+  }
 }
 
 Result<DecodedRecord> decode_entry(Bytes bytes,

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <optional>
 #include <span>
 #include <string>
@@ -39,6 +41,43 @@ struct GlossHeader {
 // Errors: "truncated header", "bad magic", "unsupported version {}",
 // "bad utf8 in pos table" (caused by the UTF-8 error).
 Result<GlossHeader> parse_gloss_header(Bytes file);
+
+// An allocator whose resize() leaves new elements uninitialised: for a
+// buffer that decompression writes over at once, zero-filling it first is
+// only cost.
+template <class T>
+struct UninitializedAllocator : std::allocator<T> {
+  using std::allocator<T>::allocator;
+  template <class U>
+  struct rebind {
+    using other = UninitializedAllocator<U>;
+  };
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+
+// The decompressed record area.
+using RecordBytes = std::vector<uint8_t, UninitializedAllocator<uint8_t>>;
+
+// Decompresses the record area: the zstd frame of glosses.bin (frames, if
+// several follow each other), into memory that is never zero-filled and
+// never larger than `limit` bytes (the header's plain size). A frame that
+// states a plausible content size is decompressed in one call into exactly
+// that much; otherwise the frame is streamed into memory that grows with
+// what it really produces, so neither a damaged plain size nor a frame
+// claiming a huge content size reserves more than the frame can plausibly
+// hold. The result is that of a single-shot decompression into a buffer of
+// `limit` bytes. Errors: "zstd: Destination buffer is too small" when the content
+// is longer than `limit`, "zstd: Src size is incorrect" when the frame is
+// cut short, "zstd: Allocation error" when memory runs out, and zstd's other
+// error names ("zstd: Unknown frame descriptor", ...).
+Result<RecordBytes> decompress_records(Bytes frame, uint32_t limit);
 
 struct DecodedRecord {
   Entry entry;

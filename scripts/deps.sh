@@ -8,6 +8,8 @@ packages=(
   libvoikko-dev voikko-fi zlib1g-dev nlohmann-json3-dev libmarisa-dev
   # the manual page's lint; dpkg-shlibdeps and file for cpack's Depends
   man-db groff-base dpkg-dev file
+  # the fuzz drivers (scripts/fuzz.sh): clang with libFuzzer and the sanitizers
+  clang-14 libclang-rt-14-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -37,6 +37,13 @@ class EventSource {
   virtual Result<bool> poll(std::chrono::milliseconds timeout) = 0;
   // The next event; waits for one when poll() has not said it is ready.
   virtual Result<Event> read() = 0;
+  // True when read() has an event without any waiting: one that arrived
+  // together with those already read (a burst of typing, a drag). Lets a
+  // caller handle a whole burst before it draws.
+  virtual Result<bool> queued() { return false; }
+  // Hands the terminal back to the shell and stops the program until it is
+  // continued (ctrl+z); afterwards the screen must be repainted whole.
+  virtual Status suspend() { return Ok{}; }
 };
 
 }  // namespace kvm::tui

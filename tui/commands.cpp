@@ -31,6 +31,17 @@ Status disable_mouse_capture(Output& out) {
   return s;
 }
 
+Status enable_bracketed_paste(Output& out) {
+  note_bracketed_paste(true);
+  return out.write(seq::kEnableBracketedPaste);
+}
+
+Status disable_bracketed_paste(Output& out) {
+  Status s = out.write(seq::kDisableBracketedPaste);
+  if (s) note_bracketed_paste(false);
+  return s;
+}
+
 Status show_cursor(Output& out) {
   Status s = out.write(seq::kShowCursor);
   if (s) note_cursor_hidden(false);

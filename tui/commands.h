@@ -15,6 +15,9 @@ Status leave_alternate_screen(Output& out);
 // drags and the wheel arrive at any column; disabling goes in reverse.
 Status enable_mouse_capture(Output& out);
 Status disable_mouse_capture(Output& out);
+// Asks the terminal to mark pastes (see tui/decoder.h), and stops it again.
+Status enable_bracketed_paste(Output& out);
+Status disable_bracketed_paste(Output& out);
 Status show_cursor(Output& out);
 Status hide_cursor(Output& out);
 

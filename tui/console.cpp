@@ -70,45 +70,87 @@ Result<ConsoleInput> ConsoleInput::create() {
   return ConsoleInput(std::move(decoder).value());
 }
 
+Status ConsoleInput::read_pending() {
+  constexpr size_t kMaxPerCall = size_t{256} << 10;
+  char buf[4096];
+  for (size_t total = 0; total < kMaxPerCall;) {
+    struct pollfd p = {STDIN_FILENO, POLLIN, 0};
+    const int n = ::poll(&p, 1, 0);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return Error("failed to poll for input: " + reason(errno));
+    }
+    if (n == 0) return Ok{};
+    if (p.revents & POLLNVAL) return Error("failed to poll for input: standard input is closed");
+    const ssize_t got = ::read(STDIN_FILENO, buf, sizeof buf);
+    if (got > 0) {
+      decoder_.push(std::string_view(buf, static_cast<size_t>(got)), now_ms());
+      total += static_cast<size_t>(got);
+    } else if (got == 0) {
+      return Error("failed to read input: end of input");
+    } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      return Ok{};
+    } else if (errno != EINTR) {
+      return Error("failed to read input: " + reason(errno));
+    }
+  }
+  return Ok{};
+}
+
+Result<std::optional<Event>> ConsoleInput::signal_event() {
+  const SignalNotes notes = take_signal_notes();
+  if (notes.stop) {
+    if (Status s = suspend_process(); !s) return s.error();
+    return std::optional<Event>(ResumeEvent{});
+  }
+  if (notes.continued) {
+    if (Status s = resume_terminal(); !s) return s.error();
+    return std::optional<Event>(ResumeEvent{});
+  }
+  if (notes.resized) {
+    Result<Size> size = terminal_size();
+    if (!size) return size.error();
+    return std::optional<Event>(ResizeEvent{size->width, size->height});
+  }
+  return std::optional<Event>();
+}
+
+Status ConsoleInput::suspend() { return suspend_process(); }
+
 Result<bool> ConsoleInput::poll(milliseconds timeout) {
   if (ready_) return true;
+  // Events the decoder already holds come first whatever else is pending.
+  if (std::optional<Event> ev = decoder_.next_complete()) {
+    ready_ = std::move(ev);
+    return true;
+  }
   const Millis deadline = now_ms() + std::max(timeout, milliseconds(0));
-  for (bool polled = false;; polled = true) {
+  for (bool waited = false;; waited = true) {
+    if (Status s = read_pending(); !s) return s.error();
+    Result<std::optional<Event>> sig = signal_event();
+    if (!sig) return sig.error();
+    if (*sig) {
+      ready_ = std::move(**sig);
+      return true;
+    }
     const Millis now = now_ms();
     // Also gives out a held lone Esc once its wait time has passed.
     if (std::optional<Event> ev = decoder_.next(now)) {
       ready_ = std::move(ev);
       return true;
     }
-    if (polled && now >= deadline) return false;
+    if (waited && now >= deadline) return false;
     Millis until = deadline;
     if (std::optional<Millis> d = decoder_.deadline()) until = std::min(until, *d);
     const int wait_ms = static_cast<int>(std::clamp<int64_t>((until - now).count(), 0, 1 << 30));
 
-    struct pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {resize_signal_fd(), POLLIN, 0}};
+    struct pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signal_fd(), POLLIN, 0}};
     const int n = ::poll(fds, fds[1].fd >= 0 ? 2 : 1, wait_ms);
     if (n < 0) {
       if (errno == EINTR) continue;
       return Error("failed to poll for input: " + reason(errno));
     }
-    if (n > 0 && (fds[1].revents & POLLIN) && take_resize_signal()) {
-      Result<Size> size = terminal_size();
-      if (!size) return size.error();
-      ready_ = ResizeEvent{size->width, size->height};
-      return true;
-    }
     if (fds[0].revents & POLLNVAL) return Error("failed to poll for input: standard input is closed");
-    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
-      char buf[4096];
-      const ssize_t got = ::read(STDIN_FILENO, buf, sizeof buf);
-      if (got > 0) {
-        decoder_.push(std::string_view(buf, static_cast<size_t>(got)), now_ms());
-      } else if (got == 0) {
-        return Error("failed to read input: end of input");
-      } else if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) {
-        return Error("failed to read input: " + reason(errno));
-      }
-    }
   }
 }
 

@@ -46,8 +46,12 @@ class ConsoleOutput final : public Output {
 
 // Events from standard input, which should be in raw mode. A resize is
 // reported as a ResizeEvent with the new size once per burst of SIGWINCH.
-// A lone Esc is given out after the decoder's wait time (50 ms), within
-// the poll that saw it when the poll's time-out leaves room for that.
+// Everything the terminal has already sent is read before the decoder
+// decides whether a held-back Esc stands alone, so a slow frame cannot cut a
+// sequence in two. A lone Esc is given out after the decoder's wait time
+// (50 ms), within the poll that saw it when the poll's time-out leaves room
+// for that. SIGTSTP suspends the program (as suspend() does) and SIGCONT
+// brings the terminal state back; both are reported as a ResumeEvent.
 // Errors: "failed to poll for input: <reason>", "failed to read input:
 // <reason>"; end of input (the terminal went away) is an error too, rather
 // than an endless stream of empty reads.
@@ -58,9 +62,16 @@ class ConsoleInput final : public EventSource {
 
   Result<bool> poll(std::chrono::milliseconds timeout) override;
   Result<Event> read() override;
+  Result<bool> queued() override { return poll(std::chrono::milliseconds(0)); }
+  Status suspend() override;
 
  private:
   explicit ConsoleInput(InputDecoder decoder) : decoder_(std::move(decoder)) {}
+  // Reads what standard input holds without waiting (up to a bound, so a
+  // flood cannot keep it reading forever).
+  Status read_pending();
+  // A ResizeEvent or ResumeEvent for the signals that arrived, if any.
+  Result<std::optional<Event>> signal_event();
 
   InputDecoder decoder_;
   std::optional<Event> ready_;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "util/utf8.h"
 
@@ -11,27 +12,186 @@ namespace kvm::tui {
 namespace {
 
 constexpr char kEsc = '\x1b';
-constexpr std::string_view kSgrIntro = "\x1b[<";
-// Longer than any well-formed report ("\x1b[<255;65535;65535M" is 20).
-constexpr size_t kMaxSgrLength = 48;
-// A paste beyond this is cut: the program ignores pastes, and a runaway
-// paste must not grow memory without bound.
-constexpr size_t kMaxPasteBytes = size_t{1} << 20;
+constexpr std::string_view kPasteEnd = "\x1b[201~";
+// Longer than any sequence a terminal sends as input ("\x1b[<255;65535;65535M"
+// is 20 bytes); past this a control sequence is dropped as malformed.
+constexpr size_t kMaxSequence = 256;
+// Control strings (DCS, OSC) are only ever answers to queries, which this
+// toolkit does not make; one that does not end soon is dropped.
+constexpr size_t kMaxControlString = 4096;
+constexpr size_t kMaxParams = 16;
+constexpr uint32_t kParamCap = 1'000'000'000;
 // No terminfo entry has this name, so libtermkey keeps to its built-in
 // CSI/SS3 driver and decoding does not depend on $TERM.
 constexpr const char* kTermName = "kvorrimelatuna-builtin";
 
-// `s` starts with the SGR mouse introducer or is a proper prefix of it.
-bool may_be_sgr(std::string_view s) {
-  size_t n = std::min(s.size(), kSgrIntro.size());
-  return n > 0 && s.substr(0, n) == kSgrIntro.substr(0, n);
+enum TokenKind : int {
+  kText,           // one UTF-8 character
+  kInvalid,        // one byte that begins no UTF-8 character
+  kControl,        // a C0 control byte or DEL
+  kLoneEsc,        // ESC followed by another ESC
+  kEscChar,        // ESC and one character: alt
+  kCsi,            // ESC [ parameters intermediates final
+  kSs3,            // ESC O final
+  kX10Mouse,       // ESC [ M and three raw bytes
+  kControlString,  // ESC P or ESC ] ... BEL or ESC backslash
+  kMalformed,      // dropped whole
+  kOverlong,       // the start of a control sequence too long to keep
+};
+
+struct Token {
+  int kind = kText;
+  size_t length = 0;
+  bool complete = true;
+};
+
+bool in(char c, int lo, int hi) {
+  const auto u = static_cast<unsigned char>(c);
+  return u >= lo && u <= hi;
 }
 
-// The first index at or after `from` where an SGR report may begin.
-size_t next_sgr_start(std::string_view s, size_t from) {
-  for (size_t i = from; i < s.size(); ++i)
-    if (s[i] == kEsc && may_be_sgr(s.substr(i))) return i;
-  return s.size();
+// The UTF-8 character at the start of `s`: its length, or 0 when the bytes
+// cannot begin one, or s.size() + 1 when `s` ends inside one.
+size_t utf8_length(std::string_view s) {
+  const auto lead = static_cast<unsigned char>(s[0]);
+  size_t n;
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) n = 2;
+  else if (lead >= 0xE0 && lead <= 0xEF) n = 3;
+  else if (lead >= 0xF0 && lead <= 0xF4) n = 4;
+  else return 0;
+  for (size_t i = 1; i < n; ++i) {
+    if (i >= s.size()) return s.size() + 1;
+    const auto b = static_cast<unsigned char>(s[i]);
+    unsigned lo = 0x80, hi = 0xBF;
+    // Overlong forms, surrogates and values past U+10FFFF.
+    if (i == 1 && lead == 0xE0) lo = 0xA0;
+    if (i == 1 && lead == 0xED) hi = 0x9F;
+    if (i == 1 && lead == 0xF0) lo = 0x90;
+    if (i == 1 && lead == 0xF4) hi = 0x8F;
+    if (b < lo || b > hi) return 0;
+  }
+  return n;
+}
+
+char32_t decode_char(std::string_view s) {
+  size_t pos = 0;
+  return next_char(s, pos);
+}
+
+bool is_c1(char32_t c) { return c >= 0x80 && c < 0xA0; }
+
+// The control sequence after ESC [ at the start of `s`.
+Token scan_csi(std::string_view s) {
+  bool intermediates = false;
+  for (size_t i = 2; i < s.size(); ++i) {
+    if (i >= kMaxSequence) return Token{kOverlong, i, true};
+    const char c = s[i];
+    if (in(c, 0x30, 0x3F)) {
+      if (intermediates) return Token{kMalformed, i, true};
+    } else if (in(c, 0x20, 0x2F)) {
+      intermediates = true;
+    } else if (in(c, 0x40, 0x7E)) {
+      if (c == 'M' && i == 2) {  // an X10 mouse report: three raw bytes follow
+        if (s.size() < 6) return Token{kX10Mouse, s.size(), false};
+        return Token{kX10Mouse, 6, true};
+      }
+      return Token{kCsi, i + 1, true};
+    } else {
+      // A control byte, DEL or a non-ASCII byte cannot be part of it; that
+      // byte is read again as the start of what follows.
+      return Token{kMalformed, i, true};
+    }
+  }
+  return Token{kCsi, s.size(), false};
+}
+
+Token scan_control_string(std::string_view s) {
+  for (size_t i = 2; i < s.size(); ++i) {
+    if (i >= kMaxControlString) return Token{kMalformed, i, true};
+    if (s[i] == '\a') return Token{kControlString, i + 1, true};
+    if (s[i] == kEsc) {
+      if (i + 1 >= s.size()) return Token{kControlString, s.size(), false};
+      if (s[i + 1] == '\\') return Token{kControlString, i + 2, true};
+      return Token{kMalformed, i, true};
+    }
+  }
+  return Token{kControlString, s.size(), false};
+}
+
+// The token at the start of `s`, which is not empty. An incomplete token
+// takes all of `s`.
+Token scan(std::string_view s) {
+  const char b = s[0];
+  if (b == kEsc) {
+    if (s.size() == 1) return Token{kLoneEsc, 1, false};
+    const char c = s[1];
+    if (c == '[') return scan_csi(s);
+    if (c == 'O') {
+      if (s.size() == 2) return Token{kSs3, 2, false};
+      if (in(s[2], 0x40, 0x7E)) return Token{kSs3, 3, true};
+      return Token{kMalformed, 2, true};
+    }
+    if (c == 'P' || c == ']') return scan_control_string(s);
+    if (c == kEsc) return Token{kLoneEsc, 1, true};
+    if (in(c, 0x00, 0x7F)) return Token{kEscChar, 2, true};
+    const size_t n = utf8_length(s.substr(1));
+    if (n == 0) return Token{kMalformed, 1, true};  // ESC before a broken byte
+    if (n > s.size() - 1) return Token{kEscChar, s.size(), false};
+    return Token{kEscChar, 1 + n, true};
+  }
+  if (in(b, 0x00, 0x1F) || b == 0x7F) return Token{kControl, 1, true};
+  const size_t n = utf8_length(s);
+  if (n == 0) return Token{kInvalid, 1, true};
+  if (n > s.size()) return Token{kText, s.size(), false};
+  return Token{kText, n, true};
+}
+
+// The parts of a control sequence ESC [ ... final.
+struct Csi {
+  char prefix = 0;  // a private marker: < = > ?
+  uint32_t params[kMaxParams] = {};
+  size_t count = 0;
+  bool bad_params = false;  // empty, too many, or not decimal digits
+  bool intermediates = false;
+  char final = 0;
+};
+
+Csi parse_csi(std::string_view t) {
+  Csi csi;
+  csi.final = t.back();
+  std::string_view body = t.substr(2, t.size() - 3);
+  size_t end = 0;
+  while (end < body.size() && in(body[end], 0x30, 0x3F)) ++end;
+  csi.intermediates = end < body.size();
+  std::string_view params = body.substr(0, end);
+  if (!params.empty() && in(params[0], '<', '?')) {
+    csi.prefix = params[0];
+    params.remove_prefix(1);
+  }
+  if (params.empty()) return csi;
+  bool digits = false;
+  for (char c : params) {
+    if (c >= '0' && c <= '9') {
+      if (csi.count >= kMaxParams) {
+        csi.bad_params = true;
+        return csi;
+      }
+      uint32_t& p = csi.params[csi.count];
+      p = std::min<uint32_t>(p * 10 + static_cast<uint32_t>(c - '0'), kParamCap);
+      digits = true;
+    } else if (c == ';') {
+      if (!digits) csi.bad_params = true;
+      ++csi.count;
+      digits = false;
+    } else {
+      csi.bad_params = true;
+    }
+  }
+  if (!digits) csi.bad_params = true;
+  ++csi.count;
+  if (csi.count > kMaxParams) csi.bad_params = true;
+  return csi;
 }
 
 uint16_t to_cell(uint32_t one_based) {
@@ -39,7 +199,9 @@ uint16_t to_cell(uint32_t one_based) {
   return static_cast<uint16_t>(std::min<uint32_t>(one_based - 1, 65535));
 }
 
-MouseEvent mouse_from_sgr(uint32_t b, uint32_t x, uint32_t y, bool release) {
+// A mouse report's button byte (SGR numbering; X10 and urxvt send it plus
+// 32) and its 1-based cell.
+MouseEvent mouse_from_button(uint32_t b, uint32_t x, uint32_t y, bool release) {
   MouseEvent ev;
   ev.modifiers = Modifiers{.shift = (b & 4) != 0, .control = (b & 16) != 0, .alt = (b & 8) != 0};
   ev.column = to_cell(x);
@@ -63,32 +225,34 @@ MouseEvent mouse_from_sgr(uint32_t b, uint32_t x, uint32_t y, bool release) {
   return ev;
 }
 
-struct SgrParse {
-  enum State { Complete, Incomplete, NotSgr } state = Incomplete;
-  size_t length = 0;
-  MouseEvent event;
-};
+// The numbers of ESC [ n ~ that libtermkey 0.22 has in its table (editing
+// keys and F1 to F20); others it reports in a way that is not safe to read.
+bool known_tilde_key(uint32_t n) {
+  return (n >= 1 && n <= 6) || n == 7 || n == 8 || (n >= 11 && n <= 15) ||
+         (n >= 17 && n <= 21) || (n >= 23 && n <= 26) || n == 28 || n == 29 ||
+         (n >= 31 && n <= 34);
+}
 
-// Parses "ESC [ < b ; x ; y M|m" at the start of `s`, which may_be_sgr().
-SgrParse parse_sgr(std::string_view s) {
-  if (s.size() < kSgrIntro.size()) return {};
-  uint32_t params[3] = {0, 0, 0};
-  size_t separators = 0;
-  for (size_t i = kSgrIntro.size(); i < s.size(); ++i) {
-    if (i >= kMaxSgrLength) return SgrParse{SgrParse::NotSgr, 0, {}};
-    const char c = s[i];
-    if (c >= '0' && c <= '9') {
-      if (separators < 3)
-        params[separators] = std::min<uint32_t>(params[separators] * 10 + (c - '0'), 1000000);
-    } else if (c == ';') {
-      ++separators;
-    } else if ((c == 'M' || c == 'm') && separators >= 2) {
-      return {SgrParse::Complete, i + 1, mouse_from_sgr(params[0], params[1], params[2], c == 'm')};
-    } else {
-      return SgrParse{SgrParse::NotSgr, 0, {}};
-    }
+bool valid_modifier(const Csi& csi) { return csi.params[1] >= 1 && csi.params[1] <= 255; }
+
+// Key sequences handed to libtermkey: only the forms whose every step in its
+// parser stays inside its tables and sets the whole key.
+bool termkey_decodes(const Csi& csi) {
+  if (csi.prefix != 0 || csi.intermediates || csi.bad_params) return false;
+  const char f = csi.final;
+  if (std::strchr("ABCDEFHPQRSZ", f) != nullptr)
+    return csi.count == 0 || (csi.count == 2 && csi.params[0] == 1 && valid_modifier(csi));
+  if (csi.count != 1 && !(csi.count == 2 && valid_modifier(csi))) return false;
+  if (f == '~') return known_tilde_key(csi.params[0]);
+  if (f == 'u') {
+    const uint32_t c = csi.params[0];
+    return c >= 1 && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF) && !is_c1(c);
   }
-  return {};
+  return false;
+}
+
+bool termkey_decodes_ss3(char final) {
+  return std::strchr("ABCDEFHPQRSMX", final) != nullptr || (final >= 'j' && final <= 'y');
 }
 
 Modifiers modifiers_of(int mods) {
@@ -97,7 +261,7 @@ Modifiers modifiers_of(int mods) {
                    .alt = (mods & TERMKEY_KEYMOD_ALT) != 0};
 }
 
-std::optional<NamedKey> named_key(TermKeySym sym) {
+std::optional<NamedKey> named_key(int sym) {
   switch (sym) {
     case TERMKEY_SYM_BACKSPACE:
     case TERMKEY_SYM_DEL: return NamedKey::Backspace;
@@ -119,107 +283,58 @@ std::optional<NamedKey> named_key(TermKeySym sym) {
   }
 }
 
-// Mouse reports in the older encodings (X10, urxvt), which this toolkit does
-// not request but decodes when a terminal sends them anyway.
-std::optional<Event> legacy_mouse(TermKey* tk, const TermKeyKey& key) {
-  TermKeyMouseEvent kind;
-  int button = 0, line = 0, col = 0;
-  if (termkey_interpret_mouse(tk, &key, &kind, &button, &line, &col) != TERMKEY_RES_KEY)
-    return std::nullopt;
-  MouseEvent ev;
-  ev.modifiers = modifiers_of(key.modifiers);
-  ev.column = to_cell(static_cast<uint32_t>(std::max(col, 0)));
-  ev.row = to_cell(static_cast<uint32_t>(std::max(line, 0)));
-  static constexpr MouseButton kButton[4] = {MouseButton::None, MouseButton::Left,
-                                             MouseButton::Middle, MouseButton::Right};
-  ev.button = button >= 1 && button <= 3 ? kButton[button] : MouseButton::None;
-  switch (kind) {
-    case TERMKEY_MOUSE_PRESS:
-      if (button >= 4 && button <= 7) {
-        static constexpr MouseKind kWheel[4] = {MouseKind::WheelUp, MouseKind::WheelDown,
-                                                MouseKind::WheelLeft, MouseKind::WheelRight};
-        ev.kind = kWheel[button - 4];
-      } else {
-        ev.kind = MouseKind::Press;
-      }
-      return ev;
-    case TERMKEY_MOUSE_DRAG: ev.kind = MouseKind::Drag; return ev;
-    case TERMKEY_MOUSE_RELEASE: ev.kind = MouseKind::Release; return ev;
-    default: return std::nullopt;
-  }
-}
-
-// The text a key stands for inside a paste.
-void append_key_text(std::string& out, const KeyEvent& k) {
-  if (const char32_t* c = std::get_if<char32_t>(&k.code)) {
-    if (k.modifiers.control && *c >= 0x40 && *c < 0x80)
-      out.push_back(static_cast<char>(*c & 0x1f));
-    else
-      append_utf8(out, *c);
-  } else if (const NamedKey* n = std::get_if<NamedKey>(&k.code)) {
-    if (*n == NamedKey::Enter) out.push_back('\r');
-    if (*n == NamedKey::Tab) out.push_back('\t');
-    if (*n == NamedKey::Backspace) out.push_back('\x7f');
-  }
-}
-
-// The event of one key that libtermkey decoded.
-std::optional<Event> convert(TermKey* tk, std::optional<std::string>& paste, const TermKeyKey& key) {
+// The key libtermkey decoded. Its fields are read as plain integers and
+// checked before use, so that a value outside the enumerations can never be
+// loaded as one.
+std::optional<Event> convert(const TermKeyKey& key) {
+  int type = 0;
+  std::memcpy(&type, &key.type, sizeof type);
   const Modifiers mods = modifiers_of(key.modifiers);
-  switch (key.type) {
-    case TERMKEY_TYPE_UNICODE: {
-      char32_t c = static_cast<char32_t>(key.code.codepoint);
-      // 0x08 is the Backspace of many terminals; libtermkey reads it as ctrl+h.
-      if (mods.control && c == 'h')
-        return KeyEvent{NamedKey::Backspace, Modifiers{.shift = mods.shift, .alt = mods.alt}};
-      if (mods.shift && c >= 'a' && c <= 'z') c -= 'a' - 'A';
-      return KeyEvent{c, mods};
-    }
-    case TERMKEY_TYPE_KEYSYM: {
-      if (key.code.sym == TERMKEY_SYM_SPACE) return KeyEvent{U' ', mods};
-      std::optional<NamedKey> named = named_key(key.code.sym);
-      if (named == NamedKey::Tab && mods.shift) named = NamedKey::BackTab;
-      return KeyEvent{named.value_or(NamedKey::Other), mods};
-    }
-    case TERMKEY_TYPE_FUNCTION:
-      return KeyEvent{FunctionKey{static_cast<uint8_t>(std::clamp(key.code.number, 0, 255))}, mods};
-    case TERMKEY_TYPE_MOUSE:
-      return legacy_mouse(tk, key);
-    case TERMKEY_TYPE_UNKNOWN_CSI: {
-      long args[16];
-      size_t nargs = 16;
-      unsigned long cmd = 0;
-      if (termkey_interpret_csi(tk, &key, args, &nargs, &cmd) != TERMKEY_RES_KEY)
-        return KeyEvent{NamedKey::Other, mods};
-      if (cmd == 'I' && nargs == 0) return FocusEvent{true};
-      if (cmd == 'O' && nargs == 0) return FocusEvent{false};
-      if (cmd == '~' && nargs == 1 && args[0] == 200) {
-        paste.emplace();
-        return std::nullopt;
-      }
-      if (cmd == '~' && nargs == 1 && args[0] == 201) {
-        if (!paste) return std::nullopt;
-        PasteEvent ev{std::move(*paste)};
-        paste.reset();
-        return ev;
-      }
-      return KeyEvent{NamedKey::Other, mods};
-    }
-    default:  // cursor position and mode reports, DCS and OSC strings
+  if (type == TERMKEY_TYPE_UNICODE) {
+    const long cp = key.code.codepoint;
+    if (cp < 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) || is_c1(static_cast<char32_t>(cp)))
       return std::nullopt;
+    char32_t c = static_cast<char32_t>(cp);
+    // 0x08 is the Backspace of many terminals; libtermkey reads it as ctrl+h.
+    if (mods.control && c == 'h')
+      return KeyEvent{NamedKey::Backspace, Modifiers{.shift = mods.shift, .alt = mods.alt}};
+    if (mods.shift && c >= 'a' && c <= 'z') c -= 'a' - 'A';
+    return KeyEvent{c, mods};
   }
+  if (type == TERMKEY_TYPE_KEYSYM) {
+    int sym = 0;
+    std::memcpy(&sym, &key.code.sym, sizeof sym);
+    if (sym < 0 || sym >= TERMKEY_N_SYMS) return KeyEvent{NamedKey::Other, {}};
+    if (sym == TERMKEY_SYM_SPACE) return KeyEvent{U' ', mods};
+    std::optional<NamedKey> named = named_key(sym);
+    if (named == NamedKey::Tab && mods.shift) named = NamedKey::BackTab;
+    return KeyEvent{named.value_or(NamedKey::Other), mods};
+  }
+  if (type == TERMKEY_TYPE_FUNCTION)
+    return KeyEvent{FunctionKey{static_cast<uint8_t>(std::clamp(key.code.number, 0, 255))}, mods};
+  return std::nullopt;  // cursor position reports and the like
 }
 
-// The event of one decoded key, or nothing while a paste is collecting it.
-std::optional<Event> deliver(TermKey* tk, std::optional<std::string>& paste, const TermKeyKey& key) {
-  std::optional<Event> ev = convert(tk, paste, key);
-  if (ev && paste) {
-    if (const KeyEvent* k = std::get_if<KeyEvent>(&*ev)) {
-      if (paste->size() < kMaxPasteBytes) append_key_text(*paste, *k);
-      return std::nullopt;
+// What a complete token stands for, before anything is decoded: whether the
+// decoder knows it (an event, or something it consumes on purpose).
+bool known_token(std::string_view t, int kind) {
+  switch (kind) {
+    case kMalformed:
+    case kOverlong: return false;
+    case kSs3: return termkey_decodes_ss3(t[2]);
+    case kCsi: {
+      const Csi csi = parse_csi(t);
+      if (csi.bad_params || csi.intermediates) return false;
+      if (csi.prefix == '<') return (csi.final == 'M' || csi.final == 'm') && csi.count == 3;
+      if (csi.prefix != 0) return false;
+      if ((csi.final == 'I' || csi.final == 'O') && csi.count == 0) return true;
+      if (csi.final == '~' && csi.count == 1 && (csi.params[0] == 200 || csi.params[0] == 201))
+        return true;
+      if (csi.final == 'M' && csi.count == 3) return true;
+      return termkey_decodes(csi);
     }
+    default: return true;
   }
-  return ev;
 }
 
 }  // namespace
@@ -239,82 +354,188 @@ Result<InputDecoder> InputDecoder::create() {
   return InputDecoder(tk);
 }
 
-Millis InputDecoder::wait_time() const { return Millis(termkey_get_waittime(tk_.get())); }
+std::optional<Millis> InputDecoder::deadline() const { return deadline_; }
 
-std::optional<Millis> InputDecoder::deadline() const {
-  if (!partial_) return std::nullopt;
-  return last_input_ + wait_time();
+void InputDecoder::consume(size_t n) {
+  pos_ += n;
+  while (!reads_.empty() && reads_.front() < pos_) reads_.pop_front();
+  if (pos_ == buf_.size()) {
+    buf_.clear();
+    pos_ = 0;
+    reads_.clear();
+  } else if (pos_ >= 4096 && pos_ * 2 >= buf_.size()) {
+    buf_.erase(0, pos_);
+    for (size_t& r : reads_) r -= pos_;
+    pos_ = 0;
+  }
 }
 
+bool InputDecoder::began_a_read(size_t at) const { return !reads_.empty() && reads_.front() == at; }
+
 void InputDecoder::push(std::string_view bytes, Millis now) {
-  held_.append(bytes);
+  if (bytes.empty()) return;
+  if (!expired_.empty()) {
+    std::string head = std::move(expired_);
+    expired_.clear();
+    bool continues = pending().empty() && !paste_ && !discarding_ && now <= expired_until_;
+    // After a lone Esc (already given out as the Esc key) only the shape of
+    // a sequence's tail counts, not a character that would make it alt.
+    if (continues && head == "\x1b") continues = bytes[0] == '[' || bytes[0] == 'O';
+    if (continues) {
+      std::string joined = head;
+      joined.append(bytes.substr(0, std::min<size_t>(bytes.size(), kMaxSequence)));
+      const Token t = scan(joined);
+      continues = t.length > head.size() && (!t.complete || known_token(joined.substr(0, t.length), t.kind));
+    }
+    // Put back in front, where it waits as the head of a cut burst.
+    if (continues) buf_.append(head);
+  }
+  // The rest of an overlong sequence is dropped only while it keeps coming.
+  if (discarding_ && now > last_input_ + kCutWait) discarding_ = false;
+  reads_.push_back(buf_.size());
+  buf_.append(bytes);
   last_input_ = now;
 }
 
-size_t InputDecoder::feed_termkey(size_t n) {
-  size_t taken = termkey_push_bytes(tk_.get(), held_.data(), std::min(n, held_.size()));
-  if (taken == static_cast<size_t>(-1)) taken = 0;
-  held_.erase(0, taken);
-  return taken;
+std::optional<Event> InputDecoder::end_paste() {
+  PasteEvent ev{std::move(*paste_)};
+  paste_.reset();
+  return ev;
+}
+
+std::optional<Event> InputDecoder::next_in_paste(Millis now) {
+  std::string_view s = pending();
+  auto take = [&](size_t n) {
+    const size_t room = kMaxPasteBytes - std::min(kMaxPasteBytes, paste_->size());
+    paste_->append(s.substr(0, std::min(n, room)));
+    consume(n);
+  };
+  if (size_t end = s.find(kPasteEnd); end != std::string_view::npos) {
+    take(end);
+    consume(kPasteEnd.size());
+    return end_paste();
+  }
+  // Keep back what may be the start of the end marker.
+  size_t keep = std::min(s.size(), kPasteEnd.size() - 1);
+  while (keep > 0 && s.substr(s.size() - keep) != kPasteEnd.substr(0, keep)) --keep;
+  take(s.size() - keep);
+  const Millis due = last_input_ + kPasteIdle;
+  if (now < due) {
+    deadline_ = due;
+    return std::nullopt;
+  }
+  consume(keep);
+  return end_paste();
+}
+
+std::optional<Event> InputDecoder::decode_token(std::string_view t, int kind) {
+  const bool known = known_token(t, kind);
+  auto through_termkey = [&]() -> std::optional<Event> {
+    TermKey* tk = tk_.get();
+    // Our tokens are far shorter than libtermkey's buffer, and its buffer is
+    // always empty here.
+    termkey_push_bytes(tk, t.data(), t.size());
+    TermKeyKey key;
+    std::memset(&key, 0, sizeof key);
+    std::optional<Event> ev;
+    if (termkey_getkey_force(tk, &key) == TERMKEY_RES_KEY) ev = convert(key);
+    // Whatever it did not take as that one key is not ours to interpret;
+    // its buffer is left empty for the next token.
+    for (size_t i = 0; i < kMaxSequence && termkey_getkey_force(tk, &key) == TERMKEY_RES_KEY; ++i) {
+    }
+    return ev;
+  };
+  switch (kind) {
+    case kText: {
+      const char32_t c = decode_char(t);
+      if (is_c1(c)) return std::nullopt;
+      return KeyEvent{c, {}};
+    }
+    case kInvalid: return KeyEvent{U'\uFFFD', {}};
+    case kControl: return through_termkey();
+    case kLoneEsc: return KeyEvent{NamedKey::Esc, {}};
+    case kEscChar: {
+      if (t.size() == 2) return through_termkey();
+      const char32_t c = decode_char(t.substr(1));
+      if (is_c1(c)) return std::nullopt;
+      return KeyEvent{c, Modifiers{.alt = true}};
+    }
+    case kSs3:
+      if (!known) return KeyEvent{NamedKey::Other, {}};
+      return through_termkey();
+    case kX10Mouse: {
+      const auto b = static_cast<unsigned char>(t[3]);
+      const auto x = static_cast<unsigned char>(t[4]);
+      const auto y = static_cast<unsigned char>(t[5]);
+      if (b < 32 || x < 32 || y < 32) return std::nullopt;
+      return mouse_from_button(b - 32u, x - 32u, y - 32u, false);
+    }
+    case kCsi: {
+      const Csi csi = parse_csi(t);
+      if (!known) return KeyEvent{NamedKey::Other, {}};
+      if (csi.prefix == '<')
+        return mouse_from_button(csi.params[0], csi.params[1], csi.params[2], csi.final == 'm');
+      if (csi.final == 'I' && csi.count == 0) return FocusEvent{true};
+      if (csi.final == 'O' && csi.count == 0) return FocusEvent{false};
+      if (csi.final == '~' && csi.count == 1 && csi.params[0] == 200) {
+        paste_.emplace();
+        return std::nullopt;
+      }
+      if (csi.final == '~' && csi.count == 1 && csi.params[0] == 201) return std::nullopt;
+      if (csi.final == 'M' && csi.count == 3) {  // urxvt
+        if (csi.params[0] < 32) return std::nullopt;
+        return mouse_from_button(csi.params[0] - 32, csi.params[1], csi.params[2], false);
+      }
+      return through_termkey();
+    }
+    default:  // control strings, malformed sequences
+      return std::nullopt;
+  }
 }
 
 std::optional<Event> InputDecoder::next(Millis now) {
-  TermKey* tk = tk_.get();
-  const bool due = now >= last_input_ + wait_time();
-  TermKeyKey key;
+  deadline_.reset();
   for (;;) {
-    TermKeyResult r = termkey_getkey(tk, &key);
-    if (r == TERMKEY_RES_KEY) {
-      if (std::optional<Event> ev = deliver(tk, paste_, key)) return ev;
-      continue;
-    }
-    const bool termkey_partial = r == TERMKEY_RES_AGAIN;
-
-    if (!held_.empty()) {
-      if (!may_be_sgr(held_)) {
-        if (feed_termkey(next_sgr_start(held_, 1)) > 0) continue;
-        // libtermkey's buffer is full of an unfinished sequence.
-        if (termkey_getkey_force(tk, &key) == TERMKEY_RES_KEY) {
-          if (std::optional<Event> ev = deliver(tk, paste_, key)) return ev;
-          continue;
-        }
-        held_.clear();  // cannot be decoded at all; drop rather than spin
-        continue;
-      }
-      // A new escape sequence begins, so whatever libtermkey holds is
-      // complete as it stands.
-      if (termkey_partial && termkey_getkey_force(tk, &key) == TERMKEY_RES_KEY) {
-        if (std::optional<Event> ev = deliver(tk, paste_, key)) return ev;
-        continue;
-      }
-      SgrParse p = parse_sgr(held_);
-      if (p.state == SgrParse::Complete) {
-        held_.erase(0, p.length);
-        partial_ = false;
-        return p.event;
-      }
-      if (p.state == SgrParse::NotSgr || due) {
-        // Not a mouse report after all (or one that never finished): hand the
-        // bytes to libtermkey, which decodes them as keys.
-        if (feed_termkey(std::max<size_t>(next_sgr_start(held_, 1), 1)) == 0) held_.clear();
-        continue;
-      }
-      partial_ = true;
+    if (paste_) {
+      if (std::optional<Event> ev = next_in_paste(now)) return ev;
       return std::nullopt;
     }
-
-    if (termkey_partial) {
-      if (!due) {
-        partial_ = true;
+    const std::string_view s = pending();
+    if (s.empty()) return std::nullopt;
+    if (discarding_) {
+      // The rest of an overlong sequence: its parameter and intermediate
+      // bytes, then its final byte.
+      size_t i = 0;
+      while (i < s.size() && in(s[i], 0x20, 0x3F)) ++i;
+      if (i < s.size()) {
+        if (in(s[i], 0x40, 0x7E)) ++i;
+        discarding_ = false;
+      }
+      consume(i);
+      continue;
+    }
+    const Token t = scan(s);
+    if (!t.complete) {
+      const bool alone = began_a_read(pos_);
+      const Millis due = last_input_ + (alone ? kEscWait : kCutWait);
+      if (now < due) {
+        deadline_ = due;
         return std::nullopt;
       }
-      if (termkey_getkey_force(tk, &key) == TERMKEY_RES_KEY) {
-        if (std::optional<Event> ev = deliver(tk, paste_, key)) return ev;
-        continue;
-      }
+      expired_.assign(s.substr(0, std::min(t.length, kMaxSequence)));
+      expired_until_ = now + kContinuationWindow;
+      consume(t.length);
+      if (t.kind == kLoneEsc) return KeyEvent{NamedKey::Esc, {}};
+      continue;
     }
-    partial_ = false;
-    return std::nullopt;
+    if (t.kind == kOverlong) {
+      consume(t.length);
+      discarding_ = true;
+      continue;
+    }
+    std::optional<Event> ev = decode_token(s.substr(0, t.length), t.kind);
+    consume(t.length);
+    if (ev) return ev;
   }
 }
 

@@ -60,6 +60,7 @@ std::string describe(const Event& ev) {
   if (const ResizeEvent* r = std::get_if<ResizeEvent>(&ev))
     return "resize " + std::to_string(r->width) + "x" + std::to_string(r->height);
   if (const FocusEvent* f = std::get_if<FocusEvent>(&ev)) return f->gained ? "focus gained" : "focus lost";
+  if (std::holds_alternative<ResumeEvent>(ev)) return "resumed";
   return "paste of " + std::to_string(std::get<PasteEvent>(ev).text.size()) + " bytes";
 }
 

@@ -83,7 +83,13 @@ struct PasteEvent {
   bool operator==(const PasteEvent&) const = default;
 };
 
-using Event = std::variant<KeyEvent, MouseEvent, ResizeEvent, FocusEvent, PasteEvent>;
+// The process was stopped and continued (job control): what the screen
+// shows is unknown, so the next frame repaints all of it.
+struct ResumeEvent {
+  bool operator==(const ResumeEvent&) const = default;
+};
+
+using Event = std::variant<KeyEvent, MouseEvent, ResizeEvent, FocusEvent, PasteEvent, ResumeEvent>;
 
 // Shorthands for building events, mostly in tests and scripted sources.
 inline KeyEvent key(char32_t ch, Modifiers m = {}) { return KeyEvent{ch, m}; }

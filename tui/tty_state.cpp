@@ -20,15 +20,23 @@ namespace kvm::tui {
 namespace {
 
 struct termios g_saved_termios;  // valid while g_raw is set
+struct termios g_raw_termios;    // the raw settings, to enter them again
 volatile sig_atomic_t g_raw = 0;
 volatile sig_atomic_t g_alternate = 0;
 volatile sig_atomic_t g_mouse = 0;
+volatile sig_atomic_t g_paste = 0;
 volatile sig_atomic_t g_cursor_hidden = 0;
-int g_resize_pipe[2] = {-1, -1};
+volatile sig_atomic_t g_resized = 0;
+volatile sig_atomic_t g_stop = 0;
+volatile sig_atomic_t g_continued = 0;
+int g_signal_pipe[2] = {-1, -1};
 bool g_installed = false;  // touched by the main thread only
 
-constexpr int kRestoringSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGSEGV,
-                                     SIGABRT, SIGBUS, SIGFPE, SIGILL};
+// Every signal whose default action ends the process.
+constexpr int kRestoringSignals[] = {SIGTERM, SIGHUP,  SIGINT,    SIGQUIT, SIGSEGV, SIGABRT,
+                                     SIGBUS,  SIGFPE,  SIGILL,    SIGTRAP, SIGSYS,  SIGPIPE,
+                                     SIGALRM, SIGPROF, SIGVTALRM, SIGXCPU, SIGXFSZ, SIGUSR1,
+                                     SIGUSR2};
 constexpr int kSignalLimit = 65;
 struct sigaction g_previous[kSignalLimit];
 
@@ -42,10 +50,15 @@ void write_all(int fd, std::string_view s) {
   }
 }
 
-void on_resize(int) {
+// The flag is set before the byte is written, and take_signal_notes()
+// empties the pipe before it reads the flags, so no note is lost.
+void on_noted_signal(int sig) {
   const int saved_errno = errno;
+  if (sig == SIGWINCH) g_resized = 1;
+  if (sig == SIGTSTP) g_stop = 1;
+  if (sig == SIGCONT) g_continued = 1;
   const char byte = 1;
-  ssize_t ignored = ::write(g_resize_pipe[1], &byte, 1);
+  ssize_t ignored = ::write(g_signal_pipe[1], &byte, 1);
   (void)ignored;
   errno = saved_errno;
 }
@@ -73,15 +86,23 @@ int set_termios(const struct termios& t) {
 
 Status install_signal_handlers() {
   if (g_installed) return Ok{};
-  if (pipe2(g_resize_pipe, O_NONBLOCK | O_CLOEXEC) != 0)
+  if (pipe2(g_signal_pipe, O_NONBLOCK | O_CLOEXEC) != 0)
     return Error("failed to install signal handlers: " + reason(errno));
 
   struct sigaction sa;
   std::memset(&sa, 0, sizeof sa);
   sigemptyset(&sa.sa_mask);
-  sa.sa_handler = on_resize;
+  sa.sa_handler = on_noted_signal;
   sa.sa_flags = SA_RESTART;
-  if (sigaction(SIGWINCH, &sa, nullptr) != 0)
+  for (int sig : {SIGWINCH, SIGCONT}) {
+    if (sigaction(sig, &sa, nullptr) != 0)
+      return Error("failed to install signal handlers: " + reason(errno));
+  }
+  // A suspend the user chose to ignore stays ignored.
+  struct sigaction tstp;
+  if (sigaction(SIGTSTP, nullptr, &tstp) != 0)
+    return Error("failed to install signal handlers: " + reason(errno));
+  if (tstp.sa_handler != SIG_IGN && sigaction(SIGTSTP, &sa, nullptr) != 0)
     return Error("failed to install signal handlers: " + reason(errno));
 
   sa.sa_handler = on_restoring_signal;
@@ -113,6 +134,7 @@ Status enable_raw_mode() {
   t.c_cflag |= CS8;
   t.c_cc[VMIN] = 1;
   t.c_cc[VTIME] = 0;
+  g_raw_termios = t;
   // Set before the change, so that a signal arriving in between restores.
   g_raw = 1;
   if (set_termios(t) != 0) {
@@ -134,20 +156,100 @@ bool raw_mode_enabled() { return g_raw != 0; }
 
 void note_alternate_screen(bool active) { g_alternate = active; }
 void note_mouse_capture(bool active) { g_mouse = active; }
+void note_bracketed_paste(bool active) { g_paste = active; }
 void note_cursor_hidden(bool hidden) { g_cursor_hidden = hidden; }
 
-int resize_signal_fd() { return g_resize_pipe[0]; }
+int signal_fd() { return g_signal_pipe[0]; }
 
-bool take_resize_signal() {
-  if (g_resize_pipe[0] < 0) return false;
-  bool any = false;
+SignalNotes take_signal_notes() {
+  if (g_signal_pipe[0] < 0) return {};
   char buf[64];
   for (;;) {
-    ssize_t n = ::read(g_resize_pipe[0], buf, sizeof buf);
-    if (n > 0) any = true;
-    else if (n < 0 && errno == EINTR) continue;
-    else return any;
+    ssize_t n = ::read(g_signal_pipe[0], buf, sizeof buf);
+    if (n > 0 || (n < 0 && errno == EINTR)) continue;
+    break;
   }
+  SignalNotes notes;
+  notes.resized = g_resized != 0;
+  notes.stop = g_stop != 0;
+  notes.continued = g_continued != 0;
+  if (notes.resized) g_resized = 0;
+  if (notes.stop) g_stop = 0;
+  if (notes.continued) g_continued = 0;
+  return notes;
+}
+
+namespace {
+
+// The sequences that turn on what the flags say is in force, in the order of
+// start-up.
+std::string enter_sequences() {
+  std::string out;
+  if (g_alternate) out += seq::kEnterAlternateScreen;
+  if (g_mouse) out += seq::kEnableMouseCapture;
+  if (g_paste) out += seq::kEnableBracketedPaste;
+  if (g_cursor_hidden) out += seq::kHideCursor;
+  return out;
+}
+
+Status enter_raw_settings() {
+  if (!g_raw) return Ok{};
+  if (set_termios(g_raw_termios) != 0) return Error("failed to enable raw mode: " + reason(errno));
+  return Ok{};
+}
+
+}  // namespace
+
+Status resume_terminal() {
+  Status raw = enter_raw_settings();
+  write_all(STDOUT_FILENO, enter_sequences());
+  return raw;
+}
+
+Status suspend_process() {
+  const bool raw = g_raw, alternate = g_alternate, mouse = g_mouse, paste = g_paste,
+             hidden = g_cursor_hidden;
+  // As the shutdown does it: raw mode off first, then one batch of output.
+  if (raw) set_termios(g_saved_termios);
+  std::string out;
+  if (mouse) out += seq::kDisableMouseCapture;
+  if (paste) out += seq::kDisableBracketedPaste;
+  if (alternate) out += seq::kLeaveAlternateScreen;
+  if (hidden) out += seq::kShowCursor;
+  write_all(STDOUT_FILENO, out);
+  // While stopped nothing is in force, so a signal that ends the process
+  // then has nothing to undo.
+  g_raw = 0;
+  g_alternate = 0;
+  g_mouse = 0;
+  g_paste = 0;
+  g_cursor_hidden = 0;
+
+  // The default action stops the process, unless its process group is
+  // orphaned (no shell could continue it), when it is discarded.
+  struct sigaction dfl, ours;
+  std::memset(&dfl, 0, sizeof dfl);
+  sigemptyset(&dfl.sa_mask);
+  dfl.sa_handler = SIG_DFL;
+  sigaction(SIGTSTP, &dfl, &ours);
+  sigset_t tstp;
+  sigemptyset(&tstp);
+  sigaddset(&tstp, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
+  raise(SIGTSTP);
+  sigaction(SIGTSTP, &ours, nullptr);
+
+  // Continued: flags first, so that a signal arriving meanwhile undoes them.
+  g_raw = raw;
+  g_alternate = alternate;
+  g_mouse = mouse;
+  g_paste = paste;
+  g_cursor_hidden = hidden;
+  Status s = enter_raw_settings();
+  write_all(STDOUT_FILENO, enter_sequences());
+  // This continuation is handled; a later SIGCONT is a new one.
+  g_continued = 0;
+  return s;
 }
 
 void emergency_restore() {
@@ -156,15 +258,17 @@ void emergency_restore() {
     set_termios(g_saved_termios);
     g_raw = 0;
   }
-  if (g_mouse || g_alternate || g_cursor_hidden) {
+  if (g_mouse || g_paste || g_alternate || g_cursor_hidden) {
     // CAN ends an escape sequence that a crash may have cut in half, so that
     // what follows is read as new sequences.
     write_all(STDOUT_FILENO, "\x18");
     write_all(STDOUT_FILENO, seq::kResetStyle);
     if (g_mouse) write_all(STDOUT_FILENO, seq::kDisableMouseCapture);
+    if (g_paste) write_all(STDOUT_FILENO, seq::kDisableBracketedPaste);
     if (g_alternate) write_all(STDOUT_FILENO, seq::kLeaveAlternateScreen);
     if (g_cursor_hidden) write_all(STDOUT_FILENO, seq::kShowCursor);
     g_mouse = 0;
+    g_paste = 0;
     g_alternate = 0;
     g_cursor_hidden = 0;
   }

@@ -1,15 +1,23 @@
 // The process-wide terminal state that signal handlers must see, kept in one
 // place: the terminal settings saved when raw mode was entered, which of the
-// alternate screen, mouse capture and hidden cursor are in force, and the
-// self-pipe that turns SIGWINCH into something poll() can wait on.
+// alternate screen, mouse capture, bracketed paste and hidden cursor are in
+// force, and the self-pipe that turns SIGWINCH, SIGTSTP and SIGCONT into
+// something poll() can wait on.
 //
 // Once install_signal_handlers() has run (enable_raw_mode() runs it too),
-// SIGTERM, SIGHUP, SIGINT and the fatal signals SIGSEGV, SIGABRT, SIGBUS,
-// SIGFPE and SIGILL restore the terminal before the process dies: the saved
-// settings are put back, mouse capture is turned off, the alternate screen
-// is left and the cursor shown, and the signal is raised again with its
-// default action (so the exit status and core dumps stay as they were). An
-// exit() that skips the normal shutdown restores the terminal the same way.
+// SIGTERM, SIGHUP, SIGINT, SIGQUIT, the fatal signals SIGSEGV, SIGABRT,
+// SIGBUS, SIGFPE, SIGILL, SIGTRAP and SIGSYS, and the other signals whose
+// default action ends the process (SIGPIPE, SIGALRM, SIGVTALRM, SIGPROF,
+// SIGXCPU, SIGXFSZ, SIGUSR1, SIGUSR2) restore the terminal before the
+// process dies: the saved settings are put back, mouse capture and
+// bracketed paste are turned off, the alternate screen is left and the
+// cursor shown, and the signal is raised again with its default action (so
+// the exit status and core dumps stay as they were). An exit() that skips
+// the normal shutdown restores the terminal the same way.
+//
+// SIGTSTP and SIGCONT only leave a note for the event source (see
+// take_signal_notes()), which stops the process with suspend_process() and
+// brings the terminal back with resume_terminal() on the main thread.
 //
 // The program entry calls install_signal_handlers() first, then
 // enable_raw_mode(), then enters the alternate screen and enables mouse
@@ -40,13 +48,35 @@ bool raw_mode_enabled();
 // of tui/console.h and by the Terminal.
 void note_alternate_screen(bool active);
 void note_mouse_capture(bool active);
+void note_bracketed_paste(bool active);
 void note_cursor_hidden(bool hidden);
 
-// The read end of the SIGWINCH self-pipe (non-blocking); -1 before
+// The read end of the signal self-pipe (non-blocking): readable once one of
+// SIGWINCH, SIGTSTP and SIGCONT has arrived. -1 before
 // install_signal_handlers().
-int resize_signal_fd();
-// Empties the self-pipe; true when a SIGWINCH had arrived since the last call.
-bool take_resize_signal();
+int signal_fd();
+
+// Which of those signals arrived since the last call; empties the pipe.
+struct SignalNotes {
+  bool resized = false;    // SIGWINCH
+  bool stop = false;       // SIGTSTP: the user asked to suspend the program
+  bool continued = false;  // SIGCONT: the process was stopped and continued
+};
+SignalNotes take_signal_notes();
+
+// Suspends the program as a shell's job control expects: restores the
+// terminal (raw mode off, mouse capture and bracketed paste off, the normal
+// screen, the cursor shown), stops the process with SIGTSTP, and once it is
+// continued puts back whatever of that was in force. The screen's content
+// is then unknown and must be repainted. Errors: "failed to enable raw
+// mode: <reason>" when raw mode cannot be re-entered.
+Status suspend_process();
+
+// Puts back raw mode and the screen state that should be in force, after
+// the process was stopped and continued by something else (SIGSTOP): the
+// shell may have changed the terminal meanwhile. Errors as
+// enable_raw_mode().
+Status resume_terminal();
 
 // Restores the terminal as the handlers do. Async-signal-safe.
 void emergency_restore();

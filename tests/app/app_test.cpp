@@ -24,7 +24,8 @@ std::vector<Action> all_actions() {
           action::Scroll{1},        action::Enter{},     action::Tab{},
           action::Focus{Pane::Inflections},              action::ToggleFullscreen{},
           action::SelectMatch{0},   action::SelectInflection{0},
-          action::Search{"kuu"},    action::Legal{},     action::Escape{}};
+          action::Search{"kuu"},    action::Legal{},     action::Escape{},
+          action::InsertText{"ta"}};
 }
 
 TEST(ApplyTest, EveryActionBumpsTheRevisionInEveryMode) {
@@ -308,6 +309,41 @@ TEST(ApplyTest, FullScreenAppliesAgainAfterTheViewerCloses) {
   kvm::apply(app, action::ToggleFullscreen{});
   kvm::apply(app, action::Escape{});
   EXPECT_TRUE(app.entry_fullscreen);
+}
+
+
+TEST(ApplyTest, InsertTextIsOneEditOfTheQuery) {
+  App app = fresh();
+  app.entry_fullscreen = true;
+  app.entry_scroll = 4;
+  kvm::apply(app, action::InsertText{"talo"});
+  EXPECT_EQ(app.revision, 1u);
+  EXPECT_EQ(app.query, "talo");
+  EXPECT_FALSE(app.entry_fullscreen);
+  EXPECT_EQ(app.entry_scroll, 0);
+  ASSERT_FALSE(app.matches.empty());
+  EXPECT_EQ(app.shown_headword, "talo");
+
+  App legal = fresh();
+  legal.legal_document = 0;
+  kvm::apply(legal, action::InsertText{"talo"});
+  EXPECT_EQ(legal.query, "");
+}
+
+TEST(ApplyTest, QueryStopsAtItsMaximumLength) {
+  App app = fresh();
+  std::string long_text;
+  for (size_t i = 0; i < kMaxQueryChars - 2; ++i) long_text += 'a';
+  kvm::apply(app, action::InsertText{long_text});
+  kvm::apply(app, action::InsertText{"äöü"});  // only two of them fit
+  EXPECT_EQ(char_count(app.query), kMaxQueryChars);
+  EXPECT_EQ(app.query, long_text + "äö");
+  kvm::apply(app, action::InsertChar{U'x'});
+  EXPECT_EQ(char_count(app.query), kMaxQueryChars);
+  EXPECT_EQ(app.revision, 3u);  // each still counts as an edit
+  kvm::apply(app, action::Backspace{});
+  kvm::apply(app, action::InsertChar{U'x'});
+  EXPECT_EQ(app.query, long_text + "äx");
 }
 
 }  // namespace

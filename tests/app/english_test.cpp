@@ -464,5 +464,25 @@ TEST(EnglishClicks, TheListsBorderDragsInEnglishMode) {
   EXPECT_EQ(view.drag, DragBorder::Lists);
 }
 
+
+// A paste or a burst of typing in English mode is one edit of the query and
+// one English search, and the query keeps its maximum length there too.
+TEST(EnglishModeTest, InsertTextIsOneEditAndTheQueryStaysBounded) {
+  App typed = english("station");
+  App pasted = english();
+  const uint64_t before = pasted.revision;
+  kvm::apply(pasted, action::InsertText{"station"});
+  EXPECT_EQ(pasted.revision, before + 1);
+  EXPECT_EQ(pasted.query, "station");
+  EXPECT_EQ(pasted.english.keys, typed.english.keys);
+  EXPECT_FALSE(pasted.english.keys.empty());
+
+  kvm::apply(pasted, action::InsertText{std::string(kMaxQueryChars, 'x')});
+  EXPECT_EQ(char_count(pasted.query), kMaxQueryChars);
+  kvm::apply(pasted, action::InsertChar{U'y'});
+  EXPECT_EQ(char_count(pasted.query), kMaxQueryChars);
+  EXPECT_EQ(pasted.query.back(), 'x');
+}
+
 }  // namespace
 }  // namespace kvm

@@ -25,6 +25,7 @@ KeyResult act(Action a) { return a; }
 std::string describe(const KeyResult& r) {
   if (std::holds_alternative<KeyQuit>(r)) return "quit";
   if (std::holds_alternative<KeyIgnored>(r)) return "nothing";
+  if (std::holds_alternative<KeySuspend>(r)) return "suspend";
   return "action #" + std::to_string(std::get<Action>(r).index());
 }
 
@@ -44,6 +45,8 @@ TEST(HandleKeyTest, KeysInBothModes) {
       {{U'e', kCtrl}, act(action::ToggleEnglish{}), act(action::ToggleEnglish{})},
       {{U'f', kCtrl}, act(action::ToggleFullscreen{}), act(action::ToggleFullscreen{})},
       {{U'l', kCtrl}, act(action::Legal{}), act(action::Legal{})},
+      {{U'z', kCtrl}, KeySuspend{}, KeySuspend{}},
+      {{U'Z', kCtrlShift}, nothing(), nothing()},
       {{U'C', kCtrlShift}, nothing(), nothing()},
       {{U'E', kCtrlShift}, nothing(), nothing()},
       {{U'a', kCtrl}, nothing(), nothing()},
@@ -87,6 +90,44 @@ TEST(HandleKeyTest, RepeatsAndReleasesDoNothing) {
       EXPECT_EQ(handle_key(app, key), nothing());
     }
   }
+}
+
+
+TEST(HandlePasteTest, PastesBecomeOneInsertOfCleanText) {
+  const std::string long_text(300, 'x');
+  struct Case {
+    const char* name;
+    std::string pasted;
+    std::optional<std::string> typed;  // absent: nothing is typed
+  };
+  const Case cases[] = {
+      {"a word", "talo", "talo"},
+      {"a copied line", "talo\n", "talo"},
+      {"lines", "\r\ntalo\r\nja\nkissa\r", "talo ja kissa"},
+      {"tabs", "a\tb", "a b"},
+      {"control characters", "ta\x1b[Alo\x01\x7f", "ta[Alo"},
+      {"C1 controls", "ta\xc2\x9blo", "talo"},
+      {"invalid UTF-8", "t\xff" "a\xc3" "lo\xe2\x82", "talo"},
+      {"letters", "äiti 日本", "äiti 日本"},
+      {"only breaks", "\n\r\n", std::nullopt},
+      {"only controls", "\x1b\x03", std::nullopt},
+      {"longer than a query", long_text, long_text.substr(0, kMaxQueryChars)},
+      {"long, in characters", std::string(300, 'a') + "", std::string(kMaxQueryChars, 'a')},
+  };
+  for (const Case& c : cases) {
+    std::optional<Action> got = handle_paste(tui::PasteEvent{c.pasted});
+    if (!c.typed) {
+      EXPECT_FALSE(got.has_value()) << c.name;
+      continue;
+    }
+    ASSERT_TRUE(got.has_value()) << c.name;
+    EXPECT_EQ(*got, Action{action::InsertText{*c.typed}}) << c.name;
+  }
+  std::string wide;
+  for (int i = 0; i < 300; ++i) wide += "ä";
+  std::optional<Action> got = handle_paste(tui::PasteEvent{wide});
+  ASSERT_TRUE(got.has_value());
+  EXPECT_EQ(std::get<action::InsertText>(*got).text.size(), 2 * kMaxQueryChars);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@ using namespace std::chrono_literals;
 
 using tui::testing::FakeOutput;
 using tui::testing::PollTimeout;
+using tui::testing::Queued;
 using tui::testing::ScriptedEvents;
 using tui::testing::ScriptStep;
 
@@ -67,10 +68,11 @@ TEST(MainLoopTest, DrawsOnlyAfterEventsThatAskForIt) {
       {PollTimeout{}, 2},                                       // time-out
       {tui::ResizeEvent{100, 30}, 3},                           // resize
       {tui::FocusEvent{true}, 3},                               // focus
-      {tui::PasteEvent{"talo"}, 3},                             // paste
-      {mouse(MouseKind::WheelDown, MouseButton::None), 4},      // wheel
-      {mouse(MouseKind::Press, MouseButton::Left, 79, 23), 5},  // a click on nothing
-      {mouse(MouseKind::Release, MouseButton::Left, 79, 23), 5},
+      {tui::PasteEvent{"\x1b\x01"}, 3},                        // paste of nothing typable
+      {tui::PasteEvent{"talo"}, 4},                             // paste
+      {mouse(MouseKind::WheelDown, MouseButton::None), 5},      // wheel
+      {mouse(MouseKind::Press, MouseButton::Left, 79, 23), 6},  // a click on nothing
+      {mouse(MouseKind::Release, MouseButton::Left, 79, 23), 6},
   };
   // Run the script up to each step and count the frames.
   for (size_t n = 1; n <= std::size(steps); ++n) {
@@ -122,6 +124,55 @@ TEST(MainLoopTest, AFailedDrawEndsTheLoopWithItsError) {
   ASSERT_FALSE(st.ok());
   EXPECT_EQ(st.error().message, "failed to write to the terminal: broken pipe");
   EXPECT_EQ(loop.frames, 1);
+}
+
+
+// Typing that arrives faster than it is handled, and a paste, are one edit
+// of the query and one frame; other events in the burst keep their place.
+TEST(MainLoopTest, ABurstOfInputIsOneSearchAndOneFrame) {
+  Loop loop;
+  Status st = loop.run({press(U't'), Queued{press(U'a')}, Queued{press(U'l')},
+                        Queued{tui::PasteEvent{"o\n"}}, PollTimeout{}});
+  EXPECT_EQ(st.error().message, "script exhausted");
+  EXPECT_EQ(loop.app.query, "talo");
+  EXPECT_EQ(loop.app.revision, 1u);
+  EXPECT_EQ(loop.frames, 2);
+  EXPECT_EQ(loop.app.shown_headword, "talo");
+
+  Loop mixed;
+  st = mixed.run({press(U'k'), Queued{press(U'u')}, Queued{press(tui::NamedKey::Down)},
+                  Queued{press(U'u')}, Queued{press(U'l', tui::kCtrl)}, Queued{press(U'x')}});
+  EXPECT_EQ(st.error().message, "script exhausted");
+  // "ku" searched, Down, "u" searched, the viewer opened, "x" ignored there.
+  EXPECT_EQ(mixed.app.query, "kuu");
+  EXPECT_EQ(mixed.app.revision, 5u);
+  EXPECT_TRUE(mixed.app.legal_document.has_value());
+  EXPECT_EQ(mixed.frames, 2);
+
+  // A quit inside a burst quits at once.
+  Loop quit;
+  EXPECT_TRUE(quit.run({press(U'k'), Queued{press(tui::NamedKey::Esc)}, Queued{press(U'u')}}).ok());
+  EXPECT_EQ(quit.app.query, "");
+}
+
+// ctrl+z suspends through the event source; afterwards, as after a
+// ResumeEvent, the whole screen is repainted.
+TEST(MainLoopTest, SuspendAndResumeRepaintTheWholeScreen) {
+  for (tui::Event ev : {tui::Event{press(U'z', tui::kCtrl)}, tui::Event{tui::ResumeEvent{}}}) {
+    Loop loop;
+    ScriptedEvents events({tui::Event{press(U'k')}, ev});
+    auto terminal = tui::Terminal::create(loop.out);
+    ASSERT_TRUE(terminal.ok());
+    Status st = run_main_loop(*terminal, events, loop.app, loop.view);
+    EXPECT_EQ(st.error().message, "script exhausted");
+    EXPECT_EQ(events.suspend_count, std::holds_alternative<tui::KeyEvent>(ev) ? 1 : 0);
+    std::string out = loop.out.take_flushed();
+    // The first frame and the one after the resume clear the screen.
+    size_t first = out.find("\x1b[2J");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_NE(out.find("\x1b[2J", first + 1), std::string::npos) << "no full repaint";
+    EXPECT_EQ(loop.app.query, "k");
+  }
 }
 
 }  // namespace

@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -477,6 +482,90 @@ TEST(ExeLayoutPath, BesideTheRunningExecutable) {
   EXPECT_EQ(path->filename(), "kvorrimelatuna.toml");
   EXPECT_TRUE(path->is_absolute());
   EXPECT_TRUE(fs::exists(path->parent_path() / "layout_test"));
+}
+
+
+// Start-up reads the layout file once; whatever sits under its name, that
+// read must end at once and cannot take much memory. A FIFO (which blocked
+// the open for ever), a device (read without end), a directory and a file
+// past 64 KiB are all unreadable, so the home file is used.
+TEST_F(LayoutFiles, OnlyASmallRegularFileIsRead) {
+  write(home_path_, kValid);
+  const fs::path fifo = exe_dir_ / "fifo.toml";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const fs::path zero = exe_dir_ / "zero.toml";
+  fs::create_symlink("/dev/zero", zero);
+  const fs::path big = exe_dir_ / "big.toml";
+  write(big, "left_pct = 50\n#" + std::string(64 * 1024, 'x') + "\n");
+  const fs::path at_bound = exe_dir_ / "at-bound.toml";
+  const std::string head = "left_pct = 50\n#";
+  write(at_bound, head + std::string(64 * 1024 - head.size() - 1, 'x') + "\n");
+  struct Case {
+    const char* name;
+    fs::path exe;
+    LayoutConfig expected;
+  };
+  const Case cases[] = {
+      {"FIFO", fifo, LayoutConfig{25, 75}},
+      {"symlink to /dev/zero", zero, LayoutConfig{25, 75}},
+      {"directory", exe_dir_, LayoutConfig{25, 75}},
+      {"over 64 KiB", big, LayoutConfig{25, 75}},
+      {"64 KiB exactly", at_bound, LayoutConfig{50, 60}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // In a child, so that a read that blocks fails the test instead of
+    // hanging it.
+    const pid_t pid = ::fork();
+    if (pid == 0) _exit(load_layout(c.exe, home_path_) == c.expected ? 0 : 1);
+    int status = -1;
+    for (int i = 0; i < 500 && ::waitpid(pid, &status, WNOHANG) == 0; ++i) ::usleep(10000);
+    if (::waitpid(pid, &status, WNOHANG) == 0) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      ADD_FAILURE() << "load_layout did not return";
+      continue;
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+}
+
+// A save that was killed between creating its temporary file and renaming
+// it leaves "kvorrimelatuna.toml.XXXXXX" behind; the next save removes it,
+// but nothing else: not another name, not another user's or a link, not a
+// temporary that a running save holds or has only just made.
+TEST_F(LayoutFiles, SaveRemovesTemporariesThatAKilledSaveLeft) {
+  auto age = [](const fs::path& p) {
+    fs::last_write_time(p, fs::file_time_type::clock::now() - std::chrono::hours(1));
+  };
+  const fs::path stale = exe_dir_ / "kvorrimelatuna.toml.Ab3xYz";
+  const fs::path stale2 = exe_dir_ / "kvorrimelatuna.toml.000000";
+  const fs::path fresh = exe_dir_ / "kvorrimelatuna.toml.Fresh1";
+  const fs::path held = exe_dir_ / "kvorrimelatuna.toml.Held12";
+  const fs::path short_name = exe_dir_ / "kvorrimelatuna.toml.Ab3xY";
+  const fs::path other_char = exe_dir_ / "kvorrimelatuna.toml.Ab3-Yz";
+  const fs::path backup = exe_dir_ / "kvorrimelatuna.toml.bak";
+  const fs::path link = exe_dir_ / "kvorrimelatuna.toml.Link12";
+  const fs::path target_of_link = dir_ / "elsewhere";
+  for (const fs::path& p : {stale, stale2, fresh, held, short_name, other_char, backup, target_of_link})
+    write(p, "x");
+  fs::create_symlink(target_of_link, link);
+  for (const fs::path& p : {stale, stale2, held, short_name, other_char, backup, target_of_link})
+    age(p);
+  const int held_fd = ::open(held.c_str(), O_RDONLY);
+  ASSERT_GE(held_fd, 0);
+  ASSERT_EQ(::flock(held_fd, LOCK_EX), 0);
+
+  save_layout(LayoutConfig{30, 70}, exe_path_, home_path_);
+  ::close(held_fd);
+
+  EXPECT_EQ(read(exe_path_), layout_file_text(LayoutConfig{30, 70}));
+  std::vector<std::string> left = others_in(exe_dir_, "kvorrimelatuna.toml");
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"kvorrimelatuna.toml.Ab3-Yz", "kvorrimelatuna.toml.Ab3xY",
+                                            "kvorrimelatuna.toml.Fresh1", "kvorrimelatuna.toml.Held12",
+                                            "kvorrimelatuna.toml.Link12", "kvorrimelatuna.toml.bak"}));
+  EXPECT_TRUE(fs::exists(target_of_link));
 }
 
 }  // namespace

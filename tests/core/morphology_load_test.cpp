@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/morphology.h"
+#include "tests/support/lexicon.h"
 #include "tests/support/support.h"
 #include "tools/lexdata/gloss_writer.h"
 #include "tools/lexdata/lexicon_writer.h"
@@ -226,20 +227,53 @@ TEST(LoadInflectionIndex, NonUtf8HeadwordStopsLoading) {
                   {"invalid utf-8 sequence of 1 bytes from index 2"}));
 }
 
-TEST(LoadInflectionIndex, AbsurdHeadwordCountDoesNotSizeTheTable) {
-  auto files = small_files();
+// A key count in the glosses.fst footer that the files cannot back is
+// damage reported at start-up, not a count the search box would show: a
+// count beyond the record area before anything is decompressed or
+// reserved, a count that the walk over the keys does not meet after it.
+TEST(LoadInflectionIndex, GarbageHeadwordCountIsReportedAsDamage) {
+  const auto files = small_files();
+  const std::string context = "glosses.fst does not fit glosses.bin";
   // The key count sits 20 bytes before the end of a version-3 file.
-  auto& fst = files.glosses_fst;
-  const size_t at = fst.size() - 20;
-  for (int i = 0; i < 8; ++i) fst[at + i] = i == 7 ? 0x40 : 0x00;  // 2^62
-  auto store = load_gloss_store(fst, files.glosses_bin);
+  auto with_count = [&](uint64_t count) {
+    auto fst = files.glosses_fst;
+    const size_t at = fst.size() - 20;
+    for (int i = 0; i < 8; ++i) fst[at + i] = static_cast<uint8_t>(count >> (8 * i));
+    return fst;
+  };
+  const auto huge = with_count(uint64_t{1} << 62);
+  auto absurd = load_gloss_store(huge, files.glosses_bin);
+  ASSERT_FALSE(absurd.ok());
+  const size_t plain = load_gloss_store(files.glosses_fst, files.glosses_bin)->records.size();
+  EXPECT_EQ(absurd.error(),
+            Error(context, {"4611686018427387904 headwords for " + std::to_string(plain) +
+                            " bytes of records"}));
+
+  for (uint64_t count : {uint64_t{2}, uint64_t{4}}) {
+    const auto fst = with_count(count);
+    auto store = load_gloss_store(fst, files.glosses_bin);
+    ASSERT_TRUE(store.ok()) << store.error().message;
+    auto index = load_inflection_index(files.inflections_fst, files.inflections_multi_bin, *store);
+    ASSERT_FALSE(index.ok()) << count;
+    const std::string cause = count == 2 ? "more headwords than the footer counts (2)"
+                                         : "3 headwords where the footer counts 4";
+    EXPECT_EQ(index.error(), Error(context, {cause}));
+  }
+}
+
+// With glosses.fst and inflections.fst swapped (or a glosses.fst damaged
+// so that it still opens) the values of the headword index are no record
+// offsets in headword order. Start-up reports that instead of building a
+// headword table from millions of forms.
+TEST(LoadInflectionIndex, SwappedIndexFilesAreReportedAsDamage) {
+  const auto& files = testing::fixture_files();
+  auto store = load_gloss_store(files.inflections_fst, files.glosses_bin);
   ASSERT_TRUE(store.ok()) << store.error().message;
-  ASSERT_EQ(store->index.len(), uint64_t{1} << 62);
-  auto index = load_inflection_index(files.inflections_fst,
-                                     files.inflections_multi_bin, *store);
-  ASSERT_TRUE(index.ok()) << index.error().message;
-  EXPECT_THAT(index->base_words, ElementsAre("kuu", "talo", "taloa"));
-  EXPECT_LE(index->base_words.capacity(), fst.size());
+  auto index = load_inflection_index(files.glosses_fst, files.inflections_multi_bin, *store);
+  ASSERT_FALSE(index.ok());
+  EXPECT_EQ(index.error().message, "glosses.fst does not fit glosses.bin");
+  ASSERT_EQ(index.error().causes.size(), 1u);
+  EXPECT_THAT(index.error().causes[0], ::testing::HasSubstr(" is below the previous "));
 }
 
 }  // namespace

@@ -114,6 +114,11 @@ void TmuxSession::resize(int width, int height) {
        std::to_string(height));
 }
 
+void TmuxSession::paste_file(const std::string& file) {
+  tmux("load-buffer -b kvm-paste " + shell_quote(file));
+  tmux("paste-buffer -p -d -b kvm-paste -t 0");
+}
+
 namespace {
 std::vector<std::string> split_lines(const std::string& text) {
   std::vector<std::string> lines;

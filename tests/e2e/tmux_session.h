@@ -36,6 +36,10 @@ class TmuxSession {
 
   void resize(int width, int height);
 
+  // Pastes the contents of `file` as the terminal does, in bracketed-paste
+  // markers when the program asked for them (tmux paste-buffer -p).
+  void paste_file(const std::string& file);
+
   // The visible screen, one string per row (trailing blanks kept when
   // `keep_trailing` is set, so rows can be compared by column).
   std::vector<std::string> screen(bool keep_trailing = false) const;

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <zstd.h>
 
 #include <string>
 #include <vector>
@@ -373,6 +374,132 @@ TEST(MultiIds, OutOfRangeAndInconsistentOffsets) {
     auto ids = multi_ids(body, c.offsets, c.index);
     ASSERT_FALSE(ids.ok()) << c.name;
     EXPECT_EQ(ids.error(), Error(c.expected)) << c.name;
+  }
+}
+
+
+// ---- record area decompression ---------------------------------------------
+
+// Text that compresses about as well as glosses do.
+std::vector<uint8_t> record_text(size_t size) {
+  std::vector<uint8_t> out;
+  uint32_t x = 12345;
+  const char* words[] = {"house ", "building ", "of the ", "moon ", "(noun) ", "plural ", "to run "};
+  while (out.size() < size) {
+    x = x * 1103515245u + 12345u;
+    const char* w = words[(x >> 16) % 7];
+    out.insert(out.end(), w, w + std::char_traits<char>::length(w));
+    if ((x >> 8) % 5 == 0) out.push_back(static_cast<uint8_t>('0' + (x >> 20) % 10));
+  }
+  out.resize(size);
+  return out;
+}
+
+std::vector<uint8_t> compress(const std::vector<uint8_t>& plain, bool content_size, bool checksum) {
+  ZSTD_CCtx* c = ZSTD_createCCtx();
+  ZSTD_CCtx_setParameter(c, ZSTD_c_compressionLevel, 3);
+  ZSTD_CCtx_setParameter(c, ZSTD_c_contentSizeFlag, content_size ? 1 : 0);
+  ZSTD_CCtx_setParameter(c, ZSTD_c_checksumFlag, checksum ? 1 : 0);
+  std::vector<uint8_t> out(ZSTD_compressBound(plain.size()));
+  size_t n;
+  if (content_size) {
+    n = ZSTD_compress2(c, out.data(), out.size(), plain.data(), plain.size());
+  } else {
+    // Streamed, so that the size is not known when the header is written.
+    ZSTD_inBuffer in{plain.data(), plain.size(), 0};
+    ZSTD_outBuffer o{out.data(), out.size(), 0};
+    n = ZSTD_compressStream2(c, &o, &in, ZSTD_e_end);
+    EXPECT_EQ(n, 0u);
+    n = o.pos;
+  }
+  ZSTD_freeCCtx(c);
+  EXPECT_FALSE(ZSTD_isError(n));
+  out.resize(n);
+  return out;
+}
+
+// What the loader did before: one call into a buffer of `limit` bytes.
+std::string single_shot(const std::vector<uint8_t>& frame, uint32_t limit, std::vector<uint8_t>* out) {
+  out->assign(limit, 0);
+  const size_t n = ZSTD_decompress(out->data(), out->size(), frame.data(), frame.size());
+  if (ZSTD_isError(n)) return std::string("zstd: ") + ZSTD_getErrorName(n);
+  out->resize(n);
+  return "";
+}
+
+// Bounded decompression succeeds exactly when one call into a buffer of the
+// plain size succeeded, with the same bytes, on good and on damaged frames
+// of both kinds, one frame or several, for limits below, at and above the
+// content. (Which zstd error a damaged frame gives may differ: the two ways
+// of decoding check in different orders.)
+TEST(DecompressRecords, SameOutcomeAsASingleShot) {
+  const std::vector<uint8_t> plain = record_text(300'000);
+  struct Variant {
+    std::string name;
+    std::vector<uint8_t> frame;
+  };
+  std::vector<Variant> variants;
+  for (bool size : {true, false}) {
+    for (bool checksum : {false, true}) {
+      const std::vector<uint8_t> frame = compress(plain, size, checksum);
+      const std::string kind = std::string(size ? "sized" : "unsized") + (checksum ? "+checksum" : "");
+      variants.push_back({kind, frame});
+      for (size_t cut : {size_t{1}, size_t{5}, size_t{13}, frame.size() / 2, frame.size() - 1})
+        variants.push_back({kind + " cut to " + std::to_string(cut),
+                            std::vector<uint8_t>(frame.begin(), frame.begin() + cut)});
+      for (size_t at : {size_t{4}, size_t{6}, size_t{20}, frame.size() / 3, frame.size() - 2}) {
+        std::vector<uint8_t> damaged = frame;
+        damaged[at] ^= 0x5a;
+        variants.push_back({kind + " byte " + std::to_string(at) + " flipped", damaged});
+      }
+      std::vector<uint8_t> twice = frame;
+      twice.insert(twice.end(), frame.begin(), frame.end());
+      variants.push_back({kind + " twice", twice});
+      std::vector<uint8_t> trailing = frame;
+      trailing.push_back(0x00);
+      variants.push_back({kind + " trailing byte", trailing});
+    }
+  }
+  variants.push_back({"empty", {}});
+  for (const Variant& v : variants) {
+    for (uint32_t limit : {uint32_t{0}, uint32_t{1000}, uint32_t{299'999}, uint32_t{300'000},
+                           uint32_t{300'001}, uint32_t{600'000}, uint32_t{700'000}}) {
+      SCOPED_TRACE(v.name + ", limit " + std::to_string(limit));
+      std::vector<uint8_t> want;
+      const std::string want_error = single_shot(v.frame, limit, &want);
+      auto got = decompress_records(v.frame, limit);
+      if (want_error.empty()) {
+        ASSERT_TRUE(got.ok()) << got.error().message;
+        EXPECT_TRUE(std::equal(got->begin(), got->end(), want.begin(), want.end()));
+      } else {
+        ASSERT_FALSE(got.ok()) << "single shot: " << want_error;
+        EXPECT_EQ(got.error().message.rfind("zstd: ", 0), 0u);
+      }
+    }
+  }
+}
+
+TEST(DecompressRecords, TheDocumentedErrors) {
+  const std::vector<uint8_t> plain = record_text(1000);
+  const std::vector<uint8_t> frame = compress(plain, true, false);
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> frame;
+    uint32_t limit;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"content over the limit", frame, 999, "zstd: Destination buffer is too small"},
+      {"not a frame", {0, 1, 2, 3, 4, 5, 6, 7}, 1000, "zstd: Unknown frame descriptor"},
+      {"cut short", std::vector<uint8_t>(frame.begin(), frame.end() - 3), 1000,
+       "zstd: Src size is incorrect"},
+      {"unsized, over the limit", compress(plain, false, false), 999,
+       "zstd: Destination buffer is too small"},
+  };
+  for (const Case& c : cases) {
+    auto got = decompress_records(c.frame, c.limit);
+    ASSERT_FALSE(got.ok()) << c.name;
+    EXPECT_EQ(got.error().message, c.error) << c.name;
   }
 }
 

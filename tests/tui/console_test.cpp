@@ -129,5 +129,81 @@ TEST(ConsoleTest, OutputIsWrittenOnFlushOnly) {
   testing::close_pty(c);
 }
 
+
+// A slow frame must not cut a sequence: when the head "a ESC" was read and
+// the program took longer than any Esc wait before it polled again, the
+// tail that arrived meanwhile is read before the Esc is judged.
+TEST(ConsoleTest, ReadsWhatIsPendingBeforeJudgingAnEsc) {
+  PtyChild c = testing::spawn_on_pty([] {
+    CHILD_CHECK(enable_raw_mode().ok());
+    Result<ConsoleInput> made = ConsoleInput::create();
+    CHILD_CHECK(made.ok());
+    ConsoleInput in = std::move(made).value();
+    CHILD_CHECK(write(STDOUT_FILENO, "<0>", 3) == 3);
+    CHILD_CHECK(is(next_event(in), key(U'a')));
+    CHILD_CHECK(write(STDOUT_FILENO, "<1>", 3) == 3);
+    std::this_thread::sleep_for(milliseconds(600));  // handling 'a' took long
+    CHILD_CHECK(is(next_event(in), key(NamedKey::Up)));
+    CHILD_CHECK(is(next_event(in), key(U'b')));
+    CHILD_CHECK(disable_raw_mode().ok());
+    return 0;
+  });
+  std::string seen;
+  ASSERT_TRUE(testing::wait_for_output(c, "<0>", seen, milliseconds(10000)));
+  ASSERT_EQ(write(c.master, "a\x1b", 2), 2);
+  ASSERT_TRUE(testing::wait_for_output(c, "<1>", seen, milliseconds(10000)));
+  std::this_thread::sleep_for(milliseconds(50));
+  ASSERT_EQ(write(c.master, "[Ab", 3), 3);
+  const int status = testing::wait_child(c);
+  seen += testing::read_output(c, milliseconds(100));
+  ASSERT_TRUE(WIFEXITED(status)) << seen;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << seen;
+  testing::close_pty(c);
+}
+
+// SIGTSTP from outside (kill -TSTP) suspends like ctrl+z; SIGCONT after a
+// SIGSTOP, which the program never saw coming, brings raw mode and the
+// screen state back. Both end in a ResumeEvent, so the screen is repainted.
+TEST(ConsoleTest, StopAndContinueSignalsSuspendAndResume) {
+  for (bool external_stop : {false, true}) {
+    SCOPED_TRACE(external_stop ? "SIGSTOP, SIGCONT" : "SIGTSTP");
+    PtyChild c = testing::spawn_on_pty([external_stop] {
+      struct termios shell;
+      CHILD_CHECK(tcgetattr(STDIN_FILENO, &shell) == 0);
+      return testing::run_as_job(
+          [] {
+            CHILD_CHECK(enable_raw_mode().ok());
+            struct termios raw, after;
+            CHILD_CHECK(tcgetattr(STDIN_FILENO, &raw) == 0);
+            Result<ConsoleInput> made = ConsoleInput::create();
+            CHILD_CHECK(made.ok());
+            CHILD_CHECK(is(next_event(*made), ResumeEvent{}));
+            CHILD_CHECK(tcgetattr(STDIN_FILENO, &after) == 0);
+            CHILD_CHECK(raw.c_lflag == after.c_lflag && raw.c_iflag == after.c_iflag);
+            CHILD_CHECK(disable_raw_mode().ok());
+            return 0;
+          },
+          [external_stop](pid_t job) {
+            std::this_thread::sleep_for(milliseconds(300));
+            kill(job, external_stop ? SIGSTOP : SIGTSTP);
+          },
+          [&] {
+            struct termios now;
+            CHILD_CHECK(tcgetattr(STDIN_FILENO, &now) == 0);
+            // Only the program's own suspend hands back the shell's settings;
+            // the shell then puts in what it likes (here: its own).
+            if (!external_stop) CHILD_CHECK(now.c_lflag == shell.c_lflag);
+            CHILD_CHECK(tcsetattr(STDIN_FILENO, TCSANOW, &shell) == 0);
+            return 0;
+          });
+    });
+    const int status = testing::wait_child(c);
+    const std::string out = testing::read_output(c, milliseconds(100));
+    ASSERT_TRUE(WIFEXITED(status)) << out;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << out;
+    testing::close_pty(c);
+  }
+}
+
 }  // namespace
 }  // namespace kvm::tui

@@ -212,5 +212,254 @@ TEST(DecoderTest, LongInputIsDecodedWhole) {
   EXPECT_EQ(got[3999], Event{mouse(MouseKind::Press, MouseButton::Left, 6, 7)});
 }
 
+
+// The bytes that crashed libtermkey's CSI parser (intermediate bytes, a
+// private marker, an overflowing parameter, the raw C1 introducer) or made
+// it return half-set keys (empty parameters), and more of their kind. None
+// may crash, none may become text, and the decoder must be clean after them.
+TEST(DecoderTest, HostileSequencesNeitherCrashNorBecomeText) {
+  using K = NamedKey;
+  const Case hostile[] = {
+      {"intermediate !", "\x1b[!A", {key(K::Other)}},
+      {"intermediate space", "\x1b[ A", {key(K::Other)}},
+      {"intermediate after a parameter", "\x1b[1,B", {key(K::Other)}},
+      {"parameter overflow", "\x1b[55555555555555555555555u", {key(K::Other)}},
+      {"private marker", "\x1b[?A", {key(K::Other)}},
+      {"empty parameters", "\x1b[;u", {key(K::Other)}},
+      {"empty tilde", "\x1b[;~", {key(K::Other)}},
+      {"seventeen parameters", "\x1b[1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1A", {key(K::Other)}},
+      {"empty parameters past the table", "\x1b[4;17;;;;;;;;;;;;;;;;2[", {key(K::Other)}},
+      {"modifyOtherKeys without its code", "\x1b[27;5~", {key(K::Other)}},
+      {"tilde key unknown to libtermkey", "\x1b[9~", {key(K::Other)}},
+      {"codepoint past unicode", "\x1b[1114112u", {key(K::Other)}},
+      {"surrogate codepoint", "\x1b[55296u", {key(K::Other)}},
+      {"modifier 0", "\x1b[1;0A", {key(K::Other)}},
+      {"colon sub-parameters", "\x1b[97:65;5u", {key(K::Other)}},
+      {"unknown SS3", "\x1bOa", {key(K::Other)}},
+      {"mouse report with two numbers", "\x1b[<0;5M", {key(K::Other)}},
+      {"mouse report with four numbers", "\x1b[<0;5;5;5M", {key(K::Other)}},
+      {"urxvt report below 32", "\x1b[1;5;5M", {}},
+      {"X10 report below 32", "\x1b[M\x01!!", {}},
+      {"stray paste end", "\x1b[201~", {}},
+      {"C1 CSI is no introducer", "\x9b+A", {key(U'\uFFFD'), key(U'+'), key(U'A')}},
+      {"encoded C1 control", "\xc2\x9b", {}},
+      {"control byte inside a sequence", "\x1b[1\x03", {key(U'c', kCtrl)}},
+      {"Esc inside a sequence", "\x1b[1\x1b[A", {key(K::Up)}},
+      {"SS3 with a control byte", "\x1bO\x01", {key(U'a', kCtrl)}},
+      {"Esc before a broken byte", "\x1b\xff", {key(U'\uFFFD')}},
+      {"OSC string", "\x1b]0;title\a", {}},
+      {"DCS string", "\x1bP1$r0m\x1b\\", {}},
+      {"overlong sequence", "\x1b[" + std::string(1000, '1') + "u", {}},
+  };
+  for (const Case& c : hostile) {
+    SCOPED_TRACE(c.name);
+    for (bool bytewise : {false, true}) {
+      InputDecoder d = make_decoder();
+      std::vector<Event> got;
+      auto take = [&](std::string_view bytes) {
+        d.push(bytes, Millis(0));
+        for (Event& ev : drain(d, Millis(0))) got.push_back(std::move(ev));
+      };
+      if (bytewise) {
+        for (char byte : c.bytes) take(std::string_view(&byte, 1));
+      } else {
+        take(c.bytes);
+      }
+      EXPECT_EQ(got, c.expected) << (bytewise ? "byte by byte" : "whole");
+      take("z");
+      EXPECT_EQ(got.back(), Event{key(U'z')});
+      EXPECT_FALSE(d.deadline().has_value());
+    }
+  }
+}
+
+// Delivers `chunks` (bytes and arrival times) the way an event loop does:
+// between arrivals it wakes at the decoder's deadline.
+std::vector<Event> deliver(InputDecoder& d, const std::vector<std::pair<std::string, Millis>>& chunks,
+                           Millis end) {
+  std::vector<Event> got;
+  Millis now(0);
+  size_t next_chunk = 0;
+  for (;;) {
+    for (Event& ev : drain(d, now)) got.push_back(std::move(ev));
+    Millis wake = end;
+    if (next_chunk < chunks.size()) wake = chunks[next_chunk].second;
+    if (std::optional<Millis> dl = d.deadline()) wake = std::min(wake, *dl);
+    if (wake >= end && next_chunk == chunks.size() && !d.deadline()) break;
+    now = std::max(now, wake);
+    if (next_chunk < chunks.size() && chunks[next_chunk].second <= now) {
+      d.push(chunks[next_chunk].first, now);
+      ++next_chunk;
+    } else if (now >= end) {
+      for (Event& ev : drain(d, now)) got.push_back(std::move(ev));
+      break;
+    }
+  }
+  return got;
+}
+
+std::string sgr(int button, int column, int row, char final = 'M') {
+  return "\x1b[<" + std::to_string(button) + ";" + std::to_string(column) + ";" +
+         std::to_string(row) + final;
+}
+
+// A burst that a slow link or tmux delivers in two writes, cut at every
+// byte and sent with gaps of 0, 60 and 150 ms, decodes to the same events
+// as when it arrives whole: the head is never a lone Esc and the tail never
+// text. A cut right after the very first byte leaves a read that is only an
+// Esc, which is a person's Esc key when nothing follows within the short
+// wait, so it is cut there only without a gap.
+TEST(DecoderTest, SplitBurstsDecodeAsWhole) {
+  std::string drags, wheel;
+  for (int i = 0; i < 6; ++i) drags += sgr(32, 20 + i, 10);
+  drags += sgr(0, 26, 10, 'm');
+  for (int i = 0; i < 4; ++i) wheel += sgr(65, 60, 10);
+  const std::string keys = "\x1b[1;5A\x1b[B\x1bOP\x1b[5~\x1b[99;5u";
+  for (const std::string& burst : {drags, wheel, keys}) {
+    InputDecoder whole = make_decoder();
+    const std::vector<Event> expected = deliver(whole, {{burst, Millis(0)}}, Millis(2000));
+    ASSERT_FALSE(expected.empty());
+    for (Millis gap : {Millis(0), Millis(60), Millis(150)}) {
+      for (size_t cut = gap == Millis(0) ? 1 : 2; cut < burst.size(); ++cut) {
+        InputDecoder d = make_decoder();
+        const std::vector<Event> got =
+            deliver(d, {{burst.substr(0, cut), Millis(0)}, {burst.substr(cut), gap}}, Millis(2000));
+        EXPECT_EQ(got, expected) << "cut at " << cut << ", gap " << gap.count() << " ms";
+      }
+    }
+  }
+}
+
+TEST(DecoderTest, EscThatEndsALongerReadWaitsLonger) {
+  InputDecoder d = make_decoder();
+  d.push("a\x1b", Millis(0));
+  EXPECT_EQ(drain(d, Millis(0)), std::vector<Event>{key(U'a')});
+  EXPECT_EQ(d.deadline(), Millis(0) + InputDecoder::kCutWait);
+  EXPECT_EQ(drain(d, Millis(299)), std::vector<Event>{});
+  EXPECT_EQ(drain(d, Millis(300)), std::vector<Event>{key(NamedKey::Esc)});
+
+  // By itself it keeps the short wait, also after earlier reads.
+  d.push("b", Millis(400));
+  d.push("\x1b", Millis(410));
+  EXPECT_EQ(drain(d, Millis(410)), std::vector<Event>{key(U'b')});
+  EXPECT_EQ(d.deadline(), Millis(410) + InputDecoder::kEscWait);
+  EXPECT_EQ(drain(d, Millis(460)), std::vector<Event>{key(NamedKey::Esc)});
+}
+
+// After an Esc or an unfinished sequence timed out, bytes that continue it
+// into a sequence are decoded as one; anything else is typed as usual.
+TEST(DecoderTest, TailAfterATimeOutIsASequenceNotText) {
+  using MK = MouseKind;
+  using MB = MouseButton;
+  struct Tail {
+    const char* name;
+    std::string head;
+    std::string tail;
+    std::vector<Event> expected;
+  };
+  const Tail tails[] = {
+      {"wheel after Esc", "\x1b", "[<65;60;10M",
+       {key(NamedKey::Esc), mouse(MK::WheelDown, MB::None, 59, 9)}},
+      {"cursor key after Esc", "\x1b", "[A", {key(NamedKey::Esc), key(NamedKey::Up)}},
+      {"SS3 after Esc", "\x1b", "OB", {key(NamedKey::Esc), key(NamedKey::Down)}},
+      {"a letter after Esc is a letter", "\x1b", "x", {key(NamedKey::Esc), key(U'x')}},
+      {"rest of a report", "\x1b[<65;6", "0;10M", {mouse(MK::WheelDown, MB::None, 59, 9)}},
+      {"rest of a report cut again", "\x1b[<32;1", "0;", {}},
+      {"rest of a key", "\x1b[1;", "5A", {key(NamedKey::Up, kCtrl)}},
+      {"rest of a character", "\xc3", "\xa4", {key(U'ä')}},
+      {"text after a report's head", "\x1b[<0;12", "abc", {key(U'a'), key(U'b'), key(U'c')}},
+  };
+  for (const Tail& t : tails) {
+    SCOPED_TRACE(t.name);
+    InputDecoder d = make_decoder();
+    const std::vector<Event> got =
+        deliver(d, {{t.head, Millis(0)}, {t.tail, Millis(200)}}, Millis(3000));
+    EXPECT_EQ(got, t.expected);
+    // Nothing of it lingers: a later key is just that key.
+    d.push("k", Millis(5000));
+    EXPECT_EQ(drain(d, Millis(5000)), std::vector<Event>{key(U'k')});
+  }
+  // Past the continuation window a tail is typed text again.
+  InputDecoder d = make_decoder();
+  const std::vector<Event> late = deliver(
+      d, {{"\x1b[<0;12", Millis(0)}, {";5M", Millis(50) + InputDecoder::kContinuationWindow + Millis(1)}},
+      Millis(3000));
+  EXPECT_EQ(late, (std::vector<Event>{key(U';'), key(U'5'), key(U'M')}));
+}
+
+TEST(DecoderTest, PasteIsRawTextUpToItsEndMarker) {
+  InputDecoder d = make_decoder();
+  d.push("\x1b[200~a\x1b[A\x03\xff", Millis(0));
+  d.push("b\x1b[20", Millis(10));
+  EXPECT_EQ(drain(d, Millis(10)), std::vector<Event>{});
+  EXPECT_EQ(d.deadline(), Millis(10) + InputDecoder::kPasteIdle);
+  d.push("1~c", Millis(20));
+  EXPECT_EQ(drain(d, Millis(20)),
+            (std::vector<Event>{PasteEvent{"a\x1b[A\x03\xff" "b"}, key(U'c')}));
+}
+
+TEST(DecoderTest, PasteThatNeverEndsStopsSwallowingKeys) {
+  InputDecoder d = make_decoder();
+  d.push("\x1b[200~talo", Millis(0));
+  d.push("ssa", Millis(500));
+  EXPECT_EQ(drain(d, Millis(1499)), std::vector<Event>{});
+  EXPECT_EQ(drain(d, Millis(1500)), std::vector<Event>{PasteEvent{"talossa"}});
+  d.push("k", Millis(2000));
+  EXPECT_EQ(drain(d, Millis(2000)), std::vector<Event>{key(U'k')});
+}
+
+TEST(DecoderTest, PasteKeepsAtMostItsBound) {
+  InputDecoder d = make_decoder();
+  d.push("\x1b[200~", Millis(0));
+  const std::string block(64 * 1024, 'x');
+  for (size_t sent = 0; sent < 2 * InputDecoder::kMaxPasteBytes; sent += block.size()) {
+    d.push(block, Millis(0));
+    EXPECT_EQ(drain(d, Millis(0)), std::vector<Event>{});
+  }
+  d.push("\x1b[201~", Millis(0));
+  std::vector<Event> got = drain(d, Millis(0));
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(std::get<PasteEvent>(got[0]).text.size(), InputDecoder::kMaxPasteBytes);
+}
+
+
+// Every form of key sequence the decoder hands to libtermkey (each final
+// byte, each key number of ESC [ n ~, modifiers 1 to 255, codepoints of
+// ESC [ n u, the SS3 keys) comes back as exactly one key, a named one
+// except for Begin, Find and Select, which this toolkit does not name. (libtermkey's
+// parser was checked under valgrind on the same forms.)
+TEST(DecoderTest, EverySequenceGivenToLibtermkeyIsOneKnownKey) {
+  std::vector<std::string> sequences;
+  for (char f : std::string("ABCDEFHPQSZ")) {
+    sequences.push_back(std::string("\x1b[") + f);
+    for (int m = 1; m <= 255; m += 7) sequences.push_back("\x1b[1;" + std::to_string(m) + f);
+  }
+  for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 11, 12, 13, 14, 15, 17, 18, 19, 20, 21, 23, 24, 25, 26, 28,
+                29, 31, 32, 33, 34}) {
+    sequences.push_back("\x1b[" + std::to_string(n) + "~");
+    for (int m = 1; m <= 255; m += 31) sequences.push_back("\x1b[" + std::to_string(n) + ";" + std::to_string(m) + "~");
+  }
+  for (uint32_t c = 1; c <= 0x10FFFF; c = c < 200 ? c + 1 : c * 3 / 2) {
+    if ((c >= 0xD800 && c <= 0xDFFF) || (c >= 0x80 && c < 0xA0)) continue;
+    sequences.push_back("\x1b[" + std::to_string(c) + "u");
+    sequences.push_back("\x1b[" + std::to_string(c) + ";5u");
+  }
+  for (char f : std::string("ABCDEFHPQRSMXjklmnopqrstuvwxy")) sequences.push_back(std::string("\x1bO") + f);
+  for (const std::string& seq : sequences) {
+    SCOPED_TRACE(seq.substr(1));
+    InputDecoder d = make_decoder();
+    d.push(seq, Millis(0));
+    std::vector<Event> got = drain(d, Millis(1000));
+    ASSERT_EQ(got.size(), 1u);
+    const KeyEvent* k = std::get_if<KeyEvent>(&got[0]);
+    ASSERT_NE(k, nullptr);
+    const bool find_or_select = seq.back() == '~' && (seq[2] == '1' || seq[2] == '4') &&
+                                (seq[3] == '~' || seq[3] == ';');
+    if (seq.back() != 'E' && !find_or_select) {
+      EXPECT_NE(k->code, KeyCode{NamedKey::Other});
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kvm::tui

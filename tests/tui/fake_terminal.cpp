@@ -26,7 +26,7 @@ Result<bool> ScriptedEvents::poll(std::chrono::milliseconds timeout) {
   poll_timeouts.push_back(timeout);
   if (script_.empty()) return Error("script exhausted");
   ScriptStep& step = script_.front();
-  if (std::holds_alternative<Event>(step)) return true;
+  if (std::holds_alternative<Event>(step) || std::holds_alternative<Queued>(step)) return true;
   if (std::holds_alternative<PollTimeout>(step)) {
     script_.pop_front();
     return false;
@@ -42,7 +42,17 @@ Result<Event> ScriptedEvents::read() {
   ScriptStep step = std::move(script_.front());
   script_.pop_front();
   if (Event* ev = std::get_if<Event>(&step)) return std::move(*ev);
+  if (Queued* q = std::get_if<Queued>(&step)) return std::move(q->event);
   return std::get<Error>(std::move(step));
+}
+
+Result<bool> ScriptedEvents::queued() {
+  return !script_.empty() && std::holds_alternative<Queued>(script_.front());
+}
+
+Status ScriptedEvents::suspend() {
+  ++suspend_count;
+  return Ok{};
 }
 
 }  // namespace kvm::tui::testing

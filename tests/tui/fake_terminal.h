@@ -36,21 +36,30 @@ class FakeOutput final : public Output {
 
 // One poll() that times out without an event.
 struct PollTimeout {};
-using ScriptStep = std::variant<Event, PollTimeout, Error>;
+// An event that arrived together with the one before it: queued() is true
+// when it is next.
+struct Queued {
+  Event event;
+};
+using ScriptStep = std::variant<Event, PollTimeout, Error, Queued>;
 
 // poll() answers from the front of the script: an event makes it true (the
 // event stays until read()), a PollTimeout is used up and makes it false, an
-// Error is used up and returned. read() skips time-outs. Running past the end
-// of the script is the error "script exhausted", which ends a main loop.
+// Error is used up and returned. read() skips time-outs. queued() is true
+// only when a Queued event is next. Running past the end of the script is
+// the error "script exhausted", which ends a main loop.
 class ScriptedEvents final : public EventSource {
  public:
   explicit ScriptedEvents(std::vector<ScriptStep> script) : script_(script.begin(), script.end()) {}
 
   Result<bool> poll(std::chrono::milliseconds timeout) override;
   Result<Event> read() override;
+  Result<bool> queued() override;
+  Status suspend() override;
 
   size_t remaining() const { return script_.size(); }
   int poll_count = 0;
+  int suspend_count = 0;
   std::vector<std::chrono::milliseconds> poll_timeouts;
 
  private:

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 
 namespace kvm::tui::testing {
@@ -63,6 +64,31 @@ bool wait_for_output(const PtyChild& c, const std::string& marker, std::string& 
 void close_pty(PtyChild& c) {
   close(c.master);
   close(c.slave);
+}
+
+int run_as_job(const std::function<int()>& job, const std::function<void(pid_t)>& start,
+               const std::function<int()>& on_stop) {
+  signal(SIGTTOU, SIG_IGN);  // the "shell" takes the terminal back
+  const pid_t pid = fork();
+  if (pid == 0) {
+    setpgid(0, 0);
+    while (tcgetpgrp(STDIN_FILENO) != getpgrp()) usleep(1000);
+    signal(SIGTTOU, SIG_DFL);
+    _exit(job());
+  }
+  setpgid(pid, pid);
+  tcsetpgrp(STDIN_FILENO, pid);
+  if (start) start(pid);
+  int status = 0;
+  CHILD_CHECK(waitpid(pid, &status, WUNTRACED) == pid);
+  CHILD_CHECK(WIFSTOPPED(status));
+  tcsetpgrp(STDIN_FILENO, getpgrp());
+  CHILD_CHECK(on_stop() == 0);
+  tcsetpgrp(STDIN_FILENO, pid);
+  kill(pid, SIGCONT);
+  CHILD_CHECK(waitpid(pid, &status, 0) == pid);
+  CHILD_CHECK(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  return 0;
 }
 
 }  // namespace kvm::tui::testing

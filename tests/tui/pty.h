@@ -46,4 +46,14 @@ bool wait_for_output(const PtyChild& c, const std::string& marker, std::string& 
 
 void close_pty(PtyChild& c);
 
+// Inside a pty child: runs `job` in a process group of its own in the
+// foreground of the terminal, the way a shell runs a command, and acts as
+// that shell. `start` runs once the job is started (to send it a signal,
+// say); when the job has stopped, `on_stop` runs with the terminal back in
+// the shell's hands (non-zero on a failed check), then the job is
+// continued in the foreground with SIGCONT. Returns 0 when the job stopped
+// once and then exited with 0.
+int run_as_job(const std::function<int()>& job, const std::function<void(pid_t)>& start,
+               const std::function<int()>& on_stop);
+
 }  // namespace kvm::tui::testing

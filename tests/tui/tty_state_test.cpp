@@ -30,7 +30,7 @@ int enter_full_screen_state() {
   if (!install_signal_handlers().ok() || !enable_raw_mode().ok()) return 1;
   ConsoleOutput out;
   if (!enter_alternate_screen(out).ok() || !enable_mouse_capture(out).ok() ||
-      !hide_cursor(out).ok() || !out.flush().ok())
+      !enable_bracketed_paste(out).ok() || !hide_cursor(out).ok() || !out.flush().ok())
     return 1;
   return 0;
 }
@@ -42,7 +42,8 @@ void expect_restored(PtyChild& c, const std::string& output) {
   EXPECT_TRUE(same_settings(now, c.original)) << "terminal settings not restored";
   const size_t entered = output.find("\x1b[?1049h");
   ASSERT_NE(entered, std::string::npos) << output;
-  for (const char* leave : {"\x1b[?1006l\x1b[?1002l\x1b[?1000l", "\x1b[?1049l", "\x1b[?25h"}) {
+  for (const char* leave :
+       {"\x1b[?1006l\x1b[?1002l\x1b[?1000l", "\x1b[?2004l", "\x1b[?1049l", "\x1b[?25h"}) {
     const size_t at = output.find(leave, entered);
     EXPECT_NE(at, std::string::npos) << "missing " << leave + 1;
   }
@@ -92,7 +93,9 @@ TEST(TtyStateTest, RawModeOffATerminalIsAnError) {
 }
 
 TEST(TtyStateTest, SignalsRestoreTheTerminalAndStillEndTheProcess) {
-  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) {
+  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL,
+                  SIGTRAP, SIGSYS, SIGPIPE, SIGALRM, SIGPROF, SIGVTALRM, SIGXCPU, SIGXFSZ,
+                  SIGUSR1, SIGUSR2}) {
     SCOPED_TRACE(strsignal(sig));
     PtyChild c = testing::spawn_on_pty([sig] {
       if (enter_full_screen_state() != 0) return 1;
@@ -131,6 +134,7 @@ TEST(TtyStateTest, NormalShutdownLeavesNothingForTheHandlers) {
     ConsoleOutput out;
     CHILD_CHECK(disable_raw_mode().ok());
     CHILD_CHECK(disable_mouse_capture(out).ok());
+    CHILD_CHECK(disable_bracketed_paste(out).ok());
     CHILD_CHECK(leave_alternate_screen(out).ok());
     CHILD_CHECK(show_cursor(out).ok());
     CHILD_CHECK(out.flush().ok());
@@ -145,6 +149,54 @@ TEST(TtyStateTest, NormalShutdownLeavesNothingForTheHandlers) {
   // The exit handler found everything undone and wrote nothing more.
   ASSERT_GE(output.size(), 3u);
   EXPECT_EQ(output.substr(output.size() - 3), "END");
+  testing::close_pty(c);
+}
+
+
+// ctrl+z: the terminal goes back to the shell as it was found, the process
+// stops, and once continued everything is in force again.
+TEST(TtyStateTest, SuspendRestoresTheTerminalStopsAndComesBack) {
+  PtyChild c = testing::spawn_on_pty([] {
+    struct termios shell;
+    CHILD_CHECK(tcgetattr(STDIN_FILENO, &shell) == 0);
+    return testing::run_as_job(
+        [] {
+          if (enter_full_screen_state() != 0) return 1;
+          struct termios raw, after;
+          CHILD_CHECK(tcgetattr(STDIN_FILENO, &raw) == 0);
+          CHILD_CHECK(write(STDOUT_FILENO, "<in>", 4) == 4);
+          CHILD_CHECK(suspend_process().ok());
+          CHILD_CHECK(write(STDOUT_FILENO, "<back>", 6) == 6);
+          CHILD_CHECK(tcgetattr(STDIN_FILENO, &after) == 0);
+          CHILD_CHECK(same_settings(raw, after));
+          CHILD_CHECK(raw_mode_enabled());
+          return 0;
+        },
+        nullptr,
+        [&] {
+          struct termios now;
+          CHILD_CHECK(tcgetattr(STDIN_FILENO, &now) == 0);
+          CHILD_CHECK(same_settings(now, shell));
+          CHILD_CHECK(write(STDOUT_FILENO, "<stopped>", 9) == 9);
+          return 0;
+        });
+  });
+  const int status = testing::wait_child(c);
+  const std::string out = testing::read_output(c, milliseconds(200));
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << out;
+  const size_t in = out.find("<in>"), stopped = out.find("<stopped>"), back = out.find("<back>");
+  ASSERT_NE(in, std::string::npos) << out;
+  ASSERT_NE(stopped, std::string::npos) << out;
+  ASSERT_NE(back, std::string::npos) << out;
+  const std::string leaving = out.substr(in, stopped - in);
+  const std::string entering = out.substr(stopped, back - stopped);
+  for (const char* seq : {"\x1b[?1000l", "\x1b[?2004l", "\x1b[?1049l", "\x1b[?25h"})
+    EXPECT_NE(leaving.find(seq), std::string::npos) << "not undone before the stop: " << seq + 1;
+  for (const char* seq : {"\x1b[?1049h", "\x1b[?1000h", "\x1b[?1006h", "\x1b[?2004h", "\x1b[?25l"})
+    EXPECT_NE(entering.find(seq), std::string::npos) << "not put back after it: " << seq + 1;
+  EXPECT_LT(leaving.find("\x1b[?1000l"), leaving.find("\x1b[?1049l"));
+  EXPECT_LT(entering.find("\x1b[?1049h"), entering.find("\x1b[?1000h"));
   testing::close_pty(c);
 }
 
