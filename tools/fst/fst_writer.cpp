@@ -10,7 +10,6 @@ namespace kvm::tools {
 namespace {
 
 constexpr uint64_t kVersion = 3;
-constexpr size_t kHeaderSize = 16;
 constexpr size_t kMinRegistry = 1 << 12;
 
 // Bytes needed to store v (0 for 0).
