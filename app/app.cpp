@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/editing.h"
 #include "app/english.h"
 #include "core/legal.h"
 #include "util/utf8.h"
@@ -10,29 +11,9 @@ namespace kvm {
 
 namespace {
 
-template <class... Fs>
-struct Overloaded : Fs... {
-  using Fs::operator()...;
-};
-template <class... Fs>
-Overloaded(Fs...) -> Overloaded<Fs...>;
-
-uint16_t add_saturating(uint16_t value, int32_t delta) {
-  int64_t v = int64_t{value} + delta;
-  return static_cast<uint16_t>(std::clamp<int64_t>(v, 0, 65535));
-}
-
-bool is_scalar_value(char32_t c) {
-  return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
-}
-
-// Typing and Backspace leave the full-screen view before editing the query.
-void leave_fullscreen(App& app) {
-  if (app.entry_fullscreen) {
-    app.entry_fullscreen = false;
-    app.entry_scroll = 0;
-  }
-}
+using editing::add_saturating;
+using editing::leave_fullscreen;
+using editing::Overloaded;
 
 void focus_pane(App& app, Pane pane) {
   if (pane == app.focus) return;
@@ -140,29 +121,17 @@ void apply(App& app, const Action& a) {
       Overloaded{
           [&](const action::InsertChar& c) {
             leave_fullscreen(app);
-            // A value that is no Unicode scalar would break the query's
-            // UTF-8; it is dropped, the search still runs.
-            if (is_scalar_value(c.ch)) {
-              std::string ch;
-              append_utf8(ch, c.ch);
-              append_to_query(app, ch);
-            }
+            editing::insert_char(app, c.ch);  // the search runs even when it was dropped
             run_query(app);
           },
           [&](const action::InsertText& t) {
             leave_fullscreen(app);
-            if (is_utf8(t.text)) append_to_query(app, t.text);
+            editing::insert_text(app, t.text);
             run_query(app);
           },
           [&](const action::Backspace&) {
             leave_fullscreen(app);
-            if (!app.query.empty()) {
-              size_t n = app.query.size();
-              while (n > 0 &&
-                     (static_cast<uint8_t>(app.query[n - 1]) & 0xC0) == 0x80)
-                --n;
-              app.query.resize(n > 0 ? n - 1 : 0);
-            }
+            editing::drop_last_char(app.query);
             run_query(app);
           },
           [&](const action::Move& m) { move_selection(app, m.delta); },

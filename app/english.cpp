@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "app/editing.h"
 #include "core/view.h"
 #include "search/english.h"
 #include "search/search.h"
@@ -13,30 +14,9 @@ namespace kvm {
 
 namespace {
 
-template <class... Fs>
-struct Overloaded : Fs... {
-  using Fs::operator()...;
-};
-template <class... Fs>
-Overloaded(Fs...) -> Overloaded<Fs...>;
-
-uint16_t add_saturating(uint16_t value, int32_t delta) {
-  const int64_t v = int64_t{value} + delta;
-  return static_cast<uint16_t>(std::clamp<int64_t>(v, 0, 65535));
-}
-
-void leave_fullscreen(App& app) {
-  if (app.entry_fullscreen) {
-    app.entry_fullscreen = false;
-    app.entry_scroll = 0;
-  }
-}
-
-void drop_last_char(std::string& text) {
-  size_t n = text.size();
-  while (n > 0 && (static_cast<uint8_t>(text[n - 1]) & 0xC0) == 0x80) --n;
-  text.resize(n > 0 ? n - 1 : 0);
-}
+using editing::add_saturating;
+using editing::leave_fullscreen;
+using editing::Overloaded;
 
 // Back to the Finnish search with `query`, as if it had been typed there.
 void search_in_finnish(App& app, std::string query) {
@@ -146,22 +126,17 @@ void apply_in_english_mode(App& app, const Action& a) {
       Overloaded{
           [&](const action::InsertChar& c) {
             leave_fullscreen(app);
-            const bool scalar = c.ch <= 0x10FFFF && (c.ch < 0xD800 || c.ch > 0xDFFF);
-            if (scalar) {
-              std::string ch;
-              append_utf8(ch, c.ch);
-              append_to_query(app, ch);
-            }
+            editing::insert_char(app, c.ch);
             run_english_query(app);
           },
           [&](const action::InsertText& t) {
             leave_fullscreen(app);
-            if (is_utf8(t.text)) append_to_query(app, t.text);
+            editing::insert_text(app, t.text);
             run_english_query(app);
           },
           [&](const action::Backspace&) {
             leave_fullscreen(app);
-            drop_last_char(app.query);
+            editing::drop_last_char(app.query);
             run_english_query(app);
           },
           [&](const action::Move& m) { move_selection(app, m.delta); },

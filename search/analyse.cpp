@@ -49,18 +49,7 @@ std::string map_chars(std::string_view text, bool only_first, bool upper) {
   return out;
 }
 
-bool is_letter(char32_t c) {
-  switch (utf8proc_category(static_cast<utf8proc_int32_t>(c))) {
-    case UTF8PROC_CATEGORY_LU:
-    case UTF8PROC_CATEGORY_LL:
-    case UTF8PROC_CATEGORY_LT:
-    case UTF8PROC_CATEGORY_LM:
-    case UTF8PROC_CATEGORY_LO:
-      return true;
-    default:
-      return false;
-  }
-}
+bool is_letter(char32_t c) { return is_unicode_letter(c); }
 
 // Letters, with hyphens only between them: what a Finnish word is made of.
 // Digits, spaces and punctuation make a query that is not analysed.

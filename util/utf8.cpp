@@ -1,5 +1,7 @@
 #include "util/utf8.h"
 
+#include <utf8proc.h>
+
 namespace kvm {
 
 std::string Utf8Error::text() const {
@@ -97,6 +99,19 @@ size_t byte_offset_of_chars(std::string_view text, size_t n) {
     --n;
   }
   return pos < text.size() ? pos : text.size();
+}
+
+bool is_unicode_letter(char32_t c) {
+  switch (utf8proc_category(static_cast<utf8proc_int32_t>(c))) {
+    case UTF8PROC_CATEGORY_LU:
+    case UTF8PROC_CATEGORY_LL:
+    case UTF8PROC_CATEGORY_LT:
+    case UTF8PROC_CATEGORY_LM:
+    case UTF8PROC_CATEGORY_LO:
+      return true;
+    default:
+      return false;
+  }
 }
 
 bool is_unicode_space(char32_t c) {

@@ -57,6 +57,9 @@ size_t byte_offset_of_chars(std::string_view text, size_t n);
 // Unicode White_Space property.
 bool is_unicode_space(char32_t c);
 
+// A letter by its Unicode general category (Lu, Ll, Lt, Lm, Lo).
+bool is_unicode_letter(char32_t c);
+
 // Appends the UTF-8 encoding of `c`.
 void append_utf8(std::string& out, char32_t c);
 

@@ -10,18 +10,7 @@ namespace kvm::tools {
 
 namespace {
 
-bool is_letter(char32_t c) {
-  switch (utf8proc_category(static_cast<utf8proc_int32_t>(c))) {
-    case UTF8PROC_CATEGORY_LU:
-    case UTF8PROC_CATEGORY_LL:
-    case UTF8PROC_CATEGORY_LT:
-    case UTF8PROC_CATEGORY_LM:
-    case UTF8PROC_CATEGORY_LO:
-      return true;
-    default:
-      return false;
-  }
-}
+bool is_letter(char32_t c) { return is_unicode_letter(c); }
 
 std::optional<uint32_t> u32_at(std::span<const uint8_t> f, uint64_t at, bool big) {
   if (at + 4 > f.size()) return std::nullopt;

@@ -18,7 +18,9 @@
 #include "index/english_index.h"
 #include "search/search.h"
 #include "tools/lexicon/voikko.h"
+#include "tools/coverage/corpus.h"
 #include "tools/report/verdict.h"
+#include "util/lower_case.h"
 #include "util/utf8.h"
 
 namespace {
@@ -37,6 +39,10 @@ constexpr const char* kUsage =
     "                loaders take and the time opening english.bin takes\n"
     "                (medians of 9 runs), and nothing else\n";
 
+kvm::Bytes bytes_of(const std::string& s) {
+  return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
+}
+
 std::string read_file(const std::filesystem::path& p) {
   std::ifstream f(p, std::ios::binary);
   std::stringstream ss;
@@ -44,9 +50,7 @@ std::string read_file(const std::filesystem::path& p) {
   return ss.str();
 }
 
-kvm::Bytes bytes_of(const std::string& s) {
-  return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
-}
+
 
 // The bases Voikko gives a word, without clitic or possessive readings.
 std::vector<std::string> bases_of(kvm::tools::Analyser& voikko, const std::string& word) {
@@ -175,9 +179,15 @@ int main(int argc, char** argv) {
     std::map<std::string, size_t> counts;
     for (const auto& f : files) {
       std::string text = read_file(f);
-      if (f.extension() == ".mo") text = kvm::tools::mo_translations(text);
-      for (std::string& w : kvm::tools::word_tokens(text, f.extension() == ".html"))
-        ++counts[std::move(w)];
+      if (f.extension() == ".mo") {
+        auto strings = kvm::tools::mo_translations(bytes_of(text));
+        text.clear();
+        if (strings)
+          for (const std::string& t : *strings) text += t + "\n";
+      } else if (f.extension() == ".html") {
+        text = kvm::tools::html_text(text);
+      }
+      for (const std::string& w : kvm::tools::text_words(text)) ++counts[kvm::lower_case(w)];
     }
     std::vector<std::pair<size_t, std::string>> known;
     size_t tokens = 0;

@@ -2,7 +2,8 @@
 // word's own base form, or the word itself with a form-of gloss naming a
 // base ("partitive singular of talo"). The bases are what the morphology
 // says the word is a form of; this file knows nothing of where they come
-// from or of the program's search.
+// from or of the program's search; the texts' words come from
+// tools/coverage/corpus.h.
 #pragma once
 
 #include <optional>
@@ -27,14 +28,5 @@ std::string_view verdict_name(Verdict v);
 Verdict judge(std::string_view word, const std::vector<std::string>& bases,
               const std::optional<std::string>& shown_headword,
               const std::optional<Entry>& shown_entry);
-
-// The word tokens of a text: maximal runs of letters (Latin, Latin-1 and
-// Latin Extended-A), lower-cased; HTML tags and entities are skipped when
-// `html` is set.
-std::vector<std::string> word_tokens(std::string_view text, bool html);
-
-// The translations (msgstr texts) of a GNU gettext .mo catalogue, joined by
-// newlines; empty when the bytes are no catalogue.
-std::string mo_translations(std::string_view mo);
 
 }  // namespace kvm::tools
