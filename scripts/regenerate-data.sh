@@ -152,4 +152,7 @@ $(sed 's/^/  /' "$work/startup.txt")
   english index build: $(cat "$work/english-seconds.txt") s
   build: ${build_seconds} s on $threads threads
 EOF
+# The Sources document that the program shows quotes the counts too.
+count() { sed -n "s/^$1: //p" "$work/report.txt" | head -1; }
+sed -i -E "s/^The embedded data holds [0-9]+ headwords with [0-9]+ glosses and [0-9]+\$/The embedded data holds $(count headwords) headwords with $(count glosses) glosses and $(count 'inflected forms')/" data/sources.txt
 echo "== data/ regenerated; see data/SOURCES.txt" >&2
