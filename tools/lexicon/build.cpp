@@ -126,6 +126,7 @@ size_t chunks_of(size_t n, size_t chunk) { return (n + chunk - 1) / chunk; }
 struct FormOfGloss {
   std::string form;
   FormOfSense sense;
+  bool joins = false;  // the form is a headword already
 };
 
 std::vector<FormOfGloss> form_of_glosses(Analyser& analyser, const std::vector<FormNeed>& needs,
@@ -141,7 +142,7 @@ std::vector<FormOfGloss> form_of_glosses(Analyser& analyser, const std::vector<F
       std::vector<uint8_t> base_pos;
       for (const GlossGroup& g : table.entries.at(heads[base])) base_pos.push_back(g.pos);
       for (FormOfSense& sense : form_of_senses(heads[base], readings, base_pos))
-        out.push_back({std::string(need.form), std::move(sense)});
+        out.push_back({std::string(need.form), std::move(sense), need.headword});
     }
     // "voit": the verb's second person before the noun's plural.
     std::stable_sort(out.begin() + static_cast<ptrdiff_t>(first), out.end(),
@@ -291,7 +292,7 @@ Result<BuiltLexicon> build_lexicon(const BuildInputs& inputs, const BuildOptions
       for (const FormOfGloss& g : chunk) {
         if (g.form != last) {
           ++report.form_of_entries;
-          if (table.entries.count(g.form)) ++report.form_of_joined;
+          if (g.joins) ++report.form_of_joined;
           last = g.form;
         }
         add_gloss(table, g.form, g.sense.pos, g.sense.gloss, Source::FormOf);

@@ -41,6 +41,10 @@ constexpr Name kInfinitives[] = {
 
 constexpr std::string_view kMoods[] = {"indicative", "conditional", "imperative", "potential"};
 
+bool is_finite_mood(std::string_view mood) {
+  return std::find(std::begin(kMoods), std::end(kMoods), mood) != std::end(kMoods);
+}
+
 template <size_t N>
 std::string_view lookup(const Name (&names)[N], std::string_view key) {
   for (const Name& n : names)
@@ -89,8 +93,7 @@ std::string case_number(const Inflection& f) {
 
 // How common a kind of sense is, lower first.
 int priority_of(const Inflection& f, bool via_participle, bool connegative) {
-  if (!f.mood.empty() && std::find(std::begin(kMoods), std::end(kMoods), f.mood) !=
-                             std::end(kMoods)) {
+  if (is_finite_mood(f.mood)) {
     if (connegative) return 5;
     if (f.mood == "indicative") return f.tense == "past_imperfective" ? 1 : 0;
     if (f.mood == "conditional") return 2;
@@ -119,7 +122,7 @@ std::vector<Described> describe(const Analysis& a, bool via_participle) {
   };
 
   // Finite verb forms.
-  if (std::find(std::begin(kMoods), std::end(kMoods), f.mood) != std::end(kMoods)) {
+  if (is_finite_mood(f.mood)) {
     const bool passive = f.person == "4";
     const bool imperative = f.mood == "imperative";
     const std::string_view tense = imperative ? std::string_view{} : tense_name(f.tense);

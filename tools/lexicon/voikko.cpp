@@ -123,17 +123,13 @@ std::vector<Analysis> VoikkoAnalyser::analyse(std::string_view word) {
 
 bool VoikkoAnalyser::is_verb_lemma(const std::string& word) {
   if (auto it = verb_lemmas_.find(word); it != verb_lemmas_.end()) return it->second;
+  // Entered first, so that a reading of the word that asks about the word
+  // itself again finds an answer instead of recursing.
+  verb_lemmas_.emplace(word, false);
   bool verb = false;
-  buffer_.assign(word);
-  voikko_mor_analysis** list = voikkoAnalyzeWordCstr(handle_, buffer_.c_str());
-  for (size_t i = 0; list && list[i]; ++i) {
-    bool has_base = false;
-    std::string base = value_of(list[i], "BASEFORM", &has_base);
-    std::string word_class = value_of(list[i], "CLASS", nullptr);
-    if (has_base && base == word && word_class == "teonsana") verb = true;
-  }
-  if (list) voikko_free_mor_analysis(list);
-  verb_lemmas_.emplace(word, verb);
+  for (const Analysis& a : analyse(word))
+    if (a.baseform == word && a.word_class == "teonsana") verb = true;
+  verb_lemmas_[word] = verb;
   return verb;
 }
 
