@@ -33,20 +33,10 @@ done
 dict_fi_version=1.1.3
 cspell_trie_version=8.17.5
 
-scripts/deps.sh
-packages=(dict-freedict-fin-eng dict-freedict-eng-fin zlib1g-dev nlohmann-json3-dev)
-command -v node >/dev/null || packages+=(nodejs)
-command -v npm >/dev/null || packages+=(npm)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
-fi
+extra_packages=(dict-freedict-fin-eng dict-freedict-eng-fin)
+command -v node >/dev/null || extra_packages+=(nodejs)
+command -v npm >/dev/null || extra_packages+=(npm)
+scripts/deps.sh "${extra_packages[@]}"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
