@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "bench/support/bench_support.h"
 #include "core/morphology.h"
 #include "search/analyse.h"
 #include "search/search.h"
@@ -79,19 +80,8 @@ std::vector<std::string> random_words() {
   return out;
 }
 
-std::vector<uint8_t> read_all(const std::string& path) {
-  std::vector<uint8_t> out;
-  if (FILE* f = std::fopen(path.c_str(), "rb")) {
-    uint8_t buf[1 << 16];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);
-    std::fclose(f);
-  }
-  return out;
-}
-
 struct Loaded {
-  std::vector<uint8_t> gfst, gbin, ifst, imulti;
+  bench::LexiconBytes bytes;
   std::unique_ptr<Lexicon> lexicon;
 };
 
@@ -99,15 +89,8 @@ const Lexicon& embedded_lexicon() {
   static const Loaded loaded = [] {
     Loaded l;
     const std::string dir = KVM_DATA_DIR "/";
-    l.gfst = read_all(dir + "glosses.fst");
-    l.gbin = read_all(dir + "glosses.bin");
-    l.ifst = read_all(dir + "inflections.fst");
-    l.imulti = read_all(dir + "inflections-multi.bin");
-    auto g = load_gloss_store(l.gfst, l.gbin);
-    if (!g) std::abort();
-    auto i = load_inflection_index(l.ifst, l.imulti, *g);
-    if (!i) std::abort();
-    l.lexicon = std::make_unique<Lexicon>(Lexicon{std::move(*g), std::move(*i)});
+    l.bytes = bench::read_lexicon_dir(KVM_DATA_DIR);
+    l.lexicon = std::make_unique<Lexicon>(bench::load_lexicon(l.bytes));
     std::fprintf(stderr, "lexicon: %s, %llu headwords, %llu forms\n", dir.c_str(),
                  static_cast<unsigned long long>(l.lexicon->headword_count()),
                  static_cast<unsigned long long>(l.lexicon->form_count()));

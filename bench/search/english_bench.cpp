@@ -21,6 +21,8 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/entry.h"
+#include "bench/support/bench_support.h"
 #include "core/morphology.h"
 #include "index/english_index.h"
 #include "search/english.h"
@@ -51,20 +53,8 @@ const std::vector<std::string> kEnglish = {
     "be",        "run",         "six",            "butter",     "mother",
 };
 
-std::vector<uint8_t> read_all(const std::string& path) {
-  std::vector<uint8_t> out;
-  if (FILE* f = std::fopen(path.c_str(), "rb")) {
-    uint8_t buf[1 << 16];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);
-    std::fclose(f);
-  }
-  return out;
-}
-
 struct BenchData {
-  std::vector<uint8_t> glosses_fst, glosses_bin, inflections_fst, inflections_multi_bin,
-      english_bin;
+  bench::LexiconBytes bytes;
   std::unique_ptr<Lexicon> lexicon;
   std::optional<EnglishIndex> english;
   std::string problem;  // why the benchmark cannot run, if it cannot
@@ -74,31 +64,22 @@ const BenchData& bench_data() {
   static const BenchData data = [] {
     BenchData d;
     const std::string dir = KVM_DATA_DIR "/";
-    d.glosses_fst = read_all(dir + "glosses.fst");
-    d.glosses_bin = read_all(dir + "glosses.bin");
-    d.inflections_fst = read_all(dir + "inflections.fst");
-    d.inflections_multi_bin = read_all(dir + "inflections-multi.bin");
-    d.english_bin = read_all(dir + "english.bin");
-    if (d.glosses_fst.size() < (1u << 18)) {
+    d.bytes = bench::read_lexicon_dir(KVM_DATA_DIR);
+    if (d.bytes.glosses_fst.size() < (1u << 18)) {
       d.problem = "needs the full-size lexicon in " + dir;
       return d;
     }
-    auto g = load_gloss_store(d.glosses_fst, d.glosses_bin);
-    if (!g) {
-      d.problem = format_report(g.error());
+    auto lexicon = load_lexicon(d.bytes.files());
+    if (!lexicon) {
+      d.problem = format_report(lexicon.error());
       return d;
     }
-    auto i = load_inflection_index(d.inflections_fst, d.inflections_multi_bin, *g);
-    if (!i) {
-      d.problem = format_report(i.error());
-      return d;
-    }
-    auto e = open_english_index(d.english_bin);
+    auto e = load_english_index(d.bytes.files());
     if (!e) {
       d.problem = format_report(e.error());
       return d;
     }
-    d.lexicon = std::make_unique<Lexicon>(Lexicon{std::move(*g), std::move(*i)});
+    d.lexicon = std::make_unique<Lexicon>(std::move(lexicon).value());
     d.english = *e;
     std::fprintf(stderr, "lexicon: %s, %llu headwords, %llu forms, %llu English keys\n",
                  dir.c_str(), static_cast<unsigned long long>(d.lexicon->headword_count()),
@@ -249,7 +230,7 @@ void BM_OpenEnglishIndex(benchmark::State& state) {
     return;
   }
   for (auto _ : state) {
-    auto e = open_english_index(data.english_bin);
+    auto e = open_english_index(data.bytes.english_bin);
     benchmark::DoNotOptimize(e);
   }
 }
@@ -262,7 +243,7 @@ void BM_OpenHeadwordIndex(benchmark::State& state) {
     return;
   }
   for (auto _ : state) {
-    auto m = FstMap::open(data.glosses_fst);
+    auto m = FstMap::open(data.bytes.glosses_fst);
     benchmark::DoNotOptimize(m);
   }
 }

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/entry.h"
 #include "core/morphology.h"
 #include "search/search.h"
 #include "tools/lexdata/lexicon_writer.h"
@@ -215,12 +216,11 @@ const BenchLexicon& bench_lexicon() {
       double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
       b.origin = "synthetic (built in " + std::to_string(s) + " s)";
     }
-    auto g = load_gloss_store(b.files.glosses_fst, b.files.glosses_bin);
-    if (!g) std::abort();
-    auto i = load_inflection_index(b.files.inflections_fst,
-                                   b.files.inflections_multi_bin, *g);
-    if (!i) std::abort();
-    b.lexicon = std::make_unique<Lexicon>(Lexicon{std::move(*g), std::move(*i)});
+    auto lexicon = load_lexicon(DataFiles{b.files.glosses_fst, b.files.glosses_bin,
+                                          b.files.inflections_fst,
+                                          b.files.inflections_multi_bin});
+    if (!lexicon) std::abort();
+    b.lexicon = std::make_unique<Lexicon>(std::move(lexicon).value());
     std::fprintf(stderr, "lexicon: %s, %llu headwords, %llu forms\n", b.origin.c_str(),
                  static_cast<unsigned long long>(b.lexicon->headword_count()),
                  static_cast<unsigned long long>(b.lexicon->form_count()));

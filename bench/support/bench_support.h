@@ -11,6 +11,7 @@
 
 #include "app/app.h"
 #include "core/morphology.h"
+#include "data/embedded.h"
 
 namespace kvm::bench {
 
@@ -20,6 +21,10 @@ struct LexiconBytes {
   uint64_t total() const {
     return glosses_fst.size() + glosses_bin.size() + inflections_fst.size() +
            inflections_multi_bin.size() + english_bin.size();
+  }
+  // The bytes as the program's loaders take them; they view these vectors.
+  DataFiles files() const {
+    return {glosses_fst, glosses_bin, inflections_fst, inflections_multi_bin, english_bin};
   }
 };
 

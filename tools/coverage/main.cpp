@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/entry.h"
 #include "core/morphology.h"
 #include "core/view.h"
 #include "search/analyse.h"
@@ -131,17 +132,12 @@ int run(int argc, char** argv) {
   const auto gbin = read_file(data_dir + "/glosses.bin");
   const auto ifst = read_file(data_dir + "/inflections.fst");
   const auto imulti = read_file(data_dir + "/inflections-multi.bin");
-  auto glosses = load_gloss_store(gfst, gbin);
-  if (!glosses) {
-    std::fputs(format_report(glosses.error()).c_str(), stderr);
+  auto loaded = load_lexicon(DataFiles{gfst, gbin, ifst, imulti});
+  if (!loaded) {
+    std::fputs(format_report(loaded.error()).c_str(), stderr);
     return 1;
   }
-  auto index = load_inflection_index(ifst, imulti, *glosses);
-  if (!index) {
-    std::fputs(format_report(index.error()).c_str(), stderr);
-    return 1;
-  }
-  const Lexicon lexicon{std::move(*glosses), std::move(*index)};
+  const Lexicon lexicon = std::move(loaded).value();
 
   if (show) {
     for (const std::string& w : inputs) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/entry.h"
 #include "core/morphology.h"
 #include "index/english_index.h"
 #include "search/search.h"
@@ -95,36 +96,32 @@ int main(int argc, char** argv) {
   const std::string gfst = read_file(data / "glosses.fst"), gbin = read_file(data / "glosses.bin"),
                     ifst = read_file(data / "inflections.fst"),
                     imul = read_file(data / "inflections-multi.bin");
+  kvm::DataFiles files{bytes_of(gfst), bytes_of(gbin), bytes_of(ifst), bytes_of(imul)};
   if (startup) {
     std::vector<double> ms;
     size_t records = 0;
     for (int run = 0; run < 9; ++run) {
       auto t0 = std::chrono::steady_clock::now();
-      auto g = kvm::load_gloss_store(bytes_of(gfst), bytes_of(gbin));
-      if (!g) {
-        std::fputs(kvm::format_report(g.error()).c_str(), stderr);
-        return 1;
-      }
-      auto f = kvm::load_inflection_index(bytes_of(ifst), bytes_of(imul), *g);
-      if (!f) {
-        std::fputs(kvm::format_report(f.error()).c_str(), stderr);
+      auto lexicon = kvm::load_lexicon(files);
+      if (!lexicon) {
+        std::fputs(kvm::format_report(lexicon.error()).c_str(), stderr);
         return 1;
       }
       ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
                        .count());
-      records = g->records.size();
+      records = lexicon->glosses.records.size();
     }
     std::sort(ms.begin(), ms.end());
     std::printf("record area: %zu bytes\nstart-up (both loaders): %.0f ms\n", records, ms[4]);
     const std::string english = read_file(data / "english.bin");
+    files.english_bin = bytes_of(english);
     std::vector<double> english_us;
     uint64_t keys = 0;
     for (int run = 0; run < 9; ++run) {
       auto t0 = std::chrono::steady_clock::now();
-      auto e = kvm::open_english_index(bytes_of(english));
+      auto e = kvm::load_english_index(files);
       if (!e) {
-        std::fputs(kvm::format_report(kvm::context("parsing english.bin", e.error())).c_str(),
-                   stderr);
+        std::fputs(kvm::format_report(e.error()).c_str(), stderr);
         return 1;
       }
       english_us.push_back(
@@ -137,18 +134,12 @@ int main(int argc, char** argv) {
                 static_cast<unsigned long long>(keys), english_us[4]);
     return 0;
   }
-  auto store = kvm::load_gloss_store(bytes_of(gfst), bytes_of(gbin));
-  if (!store) {
-    std::fputs(kvm::format_report(store.error()).c_str(), stderr);
+  auto loaded = kvm::load_lexicon(files);
+  if (!loaded) {
+    std::fputs(kvm::format_report(loaded.error()).c_str(), stderr);
     return 1;
   }
-  kvm::Lexicon lexicon{std::move(*store), {}};
-  auto index = kvm::load_inflection_index(bytes_of(ifst), bytes_of(imul), lexicon.glosses);
-  if (!index) {
-    std::fputs(kvm::format_report(index.error()).c_str(), stderr);
-    return 1;
-  }
-  lexicon.inflections = std::move(*index);
+  const kvm::Lexicon lexicon = std::move(loaded).value();
 
   auto voikko = kvm::tools::VoikkoAnalyser::open();
   if (!voikko) {
