@@ -27,7 +27,6 @@
 #include "index/english_index.h"
 #include "search/english.h"
 #include "search/search.h"
-#include "util/utf8.h"
 
 namespace kvm {
 namespace {
@@ -90,19 +89,6 @@ const BenchData& bench_data() {
   return data;
 }
 
-// The query after each keystroke of typing every word from an empty query.
-std::vector<std::string> keystroke_queries(const std::vector<std::string>& words) {
-  std::vector<std::string> out;
-  for (const std::string& w : words) {
-    size_t pos = 0;
-    while (pos < w.size()) {
-      next_char(w, pos);
-      out.push_back(w.substr(0, pos));
-    }
-  }
-  return out;
-}
-
 // Microseconds per keystroke of one whole replay.
 template <class Run>
 double replay_us(App& app, const std::vector<std::string>& queries, Run&& run) {
@@ -117,27 +103,15 @@ double replay_us(App& app, const std::vector<std::string>& queries, Run&& run) {
   return us / static_cast<double>(queries.size());
 }
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  const size_t n = v.size();
-  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-void BM_EnglishKeystrokeVersusFinnish(benchmark::State& state) {
-  const BenchData& data = bench_data();
-  if (!data.problem.empty()) {
-    state.SkipWithError(data.problem.c_str());
-    return;
-  }
-  const std::vector<std::string> finnish_queries = keystroke_queries(kFinnish);
-  const std::vector<std::string> english_queries = keystroke_queries(kEnglish);
-  App finnish = make_app(*data.lexicon, LayoutConfig{});
-  App english = make_app(*data.lexicon, LayoutConfig{});
-  english.english_index = &*data.english;
-  english.english.active = true;
+// The rounds of the benchmark, each both replays in alternating order after
+// one untimed replay each, so that neither side pays for first touches; sets
+// the counters of the time per keystroke and of the ratio english / finnish
+// (medians over an odd number of rounds, so each is one round's).
+void compare_rounds(benchmark::State& state, App& finnish,
+                    const std::vector<std::string>& finnish_queries, App& english,
+                    const std::vector<std::string>& english_queries) {
   auto run_finnish = [](App& app) { run_query(app); };
   auto run_english = [](App& app) { run_english_query(app); };
-  // One untimed replay each, so that neither side pays for first touches.
   replay_us(finnish, finnish_queries, run_finnish);
   replay_us(english, english_queries, run_english);
 
@@ -157,10 +131,25 @@ void BM_EnglishKeystrokeVersusFinnish(benchmark::State& state) {
     en.push_back(e);
     ratio.push_back(e / f);
   }
-  state.counters["finnish_us"] = median(fi);
-  state.counters["english_us"] = median(en);
-  state.counters["ratio_median"] = median(ratio);
+  state.counters["finnish_us"] = bench::median(fi);
+  state.counters["english_us"] = bench::median(en);
+  state.counters["ratio_median"] = bench::median(ratio);
   state.counters["ratio_max"] = *std::max_element(ratio.begin(), ratio.end());
+}
+
+void BM_EnglishKeystrokeVersusFinnish(benchmark::State& state) {
+  const BenchData& data = bench_data();
+  if (!data.problem.empty()) {
+    state.SkipWithError(data.problem.c_str());
+    return;
+  }
+  const std::vector<std::string> finnish_queries = bench::prefix_queries(kFinnish);
+  const std::vector<std::string> english_queries = bench::prefix_queries(kEnglish);
+  App finnish = make_app(*data.lexicon, LayoutConfig{});
+  App english = make_app(*data.lexicon, LayoutConfig{});
+  english.english_index = &*data.english;
+  english.english.active = true;
+  compare_rounds(state, finnish, finnish_queries, english, english_queries);
   state.counters["keystrokes"] =
       static_cast<double>(finnish_queries.size() + english_queries.size());
 }
@@ -182,7 +171,7 @@ void BM_EnglishKeystrokeVersusFinnishSameEntries(benchmark::State& state) {
   english.english_index = &*data.english;
   english.english.active = true;
   std::vector<std::string> english_queries, finnish_queries;
-  for (const std::string& q : keystroke_queries(kEnglish)) {
+  for (const std::string& q : bench::prefix_queries(kEnglish)) {
     english.query = q;
     run_english_query(english);
     if (!english.shown_headword) continue;
@@ -190,31 +179,7 @@ void BM_EnglishKeystrokeVersusFinnishSameEntries(benchmark::State& state) {
     finnish_queries.push_back(*english.shown_headword);
   }
   App finnish = make_app(*data.lexicon, LayoutConfig{});
-  auto run_finnish = [](App& app) { run_query(app); };
-  auto run_english = [](App& app) { run_english_query(app); };
-  replay_us(finnish, finnish_queries, run_finnish);
-  replay_us(english, english_queries, run_english);
-
-  std::vector<double> fi, en, ratio;
-  bool english_first = false;
-  for (auto _ : state) {
-    double f, e;
-    if (english_first) {
-      e = replay_us(english, english_queries, run_english);
-      f = replay_us(finnish, finnish_queries, run_finnish);
-    } else {
-      f = replay_us(finnish, finnish_queries, run_finnish);
-      e = replay_us(english, english_queries, run_english);
-    }
-    english_first = !english_first;
-    fi.push_back(f);
-    en.push_back(e);
-    ratio.push_back(e / f);
-  }
-  state.counters["finnish_us"] = median(fi);
-  state.counters["english_us"] = median(en);
-  state.counters["ratio_median"] = median(ratio);
-  state.counters["ratio_max"] = *std::max_element(ratio.begin(), ratio.end());
+  compare_rounds(state, finnish, finnish_queries, english, english_queries);
   state.counters["keystrokes"] = static_cast<double>(english_queries.size());
 }
 BENCHMARK(BM_EnglishKeystrokeVersusFinnishSameEntries)

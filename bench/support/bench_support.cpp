@@ -121,6 +121,18 @@ std::vector<Key> keystroke_script(const Lexicon& lexicon, size_t words) {
   return keys;
 }
 
+std::vector<std::string> prefix_queries(const std::vector<std::string>& words) {
+  std::vector<std::string> out;
+  for (const std::string& w : words) {
+    size_t pos = 0;
+    while (pos < w.size()) {
+      next_char(w, pos);
+      out.push_back(w.substr(0, pos));
+    }
+  }
+  return out;
+}
+
 double quantile(std::vector<double>& v, double q) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
