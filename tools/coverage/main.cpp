@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/cli.h"
 #include "app/entry.h"
 #include "core/morphology.h"
 #include "core/view.h"
@@ -40,10 +41,6 @@ using namespace kvm;
 std::vector<uint8_t> read_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-bool ends_with(const std::string& s, std::string_view suffix) {
-  return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 struct Outcome {
@@ -85,16 +82,9 @@ std::string strip_diacritics(std::string_view w) {
   return out;
 }
 
-const char* kind_name(AnalysisKind k) {
-  switch (k) {
-    case AnalysisKind::None: return "search";
-    case AnalysisKind::Case: return "case";
-    case AnalysisKind::Clitic: return "clitic";
-    case AnalysisKind::Compound: return "compound";
-    case AnalysisKind::Diacritics: return "diacritics";
-    case AnalysisKind::Typo: return "typo";
-  }
-  return "?";
+// What answered a word: the search itself ("search"), or the analysis kind.
+std::string kind_name(AnalysisKind k) {
+  return k == AnalysisKind::None ? "search" : std::string(analysis_kind_name(k));
 }
 
 double pct(uint64_t a, uint64_t b) { return b == 0 ? 0.0 : 100.0 * static_cast<double>(a) / static_cast<double>(b); }
@@ -145,11 +135,7 @@ int run(int argc, char** argv) {
       app.query = w;
       run_query(app);
       std::printf("> %s\n", w.c_str());
-      for (const tui::Line& line : build_entry_view(app, 78).lines) {
-        std::string text;
-        for (const tui::Span& span : line.spans) text += span.text;
-        std::printf("%s\n", text.c_str());
-      }
+      std::fputs(styled_text(build_entry_view(app, 78).lines, false).c_str(), stdout);
       std::printf("\n");
     }
     return 0;
@@ -176,7 +162,7 @@ int run(int argc, char** argv) {
   };
   for (const std::string& path : inputs) {
     const std::vector<uint8_t> bytes = read_file(path);
-    if (ends_with(path, ".mo")) {
+    if (path.ends_with(".mo")) {
       auto texts = tools::mo_translations(bytes);
       if (!texts) {
         std::fprintf(stderr, "%s: %s\n", path.c_str(), texts.error().message.c_str());
@@ -185,7 +171,7 @@ int run(int argc, char** argv) {
       for (const std::string& t : *texts) add_text(t);
     } else {
       std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-      if (ends_with(path, ".html") || ends_with(path, ".htm"))
+      if (path.ends_with(".html") || path.ends_with(".htm"))
         add_text(tools::html_text(text));
       else
         add_text(text);
@@ -207,7 +193,7 @@ int run(int argc, char** argv) {
       after += n;
       by_kind[o.kind] += n;
       if (o.kind != AnalysisKind::None)
-        derived.push_back({n, std::string(kind_name(o.kind)) + "\t" + w});
+        derived.push_back({n, kind_name(o.kind) + "\t" + w});
     } else {
       misses.push_back({n, w});
     }
@@ -238,8 +224,8 @@ int run(int argc, char** argv) {
   std::printf("answered, with analysis:  %llu (%.1f%%)\n", static_cast<unsigned long long>(after),
               pct(after, known));
   for (const auto& [kind, n] : by_kind)
-    std::printf("  by %-10s %llu (%.1f%%)\n", kind_name(kind), static_cast<unsigned long long>(n),
-                pct(n, known));
+    std::printf("  by %-10s %llu (%.1f%%)\n", kind_name(kind).c_str(),
+                static_cast<unsigned long long>(n), pct(n, known));
   std::printf("of the %zu most frequent known words, %llu have ä/ö/å; typed without them:\n",
               frequent.size(), static_cast<unsigned long long>(with_marks));
   std::printf("  answered, search alone:  %llu\n", static_cast<unsigned long long>(plain_before));
