@@ -9,15 +9,15 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "app/app.h"
 #include "app/entry.h"
 #include "core/morphology.h"
 #include "index/english_index.h"
-#include "search/search.h"
+#include "search/lookup.h"
 #include "tools/lexicon/voikko.h"
 #include "tools/coverage/corpus.h"
 #include "tools/report/verdict.h"
@@ -202,11 +202,11 @@ int main(int argc, char** argv) {
   size_t tokens_reported = 0;
   for (size_t i = 0; i < words.size(); ++i) {
     const std::string& w = words[i];
-    kvm::App app = kvm::make_app(lexicon, kvm::LayoutConfig{});
-    app.query = w;
-    kvm::run_query(app);
+    kvm::LookUp shown = kvm::look_up(lexicon, w);
+    std::optional<kvm::Entry> entry;
+    if (shown.found()) entry = std::move(shown.entry);
     std::vector<std::string> bases = bases_of(**voikko, w);
-    kvm::tools::Verdict v = kvm::tools::judge(w, bases, app.shown_headword, app.shown_entry);
+    kvm::tools::Verdict v = kvm::tools::judge(w, bases, shown.headword, entry);
     ++tally[v];
     if (!occurrences.empty()) {
       token_tally[v] += occurrences[i];
@@ -214,11 +214,10 @@ int main(int argc, char** argv) {
     }
     if (quiet) continue;
     std::string first;
-    if (app.shown_entry && !app.shown_entry->groups.empty() &&
-        !app.shown_entry->groups[0].glosses.empty())
-      first = app.shown_entry->groups[0].pos + ": " + app.shown_entry->groups[0].glosses[0];
+    if (entry && !entry->groups.empty() && !entry->groups[0].glosses.empty())
+      first = entry->groups[0].pos + ": " + entry->groups[0].glosses[0];
     if (first.size() > 100) first = first.substr(0, kvm::byte_offset_of_chars(first, 100));
-    std::printf("%s\t%s\t%s\t%s\n", w.c_str(), app.shown_headword.value_or("-").c_str(),
+    std::printf("%s\t%s\t%s\t%s\n", w.c_str(), shown.headword.value_or("-").c_str(),
                 std::string(kvm::tools::verdict_name(v)).c_str(), first.c_str());
   }
   size_t right = tally[kvm::tools::Verdict::Base] + tally[kvm::tools::Verdict::FormOf];
