@@ -161,21 +161,12 @@ int run(int argc, char** argv) {
     }
   };
   for (const std::string& path : inputs) {
-    const std::vector<uint8_t> bytes = read_file(path);
-    if (path.ends_with(".mo")) {
-      auto texts = tools::mo_translations(bytes);
-      if (!texts) {
-        std::fprintf(stderr, "%s: %s\n", path.c_str(), texts.error().message.c_str());
-        continue;
-      }
-      for (const std::string& t : *texts) add_text(t);
-    } else {
-      std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-      if (path.ends_with(".html") || path.ends_with(".htm"))
-        add_text(tools::html_text(text));
-      else
-        add_text(text);
+    auto texts = tools::corpus_texts(path, read_file(path), {".html", ".htm"});
+    if (!texts) {
+      std::fprintf(stderr, "%s: %s\n", path.c_str(), texts.error().message.c_str());
+      continue;
     }
+    for (const std::string& t : *texts) add_text(t);
   }
 
   uint64_t known = 0, before = 0, after = 0, distinct_known = 0;

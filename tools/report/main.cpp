@@ -169,15 +169,10 @@ int main(int argc, char** argv) {
     std::sort(files.begin(), files.end());
     std::map<std::string, size_t> counts;
     for (const auto& f : files) {
-      std::string text = read_file(f);
-      if (f.extension() == ".mo") {
-        auto strings = kvm::tools::mo_translations(bytes_of(text));
-        text.clear();
-        if (strings)
-          for (const std::string& t : *strings) text += t + "\n";
-      } else if (f.extension() == ".html") {
-        text = kvm::tools::html_text(text);
-      }
+      const std::string bytes = read_file(f);
+      std::string text;
+      if (auto texts = kvm::tools::corpus_texts(f, bytes_of(bytes), {".html"}))
+        for (const std::string& t : *texts) text += t + "\n";
       for (const std::string& w : kvm::tools::text_words(text)) ++counts[kvm::lower_case(w)];
     }
     std::vector<std::pair<size_t, std::string>> known;
