@@ -13,15 +13,13 @@
 // analysed keystrokes in one round of the replay.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/app.h"
+#include "bench/support/bench_support.h"
 #include "core/morphology.h"
 #include "search/analyse.h"
 #include "search/search.h"
@@ -79,19 +77,8 @@ std::vector<std::string> random_words() {
   return out;
 }
 
-std::vector<uint8_t> read_all(const std::string& path) {
-  std::vector<uint8_t> out;
-  if (FILE* f = std::fopen(path.c_str(), "rb")) {
-    uint8_t buf[1 << 16];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);
-    std::fclose(f);
-  }
-  return out;
-}
-
 struct Loaded {
-  std::vector<uint8_t> gfst, gbin, ifst, imulti;
+  bench::LexiconBytes bytes;
   std::unique_ptr<Lexicon> lexicon;
 };
 
@@ -99,15 +86,8 @@ const Lexicon& embedded_lexicon() {
   static const Loaded loaded = [] {
     Loaded l;
     const std::string dir = KVM_DATA_DIR "/";
-    l.gfst = read_all(dir + "glosses.fst");
-    l.gbin = read_all(dir + "glosses.bin");
-    l.ifst = read_all(dir + "inflections.fst");
-    l.imulti = read_all(dir + "inflections-multi.bin");
-    auto g = load_gloss_store(l.gfst, l.gbin);
-    if (!g) std::abort();
-    auto i = load_inflection_index(l.ifst, l.imulti, *g);
-    if (!i) std::abort();
-    l.lexicon = std::make_unique<Lexicon>(Lexicon{std::move(*g), std::move(*i)});
+    l.bytes = bench::read_lexicon_dir(KVM_DATA_DIR);
+    l.lexicon = std::make_unique<Lexicon>(bench::load_lexicon(l.bytes));
     std::fprintf(stderr, "lexicon: %s, %llu headwords, %llu forms\n", dir.c_str(),
                  static_cast<unsigned long long>(l.lexicon->headword_count()),
                  static_cast<unsigned long long>(l.lexicon->form_count()));
@@ -127,60 +107,38 @@ std::vector<std::string> analysed_keystrokes(const Lexicon& lex) {
   std::vector<std::string> words = kWords;
   for (std::string& w : random_words()) words.push_back(std::move(w));
   std::vector<std::string> out;
-  for (const std::string& w : words) {
-    size_t pos = 0;
-    while (pos < w.size()) {
-      next_char(w, pos);
-      std::string q = w.substr(0, pos);
-      if (search_finds_nothing(lex, q)) out.push_back(std::move(q));
-    }
-  }
+  for (std::string& q : bench::prefix_queries(words))
+    if (search_finds_nothing(lex, q)) out.push_back(std::move(q));
   return out;
-}
-
-double percentile(std::vector<double> v, double q) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[static_cast<size_t>(q * static_cast<double>(v.size() - 1))];
-}
-
-template <class F>
-double time_us(F&& f) {
-  const auto t0 = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0)
-      .count();
 }
 
 void BM_AnalysedKeystroke(benchmark::State& state) {
   const Lexicon& lex = embedded_lexicon();
   const std::vector<std::string> queries = analysed_keystrokes(lex);
   App app = make_app(lex, LayoutConfig{});
-  std::vector<double> keystroke, floor, folded;
-  keystroke.reserve(1 << 20);
-  floor.reserve(1 << 20);
+  bench::Samples keystroke(1 << 20), floor(1 << 20), folded;
   size_t i = 0;
   for (auto _ : state) {
     const std::string& q = queries[i];
     i = (i + 1) % queries.size();
     app.query = q;
-    keystroke.push_back(time_us([&] { run_query(app); }));
+    const double us = keystroke.time([&] { run_query(app); });
     benchmark::DoNotOptimize(app.analysis);
-    if (app.analysis.kind == AnalysisKind::Case) folded.push_back(keystroke.back());
+    if (app.analysis.kind == AnalysisKind::Case) folded.add(us);
     state.PauseTiming();
-    floor.push_back(time_us([&] {
+    floor.time([&] {
       benchmark::DoNotOptimize(search_matches(lex.glosses, q, 100));
       benchmark::DoNotOptimize(search_inflections(lex.inflections, q, 100));
-    }));
+    });
     state.ResumeTiming();
   }
-  state.counters["p50_us"] = percentile(keystroke, 0.50);
-  state.counters["p99_us"] = percentile(keystroke, 0.99);
-  state.counters["max_us"] = percentile(keystroke, 1.0);
-  state.counters["floor_p50_us"] = percentile(floor, 0.50);
+  state.counters["p50_us"] = keystroke.at(0.50);
+  state.counters["p99_us"] = keystroke.at(0.99);
+  state.counters["max_us"] = keystroke.at(1.0);
+  state.counters["floor_p50_us"] = floor.at(0.50);
   // A query in another case shows the folded search's entry with its
   // expansions, as typing that spelling would: the cost of the entry.
-  state.counters["case_p99_us"] = percentile(folded, 0.99);
+  state.counters["case_p99_us"] = folded.at(0.99);
   state.counters["keystrokes"] = static_cast<double>(queries.size());
 }
 BENCHMARK(BM_AnalysedKeystroke)->Unit(benchmark::kMicrosecond);
@@ -196,17 +154,16 @@ void BM_AnalyseQueryByKind(benchmark::State& state) {
     state.SkipWithError("no keystroke of this kind");
     return;
   }
-  std::vector<double> us;
-  us.reserve(1 << 20);
+  bench::Samples us(1 << 20);
   size_t i = 0;
   for (auto _ : state) {
     const std::string& q = queries[i];
     i = (i + 1) % queries.size();
-    us.push_back(time_us([&] { benchmark::DoNotOptimize(analyse_query(lex, q)); }));
+    us.time([&] { benchmark::DoNotOptimize(analyse_query(lex, q)); });
   }
-  state.counters["p50_us"] = percentile(us, 0.50);
-  state.counters["p99_us"] = percentile(us, 0.99);
-  state.counters["max_us"] = percentile(us, 1.0);
+  state.counters["p50_us"] = us.at(0.50);
+  state.counters["p99_us"] = us.at(0.99);
+  state.counters["max_us"] = us.at(1.0);
   state.counters["keystrokes"] = static_cast<double>(queries.size());
 }
 BENCHMARK(BM_AnalyseQueryByKind)

@@ -21,11 +21,12 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/entry.h"
+#include "bench/support/bench_support.h"
 #include "core/morphology.h"
 #include "index/english_index.h"
 #include "search/english.h"
 #include "search/search.h"
-#include "util/utf8.h"
 
 namespace kvm {
 namespace {
@@ -51,20 +52,8 @@ const std::vector<std::string> kEnglish = {
     "be",        "run",         "six",            "butter",     "mother",
 };
 
-std::vector<uint8_t> read_all(const std::string& path) {
-  std::vector<uint8_t> out;
-  if (FILE* f = std::fopen(path.c_str(), "rb")) {
-    uint8_t buf[1 << 16];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);
-    std::fclose(f);
-  }
-  return out;
-}
-
 struct BenchData {
-  std::vector<uint8_t> glosses_fst, glosses_bin, inflections_fst, inflections_multi_bin,
-      english_bin;
+  bench::LexiconBytes bytes;
   std::unique_ptr<Lexicon> lexicon;
   std::optional<EnglishIndex> english;
   std::string problem;  // why the benchmark cannot run, if it cannot
@@ -74,31 +63,22 @@ const BenchData& bench_data() {
   static const BenchData data = [] {
     BenchData d;
     const std::string dir = KVM_DATA_DIR "/";
-    d.glosses_fst = read_all(dir + "glosses.fst");
-    d.glosses_bin = read_all(dir + "glosses.bin");
-    d.inflections_fst = read_all(dir + "inflections.fst");
-    d.inflections_multi_bin = read_all(dir + "inflections-multi.bin");
-    d.english_bin = read_all(dir + "english.bin");
-    if (d.glosses_fst.size() < (1u << 18)) {
+    d.bytes = bench::read_lexicon_dir(KVM_DATA_DIR);
+    if (d.bytes.glosses_fst.size() < (1u << 18)) {
       d.problem = "needs the full-size lexicon in " + dir;
       return d;
     }
-    auto g = load_gloss_store(d.glosses_fst, d.glosses_bin);
-    if (!g) {
-      d.problem = format_report(g.error());
+    auto lexicon = load_lexicon(d.bytes.files());
+    if (!lexicon) {
+      d.problem = format_report(lexicon.error());
       return d;
     }
-    auto i = load_inflection_index(d.inflections_fst, d.inflections_multi_bin, *g);
-    if (!i) {
-      d.problem = format_report(i.error());
-      return d;
-    }
-    auto e = open_english_index(d.english_bin);
+    auto e = load_english_index(d.bytes.files());
     if (!e) {
       d.problem = format_report(e.error());
       return d;
     }
-    d.lexicon = std::make_unique<Lexicon>(Lexicon{std::move(*g), std::move(*i)});
+    d.lexicon = std::make_unique<Lexicon>(std::move(lexicon).value());
     d.english = *e;
     std::fprintf(stderr, "lexicon: %s, %llu headwords, %llu forms, %llu English keys\n",
                  dir.c_str(), static_cast<unsigned long long>(d.lexicon->headword_count()),
@@ -107,19 +87,6 @@ const BenchData& bench_data() {
     return d;
   }();
   return data;
-}
-
-// The query after each keystroke of typing every word from an empty query.
-std::vector<std::string> keystroke_queries(const std::vector<std::string>& words) {
-  std::vector<std::string> out;
-  for (const std::string& w : words) {
-    size_t pos = 0;
-    while (pos < w.size()) {
-      next_char(w, pos);
-      out.push_back(w.substr(0, pos));
-    }
-  }
-  return out;
 }
 
 // Microseconds per keystroke of one whole replay.
@@ -136,27 +103,15 @@ double replay_us(App& app, const std::vector<std::string>& queries, Run&& run) {
   return us / static_cast<double>(queries.size());
 }
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  const size_t n = v.size();
-  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-void BM_EnglishKeystrokeVersusFinnish(benchmark::State& state) {
-  const BenchData& data = bench_data();
-  if (!data.problem.empty()) {
-    state.SkipWithError(data.problem.c_str());
-    return;
-  }
-  const std::vector<std::string> finnish_queries = keystroke_queries(kFinnish);
-  const std::vector<std::string> english_queries = keystroke_queries(kEnglish);
-  App finnish = make_app(*data.lexicon, LayoutConfig{});
-  App english = make_app(*data.lexicon, LayoutConfig{});
-  english.english_index = &*data.english;
-  english.english.active = true;
+// The rounds of the benchmark, each both replays in alternating order after
+// one untimed replay each, so that neither side pays for first touches; sets
+// the counters of the time per keystroke and of the ratio english / finnish
+// (medians over an odd number of rounds, so each is one round's).
+void compare_rounds(benchmark::State& state, App& finnish,
+                    const std::vector<std::string>& finnish_queries, App& english,
+                    const std::vector<std::string>& english_queries) {
   auto run_finnish = [](App& app) { run_query(app); };
   auto run_english = [](App& app) { run_english_query(app); };
-  // One untimed replay each, so that neither side pays for first touches.
   replay_us(finnish, finnish_queries, run_finnish);
   replay_us(english, english_queries, run_english);
 
@@ -176,10 +131,25 @@ void BM_EnglishKeystrokeVersusFinnish(benchmark::State& state) {
     en.push_back(e);
     ratio.push_back(e / f);
   }
-  state.counters["finnish_us"] = median(fi);
-  state.counters["english_us"] = median(en);
-  state.counters["ratio_median"] = median(ratio);
+  state.counters["finnish_us"] = bench::median(fi);
+  state.counters["english_us"] = bench::median(en);
+  state.counters["ratio_median"] = bench::median(ratio);
   state.counters["ratio_max"] = *std::max_element(ratio.begin(), ratio.end());
+}
+
+void BM_EnglishKeystrokeVersusFinnish(benchmark::State& state) {
+  const BenchData& data = bench_data();
+  if (!data.problem.empty()) {
+    state.SkipWithError(data.problem.c_str());
+    return;
+  }
+  const std::vector<std::string> finnish_queries = bench::prefix_queries(kFinnish);
+  const std::vector<std::string> english_queries = bench::prefix_queries(kEnglish);
+  App finnish = make_app(*data.lexicon, LayoutConfig{});
+  App english = make_app(*data.lexicon, LayoutConfig{});
+  english.english_index = &*data.english;
+  english.english.active = true;
+  compare_rounds(state, finnish, finnish_queries, english, english_queries);
   state.counters["keystrokes"] =
       static_cast<double>(finnish_queries.size() + english_queries.size());
 }
@@ -201,7 +171,7 @@ void BM_EnglishKeystrokeVersusFinnishSameEntries(benchmark::State& state) {
   english.english_index = &*data.english;
   english.english.active = true;
   std::vector<std::string> english_queries, finnish_queries;
-  for (const std::string& q : keystroke_queries(kEnglish)) {
+  for (const std::string& q : bench::prefix_queries(kEnglish)) {
     english.query = q;
     run_english_query(english);
     if (!english.shown_headword) continue;
@@ -209,31 +179,7 @@ void BM_EnglishKeystrokeVersusFinnishSameEntries(benchmark::State& state) {
     finnish_queries.push_back(*english.shown_headword);
   }
   App finnish = make_app(*data.lexicon, LayoutConfig{});
-  auto run_finnish = [](App& app) { run_query(app); };
-  auto run_english = [](App& app) { run_english_query(app); };
-  replay_us(finnish, finnish_queries, run_finnish);
-  replay_us(english, english_queries, run_english);
-
-  std::vector<double> fi, en, ratio;
-  bool english_first = false;
-  for (auto _ : state) {
-    double f, e;
-    if (english_first) {
-      e = replay_us(english, english_queries, run_english);
-      f = replay_us(finnish, finnish_queries, run_finnish);
-    } else {
-      f = replay_us(finnish, finnish_queries, run_finnish);
-      e = replay_us(english, english_queries, run_english);
-    }
-    english_first = !english_first;
-    fi.push_back(f);
-    en.push_back(e);
-    ratio.push_back(e / f);
-  }
-  state.counters["finnish_us"] = median(fi);
-  state.counters["english_us"] = median(en);
-  state.counters["ratio_median"] = median(ratio);
-  state.counters["ratio_max"] = *std::max_element(ratio.begin(), ratio.end());
+  compare_rounds(state, finnish, finnish_queries, english, english_queries);
   state.counters["keystrokes"] = static_cast<double>(english_queries.size());
 }
 BENCHMARK(BM_EnglishKeystrokeVersusFinnishSameEntries)
@@ -249,7 +195,7 @@ void BM_OpenEnglishIndex(benchmark::State& state) {
     return;
   }
   for (auto _ : state) {
-    auto e = open_english_index(data.english_bin);
+    auto e = open_english_index(data.bytes.english_bin);
     benchmark::DoNotOptimize(e);
   }
 }
@@ -262,7 +208,7 @@ void BM_OpenHeadwordIndex(benchmark::State& state) {
     return;
   }
   for (auto _ : state) {
-    auto m = FstMap::open(data.glosses_fst);
+    auto m = FstMap::open(data.bytes.glosses_fst);
     benchmark::DoNotOptimize(m);
   }
 }

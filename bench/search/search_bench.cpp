@@ -20,10 +20,11 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/entry.h"
+#include "bench/support/bench_support.h"
 #include "core/morphology.h"
 #include "search/search.h"
 #include "tools/lexdata/lexicon_writer.h"
-#include "util/utf8.h"
 
 namespace kvm {
 namespace {
@@ -215,12 +216,11 @@ const BenchLexicon& bench_lexicon() {
       double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
       b.origin = "synthetic (built in " + std::to_string(s) + " s)";
     }
-    auto g = load_gloss_store(b.files.glosses_fst, b.files.glosses_bin);
-    if (!g) std::abort();
-    auto i = load_inflection_index(b.files.inflections_fst,
-                                   b.files.inflections_multi_bin, *g);
-    if (!i) std::abort();
-    b.lexicon = std::make_unique<Lexicon>(Lexicon{std::move(*g), std::move(*i)});
+    auto lexicon = load_lexicon(DataFiles{b.files.glosses_fst, b.files.glosses_bin,
+                                          b.files.inflections_fst,
+                                          b.files.inflections_multi_bin});
+    if (!lexicon) std::abort();
+    b.lexicon = std::make_unique<Lexicon>(std::move(lexicon).value());
     std::fprintf(stderr, "lexicon: %s, %llu headwords, %llu forms\n", b.origin.c_str(),
                  static_cast<unsigned long long>(b.lexicon->headword_count()),
                  static_cast<unsigned long long>(b.lexicon->form_count()));
@@ -229,52 +229,21 @@ const BenchLexicon& bench_lexicon() {
   return lex;
 }
 
-// The query after each keystroke of typing every word of kTyped from an
-// empty query.
-std::vector<std::string> keystroke_queries() {
-  std::vector<std::string> out;
-  for (const std::string& w : kTyped) {
-    size_t pos = 0;
-    while (pos < w.size()) {
-      next_char(w, pos);
-      out.push_back(w.substr(0, pos));
-    }
-  }
-  return out;
+// p50_us, p99_us and max_us, alongside Google Benchmark's mean.
+void report(benchmark::State& state, bench::Samples& samples) {
+  if (samples.empty()) return;
+  state.counters["p50_us"] = samples.at(0.50);
+  state.counters["p99_us"] = samples.at(0.99);
+  state.counters["max_us"] = samples.at(1.0);
 }
-
-// Percentiles of per-operation times, alongside Google Benchmark's mean.
-class Samples {
- public:
-  explicit Samples(size_t reserve) { us_.reserve(reserve); }
-  template <class F>
-  void time(F&& f) {
-    auto t0 = std::chrono::steady_clock::now();
-    f();
-    us_.push_back(std::chrono::duration<double, std::micro>(
-                      std::chrono::steady_clock::now() - t0)
-                      .count());
-  }
-  void report(benchmark::State& state) {
-    if (us_.empty()) return;
-    std::sort(us_.begin(), us_.end());
-    auto at = [&](double q) { return us_[static_cast<size_t>(q * (us_.size() - 1))]; };
-    state.counters["p50_us"] = at(0.50);
-    state.counters["p99_us"] = at(0.99);
-    state.counters["max_us"] = us_.back();
-  }
-
- private:
-  std::vector<double> us_;
-};
 
 // One keystroke of the replay per iteration: the query grows by a letter
 // (or starts the next word), then run_query, as apply does for InsertChar.
 void BM_TypingReplay(benchmark::State& state) {
   const Lexicon& lex = *bench_lexicon().lexicon;
-  const std::vector<std::string> queries = keystroke_queries();
+  const std::vector<std::string> queries = bench::prefix_queries(kTyped);
   App app = make_app(lex, LayoutConfig{});
-  Samples samples(1 << 20);
+  bench::Samples samples(1 << 20);
   size_t i = 0;
   for (auto _ : state) {
     app.query = queries[i];
@@ -282,7 +251,7 @@ void BM_TypingReplay(benchmark::State& state) {
     samples.time([&] { run_query(app); });
     benchmark::DoNotOptimize(app.shown_entry);
   }
-  samples.report(state);
+  report(state, samples);
   state.counters["keystrokes"] = static_cast<double>(queries.size());
 }
 BENCHMARK(BM_TypingReplay)->Unit(benchmark::kMicrosecond);
@@ -292,7 +261,7 @@ void BM_OneLetterQuery(benchmark::State& state) {
   const Lexicon& lex = *bench_lexicon().lexicon;
   const std::vector<std::string> letters = {"a", "k", "s", "t", "v", "ä"};
   App app = make_app(lex, LayoutConfig{});
-  Samples samples(1 << 20);
+  bench::Samples samples(1 << 20);
   size_t i = 0;
   for (auto _ : state) {
     app.query = letters[i];
@@ -300,7 +269,7 @@ void BM_OneLetterQuery(benchmark::State& state) {
     samples.time([&] { run_query(app); });
     benchmark::DoNotOptimize(app.matches);
   }
-  samples.report(state);
+  report(state, samples);
 }
 BENCHMARK(BM_OneLetterQuery)->Unit(benchmark::kMicrosecond);
 
@@ -312,13 +281,13 @@ void BM_MoveThroughMatches(benchmark::State& state) {
   app.query = "ka";
   run_query(app);
   const auto rows = static_cast<uint32_t>(app.matches.size());
-  Samples samples(1 << 20);
+  bench::Samples samples(1 << 20);
   for (auto _ : state) {
     app.selected_match = (app.selected_match + 1) % rows;
     samples.time([&] { show_selection(app); });
     benchmark::DoNotOptimize(app.expansions);
   }
-  samples.report(state);
+  report(state, samples);
 }
 BENCHMARK(BM_MoveThroughMatches)->Unit(benchmark::kMicrosecond);
 

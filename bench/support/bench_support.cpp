@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/entry.h"
 #include "index/fst_stream.h"
 #include "util/utf8.h"
 
@@ -65,17 +66,12 @@ LexiconBytes read_lexicon_dir(const std::string& dir) {
 }
 
 Lexicon load_lexicon(const LexiconBytes& b) {
-  auto g = load_gloss_store(b.glosses_fst, b.glosses_bin);
-  if (!g) {
-    std::fprintf(stderr, "%s", format_report(g.error()).c_str());
+  Result<Lexicon> lexicon = kvm::load_lexicon(b.files());
+  if (!lexicon) {
+    std::fprintf(stderr, "%s", format_report(lexicon.error()).c_str());
     std::exit(2);
   }
-  auto i = load_inflection_index(b.inflections_fst, b.inflections_multi_bin, *g);
-  if (!i) {
-    std::fprintf(stderr, "%s", format_report(i.error()).c_str());
-    std::exit(2);
-  }
-  return Lexicon{std::move(*g), std::move(*i)};
+  return std::move(lexicon).value();
 }
 
 std::vector<Key> keystroke_script(const Lexicon& lexicon, size_t words) {
@@ -123,6 +119,18 @@ std::vector<Key> keystroke_script(const Lexicon& lexicon, size_t words) {
     keys.push_back(enter);
   }
   return keys;
+}
+
+std::vector<std::string> prefix_queries(const std::vector<std::string>& words) {
+  std::vector<std::string> out;
+  for (const std::string& w : words) {
+    size_t pos = 0;
+    while (pos < w.size()) {
+      next_char(w, pos);
+      out.push_back(w.substr(0, pos));
+    }
+  }
+  return out;
 }
 
 double quantile(std::vector<double>& v, double q) {

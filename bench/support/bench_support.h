@@ -1,9 +1,11 @@
 // What the benchmarks share: the four data files of a lexicon directory read
 // into memory, the lexicon loaded from them, the keystroke script typed in
 // the replays (real words and forms of that lexicon, with Backspace, Tab and
-// Enter), and percentiles. Benchmark-only.
+// Enter), the queries of typing words, and percentiles. Benchmark-only.
 #pragma once
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -11,6 +13,7 @@
 
 #include "app/app.h"
 #include "core/morphology.h"
+#include "data/embedded.h"
 
 namespace kvm::bench {
 
@@ -20,6 +23,10 @@ struct LexiconBytes {
   uint64_t total() const {
     return glosses_fst.size() + glosses_bin.size() + inflections_fst.size() +
            inflections_multi_bin.size() + english_bin.size();
+  }
+  // The bytes as the program's loaders take them; they view these vectors.
+  DataFiles files() const {
+    return {glosses_fst, glosses_bin, inflections_fst, inflections_multi_bin, english_bin};
   }
 };
 
@@ -45,9 +52,42 @@ struct Key {
 // Enter ends each word (keeping its entry, clearing the query).
 std::vector<Key> keystroke_script(const Lexicon& lexicon, size_t words);
 
+// The query after each keystroke of typing every word, letter by letter,
+// from an empty query.
+std::vector<std::string> prefix_queries(const std::vector<std::string>& words);
+
 // The q-quantile (0..1) of `v`, which it sorts.
 double quantile(std::vector<double>& v, double q);
 double median(std::vector<double> v);
+
+// Times of single operations in microseconds, for percentiles beside Google
+// Benchmark's mean. at() truncates its index where quantile() rounds, so
+// that these counters stay comparable with earlier runs.
+class Samples {
+ public:
+  explicit Samples(size_t reserve = 0) { us_.reserve(reserve); }
+  // Runs `f` and records how long it took; returns that time.
+  template <class F>
+  double time(F&& f) {
+    const auto t0 = std::chrono::steady_clock::now();
+    f();
+    us_.push_back(
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+    return us_.back();
+  }
+  void add(double us) { us_.push_back(us); }
+  bool empty() const { return us_.empty(); }
+  // The sample at q * (count - 1), rounded down, in sorted order (q = 1: the
+  // largest); 0 when there is none.
+  double at(double q) {
+    if (us_.empty()) return 0;
+    std::sort(us_.begin(), us_.end());
+    return us_[static_cast<size_t>(q * static_cast<double>(us_.size() - 1))];
+  }
+
+ private:
+  std::vector<double> us_;
+};
 
 // The peak and current resident set of a process, in bytes (0 when unknown).
 struct Rss {

@@ -51,8 +51,8 @@ TEST(EnglishMode, StationFindsRautatieasemaAndEnterLooksItUpInFinnish) {
        "│                              ││                                              │",
        "└──────────────────────────────┘└──────────────────────────────────────────────┘"}));
   StyledScreen s = run.tmux.styled_screen();
-  EXPECT_EQ(s.border_fg(0, 3, 32, 12), "cyan") << s.describe();
-  EXPECT_EQ(s.border_fg(0, 15, 32, 9), "darkgray") << s.describe();
+  EXPECT_EQ(border(s, kMatches), "cyan") << s.describe();
+  EXPECT_EQ(border(s, kInflections), "darkgray") << s.describe();
   EXPECT_EQ(describe(s.style(10, 16)), "fg=darkgray") << s.describe_row(16);  // the gloss
 
   // To the headwords, down to rautatieasema: its entry.
@@ -63,7 +63,7 @@ TEST(EnglishMode, StationFindsRautatieasemaAndEnterLooksItUpInFinnish) {
   EXPECT_TRUE(await_region(run.tmux, 33, 1, 46,
                            {"rautatieasema", "", "(noun)", "- railway station", ""}));
   s = await_styled(run.tmux,
-                   [](const StyledScreen& s) { return s.border_fg(0, 15, 32, 9) == "cyan"; });
+                   [](const StyledScreen& s) { return border(s, kInflections) == "cyan"; });
   EXPECT_TRUE(s.style(3, 19).reverse) << s.describe_row(19);
 
   // Enter: the Finnish search for it, on its entry.

@@ -66,18 +66,6 @@ const Rows kTaloScreen = {
     "└──────────────────────────────┘└──────────────────────────────────────────────┘",
 };
 
-// Pane rectangles at 80x24 with the default layout: left column 32 wide,
-// search box 3 rows, matches 12 rows, inflections 9 rows, entry 48 wide.
-struct Box {
-  int x, y, w, h;
-};
-constexpr Box kSearchBox{0, 0, 32, 3};
-constexpr Box kMatches{0, 3, 32, 12};
-constexpr Box kInflections{0, 15, 32, 9};
-constexpr Box kEntry{32, 0, 48, 24};
-
-std::string border(const StyledScreen& s, Box b) { return s.border_fg(b.x, b.y, b.w, b.h); }
-
 TEST(EntryScreen, HintBeforeTypingThenTheEntryOfTheTypedWord) {
   ProgramRun run;
   EXPECT_TRUE(await_screen(run.tmux, kEmptyScreen));

@@ -134,7 +134,7 @@ TEST(LegalViewer, OpensOnTheLicenceCyclesScrollsAndClosesOntoTheSameScreen) {
   run.tmux.send_keys({"Escape"});
   EXPECT_TRUE(await_screen(run.tmux, before));
   StyledScreen s = run.tmux.styled_screen();
-  EXPECT_EQ(s.border_fg(0, 15, 32, 9), "cyan") << s.describe();  // the focus is kept
+  EXPECT_EQ(border(s, kInflections), "cyan") << s.describe();  // the focus is kept
   EXPECT_TRUE(s.style(3, 17).reverse) << s.describe_row(17);
 
   // ctrl+l opens it again at the top of the licence and closes it as well;

@@ -34,10 +34,6 @@ void click(TmuxSession& tmux, int col, int row, int button = kLeft) {
   return await_region(run.tmux, 33, 1, 46, want);
 }
 
-std::string focus_colours(const StyledScreen& s) {
-  return "matches " + s.border_fg(0, 3, 32, 12) + ", inflections " + s.border_fg(0, 15, 32, 9);
-}
-
 std::string await_focus(const ProgramRun& run, const std::string& want) {
   return focus_colours(
       await_styled(run.tmux, [&](const StyledScreen& s) { return focus_colours(s) == want; }));

@@ -67,10 +67,6 @@ const Rows kTaloaEntry = {
   return await_region(run.tmux, 1, 16, 30, want);
 }
 
-std::string focus_colours(const StyledScreen& s) {
-  return "matches " + s.border_fg(0, 3, 32, 12) + ", inflections " + s.border_fg(0, 15, 32, 9);
-}
-
 TEST(Navigation, UpDownMoveThroughMatchesAndTheEntryFollows) {
   ProgramRun run;
   ASSERT_TRUE(run.interface_up());
@@ -105,13 +101,13 @@ TEST(Navigation, TabToInflectionsAndEnterMakesTheBaseTheQuery) {
   ASSERT_TRUE(run.search("talo"));
   ASSERT_TRUE(entry_is(run, kTaloEntry));
   EXPECT_EQ(focus_colours(await_styled(run.tmux, [](const StyledScreen& s) {
-              return s.border_fg(0, 3, 32, 12) == "cyan";
+              return border(s, kMatches) == "cyan";
             })),
             "matches cyan, inflections darkgray");
 
   run.tmux.send_keys({"Tab"});
   StyledScreen s = await_styled(
-      run.tmux, [](const StyledScreen& s) { return s.border_fg(0, 15, 32, 9) == "cyan"; });
+      run.tmux, [](const StyledScreen& s) { return border(s, kInflections) == "cyan"; });
   EXPECT_EQ(focus_colours(s), "matches darkgray, inflections cyan") << s.describe();
   EXPECT_TRUE(s.style(3, 16).reverse) << s.describe_row(16);  // "> talo  ~> talo"
   EXPECT_FALSE(s.style(3, 4).reverse) << s.describe_row(4);   // unfocused "> talo"
@@ -138,18 +134,18 @@ TEST(Navigation, TabToInflectionsAndEnterMakesTheBaseTheQuery) {
                                   ""}));
   EXPECT_TRUE(entry_is(run, kTaloaEntry));
   s = await_styled(run.tmux,
-                   [](const StyledScreen& s) { return s.border_fg(0, 3, 32, 12) == "cyan"; });
+                   [](const StyledScreen& s) { return border(s, kMatches) == "cyan"; });
   EXPECT_EQ(focus_colours(s), "matches cyan, inflections darkgray") << s.describe();
 
   // Tab back and forth: from the inflections pane Tab always returns.
   run.tmux.send_keys({"Tab"});
   EXPECT_EQ(focus_colours(await_styled(run.tmux, [](const StyledScreen& s) {
-              return s.border_fg(0, 15, 32, 9) == "cyan";
+              return border(s, kInflections) == "cyan";
             })),
             "matches darkgray, inflections cyan");
   run.tmux.send_keys({"Tab"});
   EXPECT_EQ(focus_colours(await_styled(run.tmux, [](const StyledScreen& s) {
-              return s.border_fg(0, 3, 32, 12) == "cyan";
+              return border(s, kMatches) == "cyan";
             })),
             "matches cyan, inflections darkgray");
   EXPECT_TRUE(run.quit_cleanly());

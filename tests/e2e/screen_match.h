@@ -35,6 +35,27 @@ Rows columns(const Rows& rows, size_t x, size_t width);
 // The screen with trailing blank rows removed.
 Rows trim_bottom(Rows rows);
 
+// A pane's rectangle on the screen, in cells.
+struct Box {
+  int x, y, w, h;
+};
+// The panes at 80x24 with the default layout: left column 32 wide, search
+// box 3 rows, matches 12 rows, inflections 9 rows, entry 48 wide.
+inline constexpr Box kSearchBox{0, 0, 32, 3};
+inline constexpr Box kMatches{0, 3, 32, 12};
+inline constexpr Box kInflections{0, 15, 32, 9};
+inline constexpr Box kEntry{32, 0, 48, 24};
+
+// The colour of a pane's border, as StyledScreen::border_fg gives it.
+inline std::string border(const StyledScreen& s, Box b) {
+  return s.border_fg(b.x, b.y, b.w, b.h);
+}
+// Which of the two list panes has the focus at 80x24, by their border
+// colours: "matches cyan, inflections darkgray" or the other way round.
+inline std::string focus_colours(const StyledScreen& s) {
+  return "matches " + border(s, kMatches) + ", inflections " + border(s, kInflections);
+}
+
 // "" when `got` equals `want`, otherwise both, row by row, with the rows that
 // differ marked.
 std::string compare_rows(const Rows& got, const Rows& want);

@@ -118,6 +118,17 @@ std::string html_text(std::string_view html) {
   return out;
 }
 
+Result<std::vector<std::string>> corpus_texts(
+    const std::filesystem::path& path, std::span<const uint8_t> bytes,
+    std::initializer_list<std::string_view> html_extensions) {
+  const std::string extension = path.extension().string();
+  if (extension == ".mo") return mo_translations(bytes);
+  std::string text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  for (std::string_view html : html_extensions)
+    if (extension == html) return std::vector<std::string>{html_text(text)};
+  return std::vector<std::string>{std::move(text)};
+}
+
 std::vector<std::string> text_words(std::string_view text) {
   std::vector<std::string> out;
   if (!is_utf8(text)) return out;

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -22,6 +24,15 @@ Result<std::vector<std::string>> mo_translations(std::span<const uint8_t> file);
 // The text of an HTML page: tags, comments, scripts and styles removed,
 // character references decoded.
 std::string html_text(std::string_view html);
+
+// The texts of a file, read by its extension: the translations of a .mo
+// catalogue, the text of an HTML page (an extension in `html_extensions`;
+// the tools differ in which they take for one), or else the file as it
+// stands. Each translation is a text of its own, so a reader can take the
+// words of each alone. Errors: those of mo_translations.
+Result<std::vector<std::string>> corpus_texts(
+    const std::filesystem::path& path, std::span<const uint8_t> bytes,
+    std::initializer_list<std::string_view> html_extensions);
 
 // The words of a text: white-space separated, stripped of the characters
 // around them that are no letters, kept only when what remains is letters

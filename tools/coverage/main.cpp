@@ -25,6 +25,8 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/cli.h"
+#include "app/entry.h"
 #include "core/morphology.h"
 #include "core/view.h"
 #include "search/analyse.h"
@@ -39,10 +41,6 @@ using namespace kvm;
 std::vector<uint8_t> read_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-bool ends_with(const std::string& s, std::string_view suffix) {
-  return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 struct Outcome {
@@ -84,16 +82,9 @@ std::string strip_diacritics(std::string_view w) {
   return out;
 }
 
-const char* kind_name(AnalysisKind k) {
-  switch (k) {
-    case AnalysisKind::None: return "search";
-    case AnalysisKind::Case: return "case";
-    case AnalysisKind::Clitic: return "clitic";
-    case AnalysisKind::Compound: return "compound";
-    case AnalysisKind::Diacritics: return "diacritics";
-    case AnalysisKind::Typo: return "typo";
-  }
-  return "?";
+// What answered a word: the search itself ("search"), or the analysis kind.
+std::string kind_name(AnalysisKind k) {
+  return k == AnalysisKind::None ? "search" : std::string(analysis_kind_name(k));
 }
 
 double pct(uint64_t a, uint64_t b) { return b == 0 ? 0.0 : 100.0 * static_cast<double>(a) / static_cast<double>(b); }
@@ -131,17 +122,12 @@ int run(int argc, char** argv) {
   const auto gbin = read_file(data_dir + "/glosses.bin");
   const auto ifst = read_file(data_dir + "/inflections.fst");
   const auto imulti = read_file(data_dir + "/inflections-multi.bin");
-  auto glosses = load_gloss_store(gfst, gbin);
-  if (!glosses) {
-    std::fputs(format_report(glosses.error()).c_str(), stderr);
+  auto loaded = load_lexicon(DataFiles{gfst, gbin, ifst, imulti});
+  if (!loaded) {
+    std::fputs(format_report(loaded.error()).c_str(), stderr);
     return 1;
   }
-  auto index = load_inflection_index(ifst, imulti, *glosses);
-  if (!index) {
-    std::fputs(format_report(index.error()).c_str(), stderr);
-    return 1;
-  }
-  const Lexicon lexicon{std::move(*glosses), std::move(*index)};
+  const Lexicon lexicon = std::move(loaded).value();
 
   if (show) {
     for (const std::string& w : inputs) {
@@ -149,11 +135,7 @@ int run(int argc, char** argv) {
       app.query = w;
       run_query(app);
       std::printf("> %s\n", w.c_str());
-      for (const tui::Line& line : build_entry_view(app, 78).lines) {
-        std::string text;
-        for (const tui::Span& span : line.spans) text += span.text;
-        std::printf("%s\n", text.c_str());
-      }
+      std::fputs(styled_text(build_entry_view(app, 78).lines, false).c_str(), stdout);
       std::printf("\n");
     }
     return 0;
@@ -179,21 +161,12 @@ int run(int argc, char** argv) {
     }
   };
   for (const std::string& path : inputs) {
-    const std::vector<uint8_t> bytes = read_file(path);
-    if (ends_with(path, ".mo")) {
-      auto texts = tools::mo_translations(bytes);
-      if (!texts) {
-        std::fprintf(stderr, "%s: %s\n", path.c_str(), texts.error().message.c_str());
-        continue;
-      }
-      for (const std::string& t : *texts) add_text(t);
-    } else {
-      std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-      if (ends_with(path, ".html") || ends_with(path, ".htm"))
-        add_text(tools::html_text(text));
-      else
-        add_text(text);
+    auto texts = tools::corpus_texts(path, read_file(path), {".html", ".htm"});
+    if (!texts) {
+      std::fprintf(stderr, "%s: %s\n", path.c_str(), texts.error().message.c_str());
+      continue;
     }
+    for (const std::string& t : *texts) add_text(t);
   }
 
   uint64_t known = 0, before = 0, after = 0, distinct_known = 0;
@@ -211,7 +184,7 @@ int run(int argc, char** argv) {
       after += n;
       by_kind[o.kind] += n;
       if (o.kind != AnalysisKind::None)
-        derived.push_back({n, std::string(kind_name(o.kind)) + "\t" + w});
+        derived.push_back({n, kind_name(o.kind) + "\t" + w});
     } else {
       misses.push_back({n, w});
     }
@@ -242,8 +215,8 @@ int run(int argc, char** argv) {
   std::printf("answered, with analysis:  %llu (%.1f%%)\n", static_cast<unsigned long long>(after),
               pct(after, known));
   for (const auto& [kind, n] : by_kind)
-    std::printf("  by %-10s %llu (%.1f%%)\n", kind_name(kind), static_cast<unsigned long long>(n),
-                pct(n, known));
+    std::printf("  by %-10s %llu (%.1f%%)\n", kind_name(kind).c_str(),
+                static_cast<unsigned long long>(n), pct(n, known));
   std::printf("of the %zu most frequent known words, %llu have ä/ö/å; typed without them:\n",
               frequent.size(), static_cast<unsigned long long>(with_marks));
   std::printf("  answered, search alone:  %llu\n", static_cast<unsigned long long>(plain_before));

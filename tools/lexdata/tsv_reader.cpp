@@ -1,7 +1,6 @@
 #include "tools/lexdata/tsv_reader.h"
 
 #include <fstream>
-#include <set>
 
 namespace kvm::lexdata {
 
@@ -90,7 +89,7 @@ Status TsvReader::read_line(std::string_view line, uint32_t source,
     if (auto st = writer_.add_group(views_[1], views_[2], std::span(views_).subspan(3)); !st)
       return st;
     for (size_t i = 3; i < views_.size(); ++i)
-      glosses_.emplace_back(fields_[1], fields_[2], fields_[i]);
+      glosses_.emplace(fields_[1], fields_[2], fields_[i]);
     return Ok{};
   }
   if (kind == "N") {
@@ -183,9 +182,8 @@ Status TsvReader::finish() {
   if (const auto* word = first_unknown(first_translation_use_, is_headword))
     return Error(where(word->second) + ": headword \"" + word->first +
                  "\" of a T line is not a headword");
-  std::set<GlossKey> given(glosses_.begin(), glosses_.end());
   if (const auto* n = first_unknown(not_fin_eng_,
-                                    [&](const GlossKey& k) { return given.contains(k); })) {
+                                    [&](const GlossKey& k) { return glosses_.contains(k); })) {
     const auto& [headword, pos, gloss] = n->first;
     return Error(where(n->second) + ": gloss \"" + gloss + "\" of \"" + headword + "\" (" +
                  pos + ") is in no E line");

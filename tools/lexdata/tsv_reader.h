@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <string>
 #include <map>
+#include <set>
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
@@ -67,9 +68,11 @@ class TsvReader {
   std::unordered_map<std::string, Place> first_base_use_;
   std::unordered_map<std::string, Place> first_translation_use_;
   // The glosses of the E lines, and those that N lines name with the place
-  // of the first naming, as (headword, pos, gloss).
+  // of the first naming, as (headword, pos, gloss). The E lines' glosses go
+  // to the writer in key order and each once, which gives the same English
+  // index as reading order would: its lists are ranked and merged.
   using GlossKey = std::tuple<std::string, std::string, std::string>;
-  std::vector<GlossKey> glosses_;
+  std::set<GlossKey> glosses_;
   std::map<GlossKey, Place> not_fin_eng_;
   // Scratch, reused from line to line.
   std::vector<std::string_view> raw_;

@@ -9,14 +9,15 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "app/app.h"
+#include "app/entry.h"
 #include "core/morphology.h"
 #include "index/english_index.h"
-#include "search/search.h"
+#include "search/lookup.h"
 #include "tools/lexicon/voikko.h"
 #include "tools/coverage/corpus.h"
 #include "tools/report/verdict.h"
@@ -95,36 +96,32 @@ int main(int argc, char** argv) {
   const std::string gfst = read_file(data / "glosses.fst"), gbin = read_file(data / "glosses.bin"),
                     ifst = read_file(data / "inflections.fst"),
                     imul = read_file(data / "inflections-multi.bin");
+  kvm::DataFiles files{bytes_of(gfst), bytes_of(gbin), bytes_of(ifst), bytes_of(imul)};
   if (startup) {
     std::vector<double> ms;
     size_t records = 0;
     for (int run = 0; run < 9; ++run) {
       auto t0 = std::chrono::steady_clock::now();
-      auto g = kvm::load_gloss_store(bytes_of(gfst), bytes_of(gbin));
-      if (!g) {
-        std::fputs(kvm::format_report(g.error()).c_str(), stderr);
-        return 1;
-      }
-      auto f = kvm::load_inflection_index(bytes_of(ifst), bytes_of(imul), *g);
-      if (!f) {
-        std::fputs(kvm::format_report(f.error()).c_str(), stderr);
+      auto lexicon = kvm::load_lexicon(files);
+      if (!lexicon) {
+        std::fputs(kvm::format_report(lexicon.error()).c_str(), stderr);
         return 1;
       }
       ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
                        .count());
-      records = g->records.size();
+      records = lexicon->glosses.records.size();
     }
     std::sort(ms.begin(), ms.end());
     std::printf("record area: %zu bytes\nstart-up (both loaders): %.0f ms\n", records, ms[4]);
     const std::string english = read_file(data / "english.bin");
+    files.english_bin = bytes_of(english);
     std::vector<double> english_us;
     uint64_t keys = 0;
     for (int run = 0; run < 9; ++run) {
       auto t0 = std::chrono::steady_clock::now();
-      auto e = kvm::open_english_index(bytes_of(english));
+      auto e = kvm::load_english_index(files);
       if (!e) {
-        std::fputs(kvm::format_report(kvm::context("parsing english.bin", e.error())).c_str(),
-                   stderr);
+        std::fputs(kvm::format_report(e.error()).c_str(), stderr);
         return 1;
       }
       english_us.push_back(
@@ -137,18 +134,12 @@ int main(int argc, char** argv) {
                 static_cast<unsigned long long>(keys), english_us[4]);
     return 0;
   }
-  auto store = kvm::load_gloss_store(bytes_of(gfst), bytes_of(gbin));
-  if (!store) {
-    std::fputs(kvm::format_report(store.error()).c_str(), stderr);
+  auto loaded = kvm::load_lexicon(files);
+  if (!loaded) {
+    std::fputs(kvm::format_report(loaded.error()).c_str(), stderr);
     return 1;
   }
-  kvm::Lexicon lexicon{std::move(*store), {}};
-  auto index = kvm::load_inflection_index(bytes_of(ifst), bytes_of(imul), lexicon.glosses);
-  if (!index) {
-    std::fputs(kvm::format_report(index.error()).c_str(), stderr);
-    return 1;
-  }
-  lexicon.inflections = std::move(*index);
+  const kvm::Lexicon lexicon = std::move(loaded).value();
 
   auto voikko = kvm::tools::VoikkoAnalyser::open();
   if (!voikko) {
@@ -178,15 +169,10 @@ int main(int argc, char** argv) {
     std::sort(files.begin(), files.end());
     std::map<std::string, size_t> counts;
     for (const auto& f : files) {
-      std::string text = read_file(f);
-      if (f.extension() == ".mo") {
-        auto strings = kvm::tools::mo_translations(bytes_of(text));
-        text.clear();
-        if (strings)
-          for (const std::string& t : *strings) text += t + "\n";
-      } else if (f.extension() == ".html") {
-        text = kvm::tools::html_text(text);
-      }
+      const std::string bytes = read_file(f);
+      std::string text;
+      if (auto texts = kvm::tools::corpus_texts(f, bytes_of(bytes), {".html"}))
+        for (const std::string& t : *texts) text += t + "\n";
       for (const std::string& w : kvm::tools::text_words(text)) ++counts[kvm::lower_case(w)];
     }
     std::vector<std::pair<size_t, std::string>> known;
@@ -211,11 +197,11 @@ int main(int argc, char** argv) {
   size_t tokens_reported = 0;
   for (size_t i = 0; i < words.size(); ++i) {
     const std::string& w = words[i];
-    kvm::App app = kvm::make_app(lexicon, kvm::LayoutConfig{});
-    app.query = w;
-    kvm::run_query(app);
+    kvm::LookUp shown = kvm::look_up(lexicon, w);
+    std::optional<kvm::Entry> entry;
+    if (shown.found()) entry = std::move(shown.entry);
     std::vector<std::string> bases = bases_of(**voikko, w);
-    kvm::tools::Verdict v = kvm::tools::judge(w, bases, app.shown_headword, app.shown_entry);
+    kvm::tools::Verdict v = kvm::tools::judge(w, bases, shown.headword, entry);
     ++tally[v];
     if (!occurrences.empty()) {
       token_tally[v] += occurrences[i];
@@ -223,11 +209,10 @@ int main(int argc, char** argv) {
     }
     if (quiet) continue;
     std::string first;
-    if (app.shown_entry && !app.shown_entry->groups.empty() &&
-        !app.shown_entry->groups[0].glosses.empty())
-      first = app.shown_entry->groups[0].pos + ": " + app.shown_entry->groups[0].glosses[0];
+    if (entry && !entry->groups.empty() && !entry->groups[0].glosses.empty())
+      first = entry->groups[0].pos + ": " + entry->groups[0].glosses[0];
     if (first.size() > 100) first = first.substr(0, kvm::byte_offset_of_chars(first, 100));
-    std::printf("%s\t%s\t%s\t%s\n", w.c_str(), app.shown_headword.value_or("-").c_str(),
+    std::printf("%s\t%s\t%s\t%s\n", w.c_str(), shown.headword.value_or("-").c_str(),
                 std::string(kvm::tools::verdict_name(v)).c_str(), first.c_str());
   }
   size_t right = tally[kvm::tools::Verdict::Base] + tally[kvm::tools::Verdict::FormOf];

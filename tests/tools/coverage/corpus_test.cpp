@@ -67,6 +67,22 @@ TEST(HtmlText, TagsCommentsScriptsGoReferencesAreDecoded) {
             " Valitse  kuva  äää   ");
 }
 
+TEST(CorpusTexts, ReadByExtension) {
+  const auto mo = mo_file({{"File", "Tiedosto"}, {"Edit", "Muokkaa"}});
+  auto texts = corpus_texts("fi/app.mo", mo, {".html"});
+  ASSERT_TRUE(texts.ok());
+  EXPECT_THAT(*texts, ElementsAre("Tiedosto", "Muokkaa"));
+
+  const std::string page = "<p>Avaa&auml;</p>";
+  const std::vector<uint8_t> bytes(page.begin(), page.end());
+  EXPECT_THAT(*corpus_texts("ohje.htm", bytes, {".html", ".htm"}), ElementsAre(" Avaaä "));
+  // An extension not named for HTML reads as plain text.
+  EXPECT_THAT(*corpus_texts("ohje.htm", bytes, {".html"}), ElementsAre(page));
+  EXPECT_THAT(*corpus_texts("ohje.txt", bytes, {".html"}), ElementsAre(page));
+
+  EXPECT_EQ(corpus_texts("bad.mo", bytes, {".html"}).error().message, "not a .mo catalogue");
+}
+
 TEST(TextWords, LettersWithHyphensInsideAsTyped) {
   EXPECT_THAT(text_words("Valitse _Tiedosto, sitten \"Avaa…\" (ctrl+O) Gauss-sumennus 3D-kuva "
                          "mp3 -kin kohde- a--b"),
