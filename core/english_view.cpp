@@ -10,11 +10,6 @@ namespace {
 
 constexpr tui::Style kGloss{tui::Color::DarkGray, tui::kNoModifier};
 
-std::span<const std::string_view> list_titles(std::span<const std::string_view> all,
-                                              const App& app) {
-  return app.query.empty() ? all : all.subspan(1);
-}
-
 }  // namespace
 
 std::array<std::string, 4> english_search_box_titles(uint64_t keys) {
@@ -41,20 +36,21 @@ tui::Line english_headword_row(const EnglishRow& row) {
   return line;
 }
 
-void draw_english_lists(tui::Frame& frame, const App& app, tui::Rect keys,
-                        tui::Rect headwords) {
-  const EnglishState& e = app.english;
-  std::vector<tui::Line> rows;
-  rows.reserve(e.keys.size());
-  for (const std::string& key : e.keys) rows.push_back(english_key_row(key));
-  draw_list_pane(frame, rows, pick_title(list_titles(kEnglishKeysTitles, app), keys.width), keys,
-                 e.focus == EnglishPane::Keys, e.selected_key);
-  rows.clear();
-  rows.reserve(e.rows.size());
-  for (const EnglishRow& row : e.rows) rows.push_back(english_headword_row(row));
-  draw_list_pane(frame, rows,
-                 pick_title(list_titles(kEnglishHeadwordsTitles, app), headwords.width), headwords,
-                 e.focus == EnglishPane::Headwords, e.selected_row);
+ListPaneView english_list_pane_view(const Session& s, Pane list) {
+  const EnglishState& e = s.english;
+  ListPaneView out;
+  out.selected = selected_row(s, list);
+  out.focused = focused_list(s) == list;
+  if (list == Pane::Matches) {
+    out.titles = list_titles(kEnglishKeysTitles, s);
+    out.rows.reserve(e.keys.size());
+    for (const std::string& key : e.keys) out.rows.push_back(english_key_row(key));
+  } else {
+    out.titles = list_titles(kEnglishHeadwordsTitles, s);
+    out.rows.reserve(e.rows.size());
+    for (const EnglishRow& row : e.rows) out.rows.push_back(english_headword_row(row));
+  }
+  return out;
 }
 
 }  // namespace kvm

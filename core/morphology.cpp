@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "index/fst_stream.h"
 #include "util/utf8.h"
@@ -187,6 +188,15 @@ Result<InflectionIndex> load_inflection_index(Bytes inflections_fst,
   }
   if (Status st = check.finish(); !st) return context(kMismatch, std::move(st).error());
   return out;
+}
+
+Result<Lexicon> load_lexicon(const DataFiles& files) {
+  Result<GlossStore> glosses = load_gloss_store(files.glosses_fst, files.glosses_bin);
+  if (!glosses.ok()) return std::move(glosses).error();
+  Result<InflectionIndex> inflections = load_inflection_index(
+      files.inflections_fst, files.inflections_multi_bin, *glosses);
+  if (!inflections.ok()) return std::move(inflections).error();
+  return Lexicon{std::move(glosses).value(), std::move(inflections).value()};
 }
 
 }  // namespace kvm

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data/embedded.h"
 #include "format/lib.h"
 #include "index/fst_map.h"
 #include "util/bytes.h"
@@ -162,5 +163,9 @@ struct Lexicon {
   // The inflections pane exists only when the form index holds a form.
   bool has_inflections() const { return form_count() != 0; }
 };
+
+// Start-up steps 1 and 2 over the embedded files: the gloss store, then
+// the inflection index.
+Result<Lexicon> load_lexicon(const DataFiles& files);
 
 }  // namespace kvm

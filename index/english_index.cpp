@@ -1,6 +1,7 @@
 #include "index/english_index.h"
 
 #include <string>
+#include <utility>
 
 namespace kvm {
 
@@ -55,6 +56,12 @@ Status EnglishIndex::append_ids(uint64_t offset, std::vector<uint32_t>& out,
     out.push_back(*id);
   }
   return Ok{};
+}
+
+Result<EnglishIndex> load_english_index(const DataFiles& files) {
+  Result<EnglishIndex> index = open_english_index(files.english_bin);
+  if (!index.ok()) return context("parsing english.bin", std::move(index).error());
+  return index;
 }
 
 }  // namespace kvm

@@ -148,7 +148,7 @@ void BM_EnglishKeystrokeVersusFinnish(benchmark::State& state) {
   App finnish = make_app(*data.lexicon, LayoutConfig{});
   App english = make_app(*data.lexicon, LayoutConfig{});
   english.english_index = &*data.english;
-  english.english.active = true;
+  english.mode = Mode::English;
   compare_rounds(state, finnish, finnish_queries, english, english_queries);
   state.counters["keystrokes"] =
       static_cast<double>(finnish_queries.size() + english_queries.size());
@@ -169,7 +169,7 @@ void BM_EnglishKeystrokeVersusFinnishSameEntries(benchmark::State& state) {
   }
   App english = make_app(*data.lexicon, LayoutConfig{});
   english.english_index = &*data.english;
-  english.english.active = true;
+  english.mode = Mode::English;
   std::vector<std::string> english_queries, finnish_queries;
   for (const std::string& q : bench::prefix_queries(kEnglish)) {
     english.query = q;
