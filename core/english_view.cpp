@@ -37,20 +37,10 @@ tui::Line english_headword_row(const EnglishRow& row) {
 }
 
 ListPaneView english_list_pane_view(const Session& s, Pane list) {
-  const EnglishState& e = s.english;
-  ListPaneView out;
-  out.selected = selected_row(s, list);
-  out.focused = focused_list(s) == list;
-  if (list == Pane::Matches) {
-    out.titles = list_titles(kEnglishKeysTitles, s);
-    out.rows.reserve(e.keys.size());
-    for (const std::string& key : e.keys) out.rows.push_back(english_key_row(key));
-  } else {
-    out.titles = list_titles(kEnglishHeadwordsTitles, s);
-    out.rows.reserve(e.rows.size());
-    for (const EnglishRow& row : e.rows) out.rows.push_back(english_headword_row(row));
-  }
-  return out;
+  if (list == Pane::Matches)
+    return make_list_pane_view(s, list, kEnglishKeysTitles, s.english.keys, english_key_row);
+  return make_list_pane_view(s, list, kEnglishHeadwordsTitles, s.english.rows,
+                             english_headword_row);
 }
 
 }  // namespace kvm

@@ -154,19 +154,8 @@ constexpr std::array<std::string_view, 3> kInflectionsTitles = {
 
 ListPaneView list_pane_view(const Session& s, Pane list) {
   if (s.mode == Mode::English) return english_list_pane_view(s, list);
-  ListPaneView out;
-  out.selected = selected_row(s, list);
-  out.focused = focused_list(s) == list;
-  if (list == Pane::Matches) {
-    out.titles = list_titles(kMatchesTitles, s);
-    out.rows.reserve(s.matches.size());
-    for (const std::string& headword : s.matches) out.rows.push_back(match_row(headword));
-  } else {
-    out.titles = list_titles(kInflectionsTitles, s);
-    out.rows.reserve(s.inflection_rows.size());
-    for (const InflectionRow& row : s.inflection_rows) out.rows.push_back(inflection_row(row));
-  }
-  return out;
+  if (list == Pane::Matches) return make_list_pane_view(s, list, kMatchesTitles, s.matches, match_row);
+  return make_list_pane_view(s, list, kInflectionsTitles, s.inflection_rows, inflection_row);
 }
 
 size_t list_first_visible(uint32_t selected, size_t row_count, uint16_t inner_height) {

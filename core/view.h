@@ -73,11 +73,31 @@ struct ListPaneView {
 };
 ListPaneView list_pane_view(const Session& s, Pane list);
 
+// The view of `list` whose rows are `items`, each drawn by `row_of`, under
+// the title candidates `all_titles`: what each mode's list_pane_view makes.
+template <class Items, class RowOf>
+ListPaneView make_list_pane_view(const Session& s, Pane list,
+                                 std::span<const std::string_view> all_titles,
+                                 const Items& items, RowOf&& row_of);
+
 // The title candidates of a list pane: the first one carries the typing
 // hint, which only makes sense while nothing has been typed.
 inline std::span<const std::string_view> list_titles(std::span<const std::string_view> all,
                                                      const Session& s) {
   return s.query.empty() ? all : all.subspan(1);
+}
+
+template <class Items, class RowOf>
+ListPaneView make_list_pane_view(const Session& s, Pane list,
+                                 std::span<const std::string_view> all_titles,
+                                 const Items& items, RowOf&& row_of) {
+  ListPaneView out;
+  out.titles = list_titles(all_titles, s);
+  out.selected = selected_row(s, list);
+  out.focused = focused_list(s) == list;
+  out.rows.reserve(items.size());
+  for (const auto& item : items) out.rows.push_back(row_of(item));
+  return out;
 }
 
 // The row shown on the pane's first inner line: the window is recomputed from
