@@ -4,6 +4,7 @@
 
 #include "app/english.h"
 #include "core/layout.h"
+#include "core/layout_file.h"
 #include "core/view.h"
 
 namespace kvm {
