@@ -10,7 +10,7 @@
 #include <ostream>
 
 #include "core/analysis_view.h"
-#include "core/layout.h"
+#include "core/layout_file.h"
 #include "util/utf8.h"
 
 #ifndef KVM_VERSION

@@ -7,7 +7,7 @@
 #include "app/app.h"
 #include "app/cli.h"
 #include "app/main_loop.h"
-#include "core/layout.h"
+#include "core/layout_file.h"
 #include "core/morphology.h"
 #include "tui/commands.h"
 #include "tui/console.h"

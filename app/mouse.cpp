@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/layout.h"
+#include "core/layout_file.h"
 #include "core/view.h"
 
 namespace kvm {

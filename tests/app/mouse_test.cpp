@@ -13,6 +13,7 @@
 
 #include "app/frame.h"
 #include "core/layout.h"
+#include "core/layout_file.h"
 #include "tests/support/lexicon.h"
 
 namespace kvm {
