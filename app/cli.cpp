@@ -25,16 +25,22 @@ constexpr std::string_view kProgram = "kvorrimelatuna";
 
 constexpr std::string_view kUsage =
     "Usage: kvorrimelatuna\n"
-    "       kvorrimelatuna [--english] [--json] [--] WORD...\n"
-    "       kvorrimelatuna [--english] [--json] -\n"
+    "       kvorrimelatuna [--english] [--json] [--expand] [--] WORD...\n"
+    "       kvorrimelatuna [--english] [--json] [--expand] -\n"
     "       kvorrimelatuna --help | --version\n";
 
 constexpr std::string_view kAbout =
     "A Finnish-English dictionary for the terminal. Without arguments it runs\n"
     "full screen. Given words, it prints for each the entry the full-screen\n"
-    "program would show first for it, and exits; with '-' the words are the\n"
-    "lines of standard input. With --english the words are English, and it\n"
-    "prints the Finnish headwords that English mode (ctrl+e) lists for each.\n";
+    "program would show for it as a complete word, and exits; with '-' the\n"
+    "words are the lines of standard input. A word gets an entry when it is a\n"
+    "headword or an inflected form, also in another case or without the\n"
+    "punctuation around it; any other word gets its analysis (a compound, a\n"
+    "clitic, a word of phrases, an English word, other spellings), never the\n"
+    "entry of a longer headword. The entry is compact: its glosses and the\n"
+    "entries of the words its form-of glosses name; --expand prints the whole\n"
+    "expansion tree of the entry pane. With --english the words are English,\n"
+    "and it prints the Finnish headwords that English mode (ctrl+e) lists.\n";
 
 constexpr std::string_view kKeys =
     "Keys of the full-screen program:\n"
@@ -47,14 +53,16 @@ constexpr std::string_view kKeys =
     "  ctrl+e               English mode: type English, get Finnish headwords\n"
     "                       (Enter on one looks it up in Finnish); and back\n"
     "  ctrl+f               entry pane full screen and back\n"
+    "  ctrl+t               entry pane: the whole expansion tree or the compact\n"
+    "                       entry (kept in the layout file)\n"
     "  ctrl+l               licence, privacy, sources and verification documents\n"
     "  Esc, ctrl+c          quit (close the documents when they are open)\n"
     "Click a row to select it, a link to search for it, the entry pane's top\n"
     "border to toggle full screen; drag the pane borders to resize the panes.\n";
 
 constexpr std::string_view kExitStatus =
-    "Exit status: 0 when every word got an entry, 1 when at least one did not,\n"
-    "2 for a usage error or a failure.\n";
+    "Exit status: 0 when every word got an entry, 1 when at least one did not\n"
+    "(an analysis is no entry), 2 for a usage error or a failure.\n";
 
 void usage_error(std::string_view message) {
   std::cerr << kProgram << ": " << message << "\nTry '" << kProgram
@@ -107,6 +115,10 @@ int run_look_ups(const Lexicon& lexicon, const CommandLine& cl, std::istream& in
   }
   bool all_found = true;
   bool text_written = false;
+  // One session for every word: its caches serve the next word.
+  Session session = make_session(lexicon, english);
+  session.complete_words = true;
+  const bool compact = !cl.expand;
   auto one_english = [&](std::string_view word) {
     EnglishLookUp result;
     if (!is_utf8(word)) {
@@ -136,13 +148,13 @@ int run_look_ups(const Lexicon& lexicon, const CommandLine& cl, std::istream& in
       result.query = std::string(word);
       all_found = false;
     } else {
-      result = look_up(lexicon, word);
+      result = look_up(session, word, compact);
       const Analysis& a = result.analysis;
-      if (!result.found() && a.kind != AnalysisKind::None && a.kind != AnalysisKind::Case) {
+      if (!result.found() && shows_derived_analysis(a, word)) {
         // What the analysis derives is shown, but the word is still not one
         // of the lexicon's.
         err << kProgram << ": '" << printable(word) << "' is not in the lexicon; "
-            << printable(describe_analysis(lexicon, a, word).summary) << "\n";
+            << printable(describe_analysis(lexicon, a, word).summary()) << "\n";
         all_found = false;
       } else if (!result.found()) {
         err << kProgram << ": no entry for '" << printable(word) << "'\n";
@@ -150,8 +162,8 @@ int run_look_ups(const Lexicon& lexicon, const CommandLine& cl, std::istream& in
       }
     }
     if (cl.json) {
-      out << look_up_json(lexicon, result);
-    } else if (std::string text = look_up_text(lexicon, result, style); !text.empty()) {
+      out << look_up_json(lexicon, result, compact);
+    } else if (std::string text = look_up_text(lexicon, result, style, compact); !text.empty()) {
       if (text_written) out << '\n';
       out << text;
       text_written = true;
@@ -206,14 +218,15 @@ int command_line_main(const DataFiles& files, std::span<const std::string_view> 
     std::cout << version_text(*lexicon) << std::flush;
     return std::cout ? kExitFound : kExitTrouble;
   }
+  // Opening the English index reads its header and nothing else. Finnish
+  // look-ups use it for English words in Finnish text; without it they do
+  // without that analysis.
   std::optional<EnglishIndex> english;
-  if (cl.english) {
-    Result<EnglishIndex> opened = load_english_index(files);
-    if (!opened.ok()) {
-      std::cerr << format_report(opened.error()) << std::flush;
-      return kExitTrouble;
-    }
+  if (Result<EnglishIndex> opened = load_english_index(files); opened.ok()) {
     english = *opened;
+  } else if (cl.english) {
+    std::cerr << format_report(opened.error()) << std::flush;
+    return kExitTrouble;
   }
   return run_look_ups(*lexicon, cl, std::cin, std::cout, std::cerr, stdout_style(),
                       english ? &*english : nullptr);

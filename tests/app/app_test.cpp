@@ -367,13 +367,14 @@ TEST(ApplyTest, EnterAndANewQueryForgetTheAnalysis) {
   EXPECT_EQ(app.shown_headword, "kohde");
 }
 
-// A one-shot look-up shows what the entry pane shows after typing the query.
+// A one-shot look-up of a word being typed shows what the entry pane shows
+// after typing the query.
 TEST(ApplyTest, TypingShowsTheEntryOfTheOneShotLookUp) {
   for (const char* query : {"talo", "taloa", "taloani", "kuusi", "alapuoli", "400 m", "on",
-                            "esimerkiksi", "Talo", "-maan", "xyzq"}) {
+                            "esimerkiksi", "Talo", "Jos", "Oli", "-maan", "xyzq"}) {
     App app = fresh();
     type(app, query);
-    const LookUp got = look_up(fixture_lexicon(), query);
+    const LookUp got = look_up(fixture_lexicon(), query, LookUpOptions{nullptr, false, false});
     if (!app.shown_entry) {
       EXPECT_FALSE(got.found()) << query;
       continue;

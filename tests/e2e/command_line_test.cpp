@@ -133,7 +133,7 @@ struct TerminalRun {
 };
 
 TEST(CommandLineEndToEnd, OnATerminalColouredWrappedAndLeftAsItWas) {
-  TerminalRun run("'talo elää tavallaan, vieras tulee ajallaan' kuusi", 34);
+  TerminalRun run("--expand 'talo elää tavallaan, vieras tulee ajallaan' kuusi", 34);
   ASSERT_TRUE(run.ended()) << run.tmux.screen_text();
   const std::vector<std::string> screen = run.tmux.screen();
   const std::vector<std::string> expected = {
