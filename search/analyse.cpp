@@ -89,7 +89,7 @@ std::vector<std::string> analysed_words(std::string_view query) {
 }
 
 std::vector<AnalysisPart> clitic_parts(const Lexicon& lexicon, const CliticSplit& split) {
-  return {AnalysisPart{split.stem, part_target(lexicon, split.stem), false},
+  return {AnalysisPart{split.stem, part_target(lexicon, split.stem, false), false},
           AnalysisPart{"-" + split.ending, {}, false}};
 }
 
@@ -167,21 +167,61 @@ std::string headword_for(const Lexicon& lexicon, std::string_view word) {
   return bases.empty() ? std::string(word) : std::string(bases.front());
 }
 
-std::string part_target(const Lexicon& lexicon, std::string_view part) {
+namespace {
+
+bool is_noun_or_adjective(std::string_view pos) { return pos == "noun" || pos == "adj"; }
+
+// Whether a headword's entry has a noun or adjective group.
+bool has_noun_or_adjective(const Lexicon& lexicon, std::string_view headword) {
+  const std::optional<Entry> entry = lexicon.entry_of(headword);
+  if (!entry) return false;
+  for (const PosGroup& g : entry->groups)
+    if (is_noun_or_adjective(g.pos)) return true;
+  return false;
+}
+
+}  // namespace
+
+std::string part_target(const Lexicon& lexicon, std::string_view part, bool in_compound) {
   const std::optional<Entry> own = lexicon.entry_of(part);
-  if (!own) return headword_for(lexicon, part);
-  const std::vector<std::string_view> bases = lexicon.bases_of(part);
-  // An entry that opens with "genitive singular of merkki" is that form.
-  if (!own->groups.empty() && !own->groups.front().glosses.empty()) {
-    if (const auto named = form_of_word(own->groups.front().glosses.front())) {
+  std::vector<std::string_view> bases;
+  for (std::string_view b : lexicon.bases_of(part))
+    if (b != part && lexicon.glosses.index.get(b)) bases.push_back(b);
+  if (!own) {
+    if (in_compound)
       for (std::string_view b : bases)
-        if (b == *named && b != part && lexicon.glosses.index.get(b)) return std::string(b);
+        if (has_noun_or_adjective(lexicon, b)) return std::string(b);
+    return headword_for(lexicon, part);
+  }
+  // What each group of the part's entry stands for: the base its first
+  // gloss names as a form of it ("genitive singular of merkki"), else the
+  // part itself.
+  auto stands_for = [&](const PosGroup& g) -> std::string_view {
+    if (g.glosses.empty()) return part;
+    const std::optional<std::string_view> named = form_of_word(g.glosses.front());
+    if (!named) return part;
+    for (std::string_view b : bases)
+      if (b == *named) return b;
+    return part;
+  };
+  // A compound is made of nouns and adjectives: the first group that is
+  // one says which word the part is ("arvon" of oletusarvon is arvo's
+  // genitive, not a form of arpoa).
+  const PosGroup* reading = own->groups.empty() ? nullptr : &own->groups.front();
+  if (in_compound) {
+    for (const PosGroup& g : own->groups) {
+      if (!is_noun_or_adjective(g.pos)) continue;
+      reading = &g;
+      break;
     }
   }
+  if (reading) {
+    if (std::string_view base = stands_for(*reading); base != part) return std::string(base);
+  }
+  // A rare loan beside a common word ("merkin" beside merkki).
   const size_t own_size = gloss_count(*own);
   if (own_size <= 2) {
     for (std::string_view b : bases) {
-      if (b == part) continue;
       if (const std::optional<Entry> base = lexicon.entry_of(b);
           base && gloss_count(*base) >= 3 * own_size)
         return std::string(b);

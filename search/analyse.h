@@ -67,8 +67,10 @@ std::string headword_for(const Lexicon& lexicon, std::string_view word);
 // headword links to that base before its homograph headword ("merkin" ->
 // merkki) when the homograph's entry opens with a form-of gloss naming the
 // base, or is a small entry beside a base entry at least three times its
-// size (a rare loan beside a common word).
-std::string part_target(const Lexicon& lexicon, std::string_view part);
+// size (a rare loan beside a common word). A compound's part stands for
+// what its first noun or adjective reading is ("arvon" -> arvo, not the
+// verb arpoa whose form it also is), when it has one.
+std::string part_target(const Lexicon& lexicon, std::string_view part, bool in_compound);
 
 // The query without white space and the twelve punctuation characters of
 // the gloss scan (. , ; : ! ? " ' ( ) [ ]) at either end.

@@ -279,7 +279,7 @@ std::optional<std::vector<AnalysisPart>> split_compound(const Lexicon& lexicon,
     if (p.target == kUnknownPart)
       p.target.clear();
     else if (p.target.empty())
-      p.target = part_target(lexicon, p.text);
+      p.target = part_target(lexicon, p.text, true);
   }
   return parts;
 }

@@ -127,7 +127,7 @@ TEST(Navigation, TabToInflectionsAndEnterMakesTheBaseTheQuery) {
 
   run.tmux.send_keys({"Enter"});
   EXPECT_TRUE(await_region(run.tmux, 0, 0, 32,
-                         {"┌ kvorrimelatuna 199 · 146 ────┐", "│> taloa                       │",
+                         {"┌ kvorrimelatuna 203 · 147 ────┐", "│> taloa                       │",
                           "└──────────────────────────────┘", "┌ matches ─────────────────────┐",
                           "│> taloa                       │"}));
   EXPECT_TRUE(inflections_are(run, {"> taloa  ~> talo", "  taloa  ~> taloa", "  taloani  ~> talo",
@@ -153,7 +153,7 @@ TEST(Navigation, TabToInflectionsAndEnterMakesTheBaseTheQuery) {
 
 TEST(Navigation, CtrlFShowsTheEntryFullScreenAndThreeWaysLeadBack) {
   const Rows full = {
-      "┌ kvorrimelatuna 199 · 146 · ctrl+l: legal ────────────────────────────────────┐",
+      "┌ kvorrimelatuna 203 · 147 · ctrl+l: legal ────────────────────────────────────┐",
       "│> talo                                                                        │",
       "└──────────────────────────────────────────────────────────────────────────────┘",
       "┌ entry (ctrl+f, click here, enter, or type to return) ────────────────────────┐",
@@ -207,7 +207,7 @@ TEST(Navigation, CtrlFShowsTheEntryFullScreenAndThreeWaysLeadBack) {
   ASSERT_TRUE(await_screen(run.tmux, full));
   run.tmux.send_text("n");
   EXPECT_TRUE(await_region(run.tmux, 0, 0, 80,
-                         {"┌ kvorrimelatuna 199 · 146 ────┐" + normal_title,
+                         {"┌ kvorrimelatuna 203 · 147 ────┐" + normal_title,
                           "│> talon                       ││talon etu                                     │",
                           "└──────────────────────────────┘│                                              │",
                           "┌ matches ─────────────────────┐│(noun)                                        │",
@@ -251,7 +251,7 @@ TEST(Navigation, EnterOnMatchesClearsTheSearchAndKeepsTheEntryDimmed) {
 
   run.tmux.send_keys({"Enter"});
   EXPECT_TRUE(await_region(run.tmux, 0, 0, 32,
-                         {"┌ kvorrimelatuna 199 · 146 ────┐", "│>                             │"}));
+                         {"┌ kvorrimelatuna 203 · 147 ────┐", "│>                             │"}));
   EXPECT_TRUE(matches_are(run, Rows(10, "")));
   EXPECT_TRUE(inflections_are(run, Rows(7, "")));
   EXPECT_TRUE(entry_is(run, kTaloEntry));

@@ -225,18 +225,25 @@ TEST(AnalyseQuery, ACliticStemThatIsAFormOfEntryLinksToTheBaseItNames) {
 TEST(PartTarget, AFormLinksToItsBaseBeforeAHomographWhoseEntryIsSmallOrAFormOf) {
   const Lexicon& lex = fixture_lexicon();
   // merkin: a one-gloss loan beside merkki's four glosses.
-  EXPECT_EQ(part_target(lex, "merkin"), "merkki");
+  EXPECT_EQ(part_target(lex, "merkin", true), "merkki");
   // on: its entry opens with "third-person singular ... of olla".
-  EXPECT_EQ(part_target(lex, "on"), "olla");
+  EXPECT_EQ(part_target(lex, "on", false), "olla");
   // kuusi: an entry of its own as large as kuu's, so it stays.
-  EXPECT_EQ(part_target(lex, "kuusi"), "kuusi");
+  EXPECT_EQ(part_target(lex, "kuusi", true), "kuusi");
   // A form that is no headword stands for its base; a headword that is no
   // form for itself.
-  EXPECT_EQ(part_target(lex, "ikkunassa"), "ikkuna");
-  EXPECT_EQ(part_target(lex, "valikko"), "valikko");
+  EXPECT_EQ(part_target(lex, "ikkunassa", true), "ikkuna");
+  EXPECT_EQ(part_target(lex, "valikko", true), "valikko");
   const Analysis a = analyse_query(lex, "paikkamerkin");
   EXPECT_THAT(a.parts, ElementsAre(AnalysisPart{"paikka", "paikka", false},
                                    AnalysisPart{"merkin", "merkki", false}));
+  // arvon opens with a form of the verb arpoa; in a compound it is the
+  // genitive of the noun arvo, elsewhere what its entry opens with.
+  EXPECT_EQ(part_target(lex, "arvon", true), "arvo");
+  EXPECT_EQ(part_target(lex, "arvon", false), "arpoa");
+  EXPECT_THAT(analyse_query(lex, "oletusarvon").parts,
+              ElementsAre(AnalysisPart{"oletus", "oletus", false},
+                          AnalysisPart{"arvon", "arvo", false}));
 }
 
 TEST(AnalyseQuery, PhrasesAndEnglishWordsListTheirHeadwordsAndExpandTheFirst) {

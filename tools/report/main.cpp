@@ -19,6 +19,7 @@
 #include "search/lookup.h"
 #include "tools/lexicon/voikko.h"
 #include "tools/coverage/corpus.h"
+#include "tools/report/running.h"
 #include "tools/report/verdict.h"
 #include "util/lower_case.h"
 #include "util/utf8.h"
@@ -26,7 +27,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: kvm-report [--data DIR] [--top N] (--words FILE | --text FILE...)\n"
+    "usage: kvm-report [--data DIR] [--top N] (--words FILE | --text FILE... [--running])\n"
     "  --data DIR    the four data files (default: data)\n"
     "  --words FILE  one word a line\n"
     "  --text FILE   texts (HTML when the name ends in .html, the translations\n"
@@ -34,6 +35,10 @@ constexpr const char* kUsage =
     "                frequent Voikko-known words are reported (repeatable;\n"
     "                a directory stands for the .html, .txt and .mo files below it)\n"
     "  --top N       how many of the most frequent words (default 300)\n"
+    "  --running     every running word of the texts as it stands (capitals\n"
+    "                kept), looked up as a complete word as the command line\n"
+    "                does: the wrong first answers, the most frequent first\n"
+    "                (at most --top of them), and the share that is right\n"
     "  --quiet       only the summary\n"
     "  --startup     print the size of the record area, the time both\n"
     "                loaders take and the time opening english.bin takes\n"
@@ -72,7 +77,7 @@ int main(int argc, char** argv) {
   std::string words_path;
   std::vector<std::filesystem::path> texts;
   size_t top = 300;
-  bool quiet = false, startup = false;
+  bool quiet = false, startup = false, running = false;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     bool has_value = i + 1 < argc;
@@ -82,6 +87,7 @@ int main(int argc, char** argv) {
     else if (arg == "--top" && has_value) top = std::strtoul(argv[++i], nullptr, 10);
     else if (arg == "--quiet") quiet = true;
     else if (arg == "--startup") startup = true;
+    else if (arg == "--running") running = true;
     else {
       std::fputs(kUsage, stderr);
       return 2;
@@ -166,6 +172,21 @@ int main(int argc, char** argv) {
       }
     }
     std::sort(files.begin(), files.end());
+    if (running) {
+      std::vector<std::string> all;
+      for (const auto& f : files) {
+        const std::string bytes = read_file(f);
+        if (auto texts = kvm::tools::corpus_texts(f, bytes_of(bytes), {".html"}))
+          for (std::string& t : *texts) all.push_back(std::move(t));
+      }
+      const std::string english_bytes = read_file(data / "english.bin");
+      std::optional<kvm::EnglishIndex> english;
+      if (auto opened = kvm::open_english_index(bytes_of(english_bytes))) english = *opened;
+      std::printf("# %zu files\n", files.size());
+      kvm::tools::report_running_words(lexicon, english ? &*english : nullptr, **voikko, all, top,
+                                       quiet);
+      return 0;
+    }
     std::map<std::string, size_t> counts;
     for (const auto& f : files) {
       const std::string bytes = read_file(f);
