@@ -66,6 +66,9 @@ LayoutConfig parse_layout(std::string_view text) {
   }
   out.left_pct = clamp_pct(out.left_pct);
   out.matches_pct = clamp_pct(out.matches_pct);
+  if (const toml::node* node = table.get("compact_entry")) {
+    if (const toml::value<bool>* flag = node->as_boolean()) out.compact_entry = flag->get();
+  }
   return out;
 }
 
@@ -75,7 +78,8 @@ std::string layout_file_text(const LayoutConfig& layout) {
          std::to_string(clamp_pct(layout.left_pct)) +
          "\n"
          "matches_pct = " +
-         std::to_string(clamp_pct(layout.matches_pct)) + "\n";
+         std::to_string(clamp_pct(layout.matches_pct)) + "\n" +
+         (layout.compact_entry ? "compact_entry = true\n" : "");
 }
 
 namespace {

@@ -22,11 +22,14 @@ std::optional<std::filesystem::path> exe_layout_path();
 std::filesystem::path home_layout_path();
 
 // The layout stored in a layout file's text; the defaults when the text is
-// not TOML, a key is repeated, or a known key is not an integer in 0..65535.
-// Unknown keys are ignored, a missing key takes its default.
+// not TOML, a key is repeated, or a pane size is not an integer in
+// 0..65535. "compact_entry" is read when it is a boolean and ignored
+// otherwise, so that the sizes survive it. Unknown keys are ignored, a
+// missing key takes its default.
 LayoutConfig parse_layout(std::string_view text);
 
-// The three lines written to the layout file.
+// The three lines written to the layout file, and a fourth,
+// "compact_entry = true", when the entry pane is compact.
 std::string layout_file_text(const LayoutConfig& layout);
 
 // The layout of the file beside the executable when that file is readable

@@ -26,7 +26,7 @@ std::vector<Action> all_actions() {
           action::Focus{Pane::Inflections},              action::ToggleFullscreen{},
           action::SelectRow{Pane::Matches, 0},   action::SelectRow{Pane::Inflections, 0},
           action::Search{"kuu"},    action::Legal{},     action::Escape{},
-          action::InsertText{"ta"}};
+          action::InsertText{"ta"}, action::ToggleCompact{}};
 }
 
 TEST(ApplyTest, EveryActionBumpsTheRevisionInEveryMode) {
@@ -345,6 +345,33 @@ TEST(ApplyTest, QueryStopsAtItsMaximumLength) {
   kvm::apply(app, action::Backspace{});
   kvm::apply(app, action::InsertChar{U'x'});
   EXPECT_EQ(app.query, long_text + "äx");
+}
+
+// ctrl+t: the entry pane's choice, which the layout it is saved with keeps;
+// it changes nothing else, and nothing in the documents.
+TEST(ApplyTest, ToggleCompactSwitchesTheEntryPaneAndItsLayoutTogether) {
+  App app = make_app(fixture_lexicon(), LayoutConfig{30, 70, true});
+  EXPECT_TRUE(app.entry_compact);
+  type(app, "taloa");
+  const Session before = app;
+  kvm::apply(app, action::ToggleCompact{});
+  EXPECT_FALSE(app.entry_compact);
+  EXPECT_EQ(app.layout, (LayoutConfig{30, 70, false}));
+  EXPECT_EQ(app.query, before.query);
+  EXPECT_EQ(app.shown_headword, before.shown_headword);
+  EXPECT_EQ(app.expansions, before.expansions);
+  kvm::apply(app, action::ToggleCompact{});
+  EXPECT_TRUE(app.layout.compact_entry);
+  // The compact view of the same entry is shorter: only talo's own glosses
+  // under the form-of gloss.
+  const size_t compact_lines = build_entry_view(app, 40).lines.size();
+  app.entry_compact = false;
+  EXPECT_LT(compact_lines, build_entry_view(app, 40).lines.size());
+
+  app.entry_compact = true;
+  app.legal_document = 0;
+  kvm::apply(app, action::ToggleCompact{});
+  EXPECT_TRUE(app.entry_compact);  // unchanged: the viewer takes no entry-pane keys
 }
 
 TEST(ApplyTest, EnterAndANewQueryForgetTheAnalysis) {
