@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "index/fst_walk.h"
 #include "tests/index/fst_files.h"
 
 namespace kvm {
@@ -261,6 +262,16 @@ TEST(FstMap, DamagedNodesMakeKeysAbsent) {
     ASSERT_TRUE(map.ok()) << c.name;
     EXPECT_EQ(map->get(c.key), std::nullopt) << c.name;
     EXPECT_EQ(map->get(c.key + c.key), std::nullopt) << c.name;
+    // The prefix lookup and a walk of cursors meet the same damage.
+    const size_t lengths[] = {c.key.size(), 2 * c.key.size()};
+    std::optional<uint64_t> got[2] = {99, 99};
+    map->get_prefixes(as_bytes(c.key + c.key), lengths, got);
+    EXPECT_EQ(got[0], std::nullopt) << c.name;
+    EXPECT_EQ(got[1], std::nullopt) << c.name;
+    if (auto root = fst_root(*map)) {
+      const auto at = fst_walk(*map, *root, as_bytes(c.key));
+      EXPECT_FALSE(at && at->is_final()) << c.name;
+    }
   }
 }
 
