@@ -47,27 +47,30 @@ TEST(FstMapOpen, AcceptsAndRejectsByHeaderAndFooterOnly) {
   struct Case {
     const char* name;
     std::vector<uint8_t> file;
-    bool ok;
+    std::string reason;  // the cause of "FST error"; empty: opens
   };
   const std::vector<Case> cases = {
-      {"map of a", kMapA, true},
-      {"36-byte empty-key map", empty_key_map(), true},
-      {"35 bytes", std::vector<uint8_t>(kMapA.begin(), kMapA.begin() + 35), false},
-      {"empty file", {}, false},
-      {"version 0", with_version(kMapA, 0), false},
-      {"version 4", with_version(kMapA, 4), false},
-      {"version above 255", [] { auto f = kMapA; f[1] = 1; return f; }(), false},
-      {"root 0 in a 40-byte file", longer_with_root0, false},
-      {"root 0 in a 36-byte version-1 file", assemble(1, bytes_of({0, 0, 0, 0}), 1, 0), false},
-      {"root 0 in a 36-byte version-2 file", assemble(2, bytes_of({0, 0, 0, 0}), 1, 0), false},
-      {"garbage nodes are not looked at", assemble(3, bytes_of({0xFF, 0xFF, 0xFF}), 9, 17), true},
-      {"root past the end is not looked at", assemble(3, {}, 1, 1000), true},
+      {"map of a", kMapA, ""},
+      {"36-byte empty-key map", empty_key_map(), ""},
+      {"35 bytes", std::vector<uint8_t>(kMapA.begin(), kMapA.begin() + 35),
+       "file shorter than 36 bytes"},
+      {"empty file", {}, "file shorter than 36 bytes"},
+      {"version 0", with_version(kMapA, 0), "unsupported version 0"},
+      {"version 4", with_version(kMapA, 4), "unsupported version 4"},
+      {"version above 255", [] { auto f = kMapA; f[1] = 1; return f; }(), "unsupported version 259"},
+      {"root 0 in a 40-byte file", longer_with_root0, "root address 0"},
+      {"root 0 in a 36-byte version-1 file", assemble(1, bytes_of({0, 0, 0, 0}), 1, 0),
+       "root address 0"},
+      {"root 0 in a 36-byte version-2 file", assemble(2, bytes_of({0, 0, 0, 0}), 1, 0),
+       "root address 0"},
+      {"garbage nodes are not looked at", assemble(3, bytes_of({0xFF, 0xFF, 0xFF}), 9, 17), ""},
+      {"root past the end is not looked at", assemble(3, {}, 1, 1000), ""},
   };
   for (const Case& c : cases) {
     auto map = FstMap::open(c.file);
-    EXPECT_EQ(map.ok(), c.ok) << c.name;
+    EXPECT_EQ(map.ok(), c.reason.empty()) << c.name;
     if (!map.ok()) {
-      EXPECT_EQ(map.error().message, "FST error") << c.name;
+      EXPECT_EQ(map.error(), Error("FST error", {c.reason})) << c.name;
     }
   }
 }
