@@ -129,13 +129,14 @@ struct InflectionIndex {
   std::vector<std::string_view> bases_of(std::string_view form) const;
 };
 
-// Errors: "invalid fst: FST error"; "parsing glosses.bin header" (context);
+// Errors: "invalid fst: FST error" (caused by the check FstMap::open found
+// failed); "parsing glosses.bin header" (context);
 // "glosses.fst does not fit glosses.bin" (context: more headwords than
 // bytes of records); "decompressing glosses.bin" (context around
 // "zstd: {}"); "plain size mismatch: expected {}, got {}".
 Result<GlossStore> load_gloss_store(Bytes glosses_fst, Bytes glosses_bin);
 
-// Errors: "invalid inflections.fst: FST error";
+// Errors: "invalid inflections.fst: FST error" (caused by the failed check);
 // "parsing inflections-multi.bin" (context); "glosses.fst does not fit
 // glosses.bin" (context: the walk over the headwords finds another count
 // than the footer's, or record offsets out of headword order);
