@@ -15,7 +15,8 @@
 #include <string_view>
 #include <vector>
 
-#include "format/lib.h"
+#include "format/gloss_store.h"
+#include "format/multi_table.h"
 #include "index/fst_map.h"
 #include "util/bytes.h"
 #include "util/error.h"

@@ -15,7 +15,7 @@
 
 #include "app/app.h"
 #include "core/expand.h"
-#include "format/lib.h"
+#include "format/gloss_store.h"
 #include "search/search.h"
 #include "tui/rect.h"
 #include "tui/style.h"
