@@ -16,7 +16,8 @@
 #include <vector>
 
 #include "data/embedded.h"
-#include "format/lib.h"
+#include "format/gloss_store.h"
+#include "format/multi_table.h"
 #include "index/fst_map.h"
 #include "util/bytes.h"
 #include "util/error.h"

@@ -6,13 +6,21 @@
 // each reader's header; this one holds only the constants both sides test.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 
+#include "util/bytes.h"
+
 namespace kvm::file_format {
 
 using Magic = std::array<uint8_t, 4>;
+
+// Whether `file` begins with `magic`.
+inline bool has_magic(Bytes file, const Magic& magic) {
+  return file.size() >= magic.size() && std::equal(magic.begin(), magic.end(), file.begin());
+}
 
 // Index files: no magic; the version is the first 8 bytes.
 inline constexpr uint64_t kFstVersion = 3;             // what the writer produces
