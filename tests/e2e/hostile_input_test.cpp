@@ -10,7 +10,9 @@
 
 #include <chrono>
 #include <fstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -259,19 +261,26 @@ TEST(HostileInput, LayoutFileThatIsNoSmallRegularFileIsSkipped) {
 }
 
 // A save killed between writing its temporary file and renaming it leaves
-// the temporary behind; the next save removes it.
-TEST(HostileInput, NextSaveRemovesTheLeftoversOfAKilledSave) {
+// the temporary behind; the next save removes it, and nothing else: the
+// user's own files named after the layout file (a backup, an earlier copy)
+// stay, whatever their age.
+TEST(HostileInput, NextSaveRemovesTheLeftoversOfAKilledSaveOnly) {
+  const std::vector<std::string> users = {"kvorrimelatuna.toml.backup", "kvorrimelatuna.toml.orig12",
+                                          "kvorrimelatuna.toml.before", "kvorrimelatuna.toml.Ab3xYz"};
   ProgramOptions options;
-  options.setup = "echo partial > kvorrimelatuna.toml.Ab3xYz && touch -d '1 hour ago' kvorrimelatuna.toml.Ab3xYz";
+  options.setup = "echo partial > .kvorrimelatuna-tmp-Ab3xYz";
+  for (const std::string& name : users) options.setup += " && echo mine > " + name;
+  options.setup += " && touch -d '1 hour ago' .kvorrimelatuna-tmp-Ab3xYz kvorrimelatuna.toml.*";
   ProgramRun run(options);
   ASSERT_TRUE(run.interface_up());
-  ASSERT_TRUE(file_exists(run.exe_dir() + "/kvorrimelatuna.toml.Ab3xYz"));
+  ASSERT_TRUE(file_exists(run.exe_dir() + "/.kvorrimelatuna-tmp-Ab3xYz"));
   run.tmux.mouse(0, 31, 10, true);
   run.tmux.mouse(32, 39, 10, true);
   run.tmux.mouse(0, 39, 10, false);
   ASSERT_TRUE(run.tmux.wait_for([&](const std::string&) { return file_exists(run.exe_layout()); }));
   EXPECT_EQ(read_all(run.exe_layout()), layout_text(50, 60));
-  EXPECT_FALSE(file_exists(run.exe_dir() + "/kvorrimelatuna.toml.Ab3xYz"));
+  EXPECT_FALSE(file_exists(run.exe_dir() + "/.kvorrimelatuna-tmp-Ab3xYz"));
+  for (const std::string& name : users) EXPECT_EQ(read_all(run.exe_dir() + "/" + name), "mine\n") << name;
   run.tmux.send_keys({"Escape"});
   expect_ended_and_restored(run, 0);
 }
