@@ -239,6 +239,54 @@ TEST(HostileInput, SuspendAndContinueUnderJobControl) {
   expect_terminal_restored(tmux);
 }
 
+// ctrl+z under a parent that waits for the program (sh -c with more to do
+// after it, a wrapper script without exec, bash -c): the terminal driver
+// would stop the whole foreground job, and so must the program, or the
+// parent waits for ever and the shell's prompt never comes back. fg brings
+// the program back, and the parent carries on after it.
+TEST(HostileInput, CtrlZStopsTheWholeJobUnderAParentThatWaits) {
+  TempDir home;
+  const std::string exe = private_copy(home, KVM_FIXTURE_EXE);
+  const std::string wrapper = home.path() + "/wrapper";
+  std::ofstream(wrapper) << "#!/bin/sh\n" << shell_quote(exe) << "\necho parent-done\n";
+  run_capture("chmod +x " + shell_quote(wrapper));
+  const std::string then = "; echo parent-done";
+  const std::vector<std::string> commands = {
+      "sh -c " + shell_quote(shell_quote(exe) + then),
+      shell_quote(wrapper),
+      "bash -c " + shell_quote(shell_quote(exe) + then),
+  };
+  for (const std::string& command : commands) {
+    SCOPED_TRACE(command);
+    TmuxSession tmux("PS1='shell$ ' exec bash --norc --noprofile -i", 80, 24, {{"HOME", home.path()}});
+    ASSERT_TRUE(tmux.wait_for_text("shell$")) << tmux.screen_text();
+    tmux.send_text(command);
+    tmux.send_keys({"Enter"});
+    auto alternate = [&](const char* on) {
+      return tmux.wait_for([&](const std::string&) { return tmux.format("#{alternate_on}") == on; });
+    };
+    ASSERT_TRUE(alternate("1")) << tmux.screen_text();
+    tmux.send_text("talo");
+    ASSERT_TRUE(shows_query(tmux, "talo"));
+
+    tmux.send_keys({"C-z"});
+    ASSERT_TRUE(tmux.wait_for_text("Stopped")) << tmux.screen_text();
+    expect_terminal_restored(tmux);
+    tmux.send_text("clear; echo prompt-is-back");
+    tmux.send_keys({"Enter"});
+    ASSERT_TRUE(tmux.wait_for_text("prompt-is-back")) << tmux.screen_text();
+
+    tmux.send_text("fg");
+    tmux.send_keys({"Enter"});
+    ASSERT_TRUE(alternate("1")) << tmux.screen_text();
+    EXPECT_TRUE(shows_query(tmux, "talo"));
+    tmux.send_keys({"Escape"});
+    ASSERT_TRUE(alternate("0"));
+    EXPECT_TRUE(tmux.wait_for_text("parent-done")) << tmux.screen_text();
+    expect_terminal_restored(tmux);
+  }
+}
+
 // Whatever sits under the layout file's name beside the program, start-up
 // neither blocks nor reads without end: it counts as unreadable, and the
 // file under HOME is used.
