@@ -155,6 +155,15 @@ std::vector<FormOfGloss> form_of_glosses(Analyser& analyser, const std::vector<F
 
 }  // namespace
 
+Result<DictdSource> dictd_source(const std::filesystem::path& dict) {
+  std::string name = dict.filename().string();
+  if (name.ends_with(".dz")) name.resize(name.size() - 3);
+  if (!name.ends_with(".dict") || name.size() == 5)
+    return Error("'" + dict.string() + "' is no .dict or .dict.dz file");
+  name.resize(name.size() - 5);
+  return DictdSource{dict.parent_path() / (name + ".index"), dict};
+}
+
 Result<BuiltLexicon> build_lexicon(const BuildInputs& inputs, const BuildOptions& options,
                                    const AnalyserFactory& make_analyser) {
   Progress progress;
