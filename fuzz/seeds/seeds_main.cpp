@@ -130,7 +130,7 @@ std::string sgr(int b, int x, int y, bool press = true) {
 }
 
 void write_all(const fs::path& root) {
-  const FixtureFiles& fx = fixture_files();
+  const DataFileBytes& fx = fixture_files();
   const lexdata::LexiconFiles small = small_lexicon();
 
   {

@@ -121,6 +121,12 @@ std::vector<Analysis> VoikkoAnalyser::analyse(std::string_view word) {
   return out;
 }
 
+bool VoikkoAnalyser::spells(std::string_view word) {
+  if (word.find('\0') != std::string_view::npos) return false;
+  buffer_.assign(word);
+  return voikkoSpellCstr(handle_, buffer_.c_str()) == VOIKKO_SPELL_OK;
+}
+
 bool VoikkoAnalyser::is_verb_lemma(const std::string& word) {
   if (auto it = verb_lemmas_.find(word); it != verb_lemmas_.end()) return it->second;
   // Entered first, so that a reading of the word that asks about the word

@@ -1,6 +1,8 @@
 // Finnish morphology through libvoikko: the analyses of one word, reduced to
 // what the builder uses (base form, word class, whether a clitic is
-// attached). One handle serves one thread; nothing here generates forms.
+// attached), and its spelling check. The one wrapper of the library: the
+// builder, kvm-report and kvm-coverage all go through it. One handle serves
+// one thread; nothing here generates forms.
 #pragma once
 
 #include <memory>
@@ -75,6 +77,10 @@ class VoikkoAnalyser final : public Analyser {
   VoikkoAnalyser& operator=(const VoikkoAnalyser&) = delete;
 
   std::vector<Analysis> analyse(std::string_view word) override;
+
+  // Whether Voikko accepts `word` as it is typed (its case included), as a
+  // spelling checker would; false for a word with a NUL byte.
+  bool spells(std::string_view word);
 
  private:
   explicit VoikkoAnalyser(VoikkoHandle* handle) : handle_(handle) {}

@@ -184,6 +184,32 @@ TEST_F(BuildTest, TsvGivesKvmBuildTheSameEnglishIndex) {
   EXPECT_NE(tsv.str().find("\nT\thouse\ttalo\n"), std::string::npos);
 }
 
+TEST(DictdSource, TheIndexIsTheDictionarysNameBesideIt) {
+  struct Case {
+    const char* dict;
+    const char* index;  // empty: not a dictionary file
+  };
+  const Case cases[] = {
+      {"/usr/share/dictd/freedict-fin-eng.dict.dz", "/usr/share/dictd/freedict-fin-eng.index"},
+      {"fin-eng.dict", "fin-eng.index"},
+      {"a.b.dict", "a.b.index"},
+      {"fin-eng.index", ""},
+      {"fin-eng.dz", ""},
+      {".dict", ""},
+      {"dir.dict/", ""},
+  };
+  for (const Case& c : cases) {
+    auto s = dictd_source(c.dict);
+    if (*c.index == 0) {
+      EXPECT_FALSE(s.ok()) << c.dict;
+      continue;
+    }
+    ASSERT_TRUE(s.ok()) << c.dict << ": " << s.error().message;
+    EXPECT_EQ(s->index, fs::path(c.index)) << c.dict;
+    EXPECT_EQ(s->dict, fs::path(c.dict)) << c.dict;
+  }
+}
+
 // The faults real Finnish text showed, each on a few entries: definition
 // sentences of the inverted side made headwords of "se" and "että",
 // inflected forms lost to longer headwords, participles of verbs that take
