@@ -189,4 +189,38 @@ Result<InflectionIndex> load_inflection_index(Bytes inflections_fst,
   return out;
 }
 
+std::optional<uint32_t> InflectionIndex::headword_id(std::string_view headword) const {
+  auto at = std::lower_bound(base_words.begin(), base_words.end(), headword,
+                             [](std::string_view a, std::string_view b) { return a < b; });
+  if (at == base_words.end() || std::string_view(*at) != headword) return std::nullopt;
+  return static_cast<uint32_t>(at - base_words.begin());
+}
+
+Result<std::optional<TagStore>> load_tag_store(Bytes inflections_tags_bin,
+                                               const InflectionIndex& inflections) {
+  if (inflections_tags_bin.empty()) return std::optional<TagStore>{};
+  auto store = open_tag_store(inflections_tags_bin);
+  if (!store) return context("parsing inflections-tags.bin", std::move(store).error());
+  if (store->headword_count() != inflections.base_words.size())
+    return context("inflections-tags.bin does not fit glosses.fst",
+                   Error(std::to_string(store->headword_count()) + " headwords for " +
+                         std::to_string(inflections.base_words.size())));
+  return std::optional<TagStore>(std::move(*store));
+}
+
+TagList Lexicon::tags_of(std::string_view form, std::string_view base) const {
+  if (!tags) return {};
+  const std::optional<uint32_t> id = inflections.headword_id(base);
+  if (!id) return {};
+  return tags->tags_of(form, *id, base).value_or(TagList{});
+}
+
+bool Lexicon::forms_of(std::string_view headword, HeadwordForms& out) const {
+  out.clear();
+  if (!tags) return false;
+  const std::optional<uint32_t> id = inflections.headword_id(headword);
+  if (!id) return false;
+  return tags->forms_of(*id, inflections.base_words[*id], out).ok();
+}
+
 }  // namespace kvm
