@@ -9,8 +9,8 @@
 #include <optional>
 #include <ostream>
 
-#include "app/entry.h"
-#include "core/layout.h"
+#include "core/analysis_view.h"
+#include "core/layout_file.h"
 #include "util/utf8.h"
 
 #ifndef KVM_VERSION
@@ -142,7 +142,7 @@ int run_look_ups(const Lexicon& lexicon, const CommandLine& cl, std::istream& in
         // What the analysis derives is shown, but the word is still not one
         // of the lexicon's.
         err << kProgram << ": '" << printable(word) << "' is not in the lexicon; "
-            << printable(a.summary) << "\n";
+            << printable(describe_analysis(lexicon, a, word).summary) << "\n";
         all_found = false;
       } else if (!result.found()) {
         err << kProgram << ": no entry for '" << printable(word) << "'\n";
@@ -150,8 +150,8 @@ int run_look_ups(const Lexicon& lexicon, const CommandLine& cl, std::istream& in
       }
     }
     if (cl.json) {
-      out << look_up_json(result);
-    } else if (std::string text = look_up_text(result, style); !text.empty()) {
+      out << look_up_json(lexicon, result);
+    } else if (std::string text = look_up_text(lexicon, result, style); !text.empty()) {
       if (text_written) out << '\n';
       out << text;
       text_written = true;

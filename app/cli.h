@@ -40,10 +40,7 @@ struct TextStyle {
 // "(not in the lexicon)" with "compound: kohde + valikko" and the parts'
 // entries). Each line ends in a newline; a look-up with neither gives no
 // text.
-std::string look_up_text(const LookUp& look_up, const TextStyle& style);
-
-// "case", "clitic", "compound", "diacritics", "typo" ("none").
-std::string_view analysis_kind_name(AnalysisKind kind);
+std::string look_up_text(const Lexicon& lexicon, const LookUp& look_up, const TextStyle& style);
 
 // One JSON object on one line, ending in a newline. The fields, always
 // present and in this order: "query", "headword" (null when not found),
@@ -53,7 +50,7 @@ std::string_view analysis_kind_name(AnalysisKind kind);
 // "folded", "parts" ({"text", "target"}), "spellings", "summary",
 // "expansions"} for a word the lexicon lacks). Bytes of the query that are
 // not UTF-8 appear as U+FFFD.
-std::string look_up_json(const LookUp& look_up);
+std::string look_up_json(const Lexicon& lexicon, const LookUp& look_up);
 
 // The Finnish headwords of an English look-up as English mode lists them:
 // the key the word selects, an empty line, then one line per headword, best
@@ -66,10 +63,6 @@ std::string english_look_up_text(const EnglishLookUp& look_up, const TextStyle& 
 // "key" (null when no key begins with the query) and "headwords" (objects
 // with "headword" and "gloss", best first).
 std::string english_look_up_json(const EnglishLookUp& look_up);
-
-// Styled lines as text: each span's text, with SGR sequences around it when
-// `colour` is set; each line ends in a newline.
-std::string styled_text(std::span<const tui::Line> lines, bool colour);
 
 // `text` with control characters and bytes that are not UTF-8 written as
 // \xNN, safe to print in a message.

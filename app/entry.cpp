@@ -7,7 +7,7 @@
 #include "app/app.h"
 #include "app/cli.h"
 #include "app/main_loop.h"
-#include "core/layout.h"
+#include "core/layout_file.h"
 #include "core/morphology.h"
 #include "tui/commands.h"
 #include "tui/console.h"
@@ -15,22 +15,6 @@
 #include "tui/tty_state.h"
 
 namespace kvm {
-
-Result<Lexicon> load_lexicon(const DataFiles& files) {
-  Result<GlossStore> glosses =
-      load_gloss_store(files.glosses_fst, files.glosses_bin);
-  if (!glosses.ok()) return std::move(glosses).error();
-  Result<InflectionIndex> inflections = load_inflection_index(
-      files.inflections_fst, files.inflections_multi_bin, *glosses);
-  if (!inflections.ok()) return std::move(inflections).error();
-  return Lexicon{std::move(glosses).value(), std::move(inflections).value()};
-}
-
-Result<EnglishIndex> load_english_index(const DataFiles& files) {
-  Result<EnglishIndex> index = open_english_index(files.english_bin);
-  if (!index.ok()) return context("parsing english.bin", std::move(index).error());
-  return index;
-}
 
 namespace {
 

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
 
 #include "index/fst_stream.h"
 #include "util/utf8.h"
@@ -12,6 +15,14 @@ namespace {
 
 constexpr uint32_t kMultiBit = 0x80000000u;
 constexpr const char* kMismatch = "glosses.fst does not fit glosses.bin";
+
+// FstMap::open's error under the name of the file it refused: the message
+// reads "invalid fst: FST error" (or "invalid inflections.fst: FST error"),
+// a line that start-up reports have always begun with, and the check that
+// failed stays below it as its cause.
+Error invalid_index(std::string_view file, Error opened) {
+  return Error(std::string(file) + ": " + opened.message, std::move(opened.causes));
+}
 
 // Room to reserve for the headword table. The footer's key count is trusted
 // only as far as the index file could plausibly hold that many keys; the
@@ -133,7 +144,7 @@ std::vector<std::string_view> InflectionIndex::bases_of(
 
 Result<GlossStore> load_gloss_store(Bytes glosses_fst, Bytes glosses_bin) {
   auto index = FstMap::open(glosses_fst);
-  if (!index) return Error("invalid fst: " + index.error().message);
+  if (!index) return invalid_index("invalid fst", std::move(index).error());
 
   auto header = parse_gloss_header(glosses_bin);
   if (!header)
@@ -163,7 +174,7 @@ Result<InflectionIndex> load_inflection_index(Bytes inflections_fst,
                                               Bytes inflections_multi_bin,
                                               const GlossStore& glosses) {
   auto forms = FstMap::open(inflections_fst);
-  if (!forms) return Error("invalid inflections.fst: " + forms.error().message);
+  if (!forms) return invalid_index("invalid inflections.fst", std::move(forms).error());
 
   auto multi = parse_multi_header(inflections_multi_bin);
   if (!multi)
@@ -221,6 +232,15 @@ bool Lexicon::forms_of(std::string_view headword, HeadwordForms& out) const {
   const std::optional<uint32_t> id = inflections.headword_id(headword);
   if (!id) return false;
   return tags->forms_of(*id, inflections.base_words[*id], out).ok();
+}
+
+Result<Lexicon> load_lexicon(const DataFiles& files) {
+  Result<GlossStore> glosses = load_gloss_store(files.glosses_fst, files.glosses_bin);
+  if (!glosses.ok()) return std::move(glosses).error();
+  Result<InflectionIndex> inflections = load_inflection_index(
+      files.inflections_fst, files.inflections_multi_bin, *glosses);
+  if (!inflections.ok()) return std::move(inflections).error();
+  return Lexicon{std::move(glosses).value(), std::move(inflections).value()};
 }
 
 }  // namespace kvm

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data/embedded.h"
 #include "format/lib.h"
 #include "format/tags.h"
 #include "index/fst_map.h"
@@ -133,13 +134,14 @@ struct InflectionIndex {
   std::optional<uint32_t> headword_id(std::string_view headword) const;
 };
 
-// Errors: "invalid fst: FST error"; "parsing glosses.bin header" (context);
+// Errors: "invalid fst: FST error" (caused by the check FstMap::open found
+// failed); "parsing glosses.bin header" (context);
 // "glosses.fst does not fit glosses.bin" (context: more headwords than
 // bytes of records); "decompressing glosses.bin" (context around
 // "zstd: {}"); "plain size mismatch: expected {}, got {}".
 Result<GlossStore> load_gloss_store(Bytes glosses_fst, Bytes glosses_bin);
 
-// Errors: "invalid inflections.fst: FST error";
+// Errors: "invalid inflections.fst: FST error" (caused by the failed check);
 // "parsing inflections-multi.bin" (context); "glosses.fst does not fit
 // glosses.bin" (context: the walk over the headwords finds another count
 // than the footer's, or record offsets out of headword order);
@@ -188,5 +190,9 @@ struct Lexicon {
   // headword's own forms, never a walk over the form index.
   bool forms_of(std::string_view headword, HeadwordForms& out) const;
 };
+
+// Start-up steps 1 and 2 over the embedded files: the gloss store, then
+// the inflection index.
+Result<Lexicon> load_lexicon(const DataFiles& files);
 
 }  // namespace kvm

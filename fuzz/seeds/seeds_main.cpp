@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/layout.h"
+#include "core/layout_file.h"
 #include "fuzz/support/fixture.h"
 #include "fuzz/support/fuzz_input.h"
 #include "index/fst_stream.h"

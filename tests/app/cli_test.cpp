@@ -22,10 +22,12 @@ namespace {
 using testing::fixture_lexicon;
 
 std::string text_of(std::string_view word, TextStyle style = {}) {
-  return look_up_text(look_up(fixture_lexicon(), word), style);
+  return look_up_text(fixture_lexicon(), look_up(fixture_lexicon(), word), style);
 }
 
-std::string json_of(std::string_view word) { return look_up_json(look_up(fixture_lexicon(), word)); }
+std::string json_of(std::string_view word) {
+  return look_up_json(fixture_lexicon(), look_up(fixture_lexicon(), word));
+}
 
 TEST(LookUpTextTest, EntriesAsTheEntryPaneLaysThemOut) {
   struct Case {
@@ -214,7 +216,7 @@ TEST(LookUpJsonTest, OneObjectPerWordWithStableFields) {
 TEST(LookUpJsonTest, QueryOfTheWrongEncodingBecomesReplacementCharacters) {
   LookUp bad;
   bad.query = "t\xe4lo\xc3";
-  const std::string line = look_up_json(bad);
+  const std::string line = look_up_json(fixture_lexicon(), bad);
   EXPECT_EQ(line, "{\"query\":\"t\xef\xbf\xbdlo\xef\xbf\xbd\",\"headword\":null,\"bases\":[],"
                   "\"groups\":[],\"expansions\":[],\"analysis\":null}\n");
 }

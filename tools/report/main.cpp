@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "app/entry.h"
 #include "core/morphology.h"
 #include "index/english_index.h"
 #include "search/lookup.h"
