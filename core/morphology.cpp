@@ -208,14 +208,22 @@ std::optional<uint32_t> InflectionIndex::headword_id(std::string_view headword) 
 }
 
 Result<std::optional<TagStore>> load_tag_store(Bytes inflections_tags_bin,
+                                               const GlossStore& glosses,
                                                const InflectionIndex& inflections) {
   if (inflections_tags_bin.empty()) return std::optional<TagStore>{};
   auto store = open_tag_store(inflections_tags_bin);
   if (!store) return context("parsing inflections-tags.bin", std::move(store).error());
+  constexpr const char* kDoesNotFit = "inflections-tags.bin does not fit the index files";
   if (store->headword_count() != inflections.base_words.size())
-    return context("inflections-tags.bin does not fit glosses.fst",
-                   Error(std::to_string(store->headword_count()) + " headwords for " +
-                         std::to_string(inflections.base_words.size())));
+    return context(kDoesNotFit, Error(std::to_string(store->headword_count()) + " headwords for " +
+                                      std::to_string(inflections.base_words.size())));
+  // A tags file left beside rebuilt index files would name forms they no
+  // longer hold.
+  auto differs = [](uint32_t stored, const FstMap& map) { return stored != map.checksum().value_or(0); };
+  if (differs(store->glosses_fst_checksum, glosses.index))
+    return context(kDoesNotFit, Error("made for another glosses.fst"));
+  if (differs(store->inflections_fst_checksum, inflections.forms))
+    return context(kDoesNotFit, Error("made for another inflections.fst"));
   return std::optional<TagStore>(std::move(*store));
 }
 
@@ -240,7 +248,10 @@ Result<Lexicon> load_lexicon(const DataFiles& files) {
   Result<InflectionIndex> inflections = load_inflection_index(
       files.inflections_fst, files.inflections_multi_bin, *glosses);
   if (!inflections.ok()) return std::move(inflections).error();
-  return Lexicon{std::move(glosses).value(), std::move(inflections).value()};
+  Result<std::optional<TagStore>> tags =
+      load_tag_store(files.inflections_tags_bin, *glosses, *inflections);
+  if (!tags.ok()) return std::move(tags).error();
+  return Lexicon{std::move(glosses).value(), std::move(inflections).value(), std::move(tags).value()};
 }
 
 }  // namespace kvm

@@ -153,9 +153,11 @@ Result<InflectionIndex> load_inflection_index(Bytes inflections_fst,
 // inflections-tags.bin, which is optional: empty bytes (a data directory
 // without the file) give no store, and a lexicon without one loads and runs
 // with no tags. Errors: "parsing inflections-tags.bin" (context around the
-// reader's errors, format/tags.h); "inflections-tags.bin does not fit
-// glosses.fst" (context: another headword count than the index's).
+// reader's errors, format/tags.h); "inflections-tags.bin does not fit the
+// index files" (context: another headword count than glosses.fst's, or
+// made for index files with other checksums).
 Result<std::optional<TagStore>> load_tag_store(Bytes inflections_tags_bin,
+                                               const GlossStore& glosses,
                                                const InflectionIndex& inflections);
 
 // The loaded parts, side by side. `tags` is absent when the data has no
@@ -192,7 +194,7 @@ struct Lexicon {
 };
 
 // Start-up steps 1 and 2 over the embedded files: the gloss store, then
-// the inflection index.
+// the inflection index, then the tags store when the files include one.
 Result<Lexicon> load_lexicon(const DataFiles& files);
 
 }  // namespace kvm

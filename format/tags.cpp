@@ -2,11 +2,15 @@
 
 #include <algorithm>
 
-#include "format/tags_format.h"
+#include "format/file_formats.h"
 
 namespace kvm {
 
 namespace {
+
+using file_format::kTagsHeaderSize;
+using file_format::kTagsNoParadigm;
+using file_format::kTagsSlotSize;
 
 uint32_t u32_at(Bytes b, size_t offset) {
   return static_cast<uint32_t>(b[offset]) | static_cast<uint32_t>(b[offset + 1]) << 8 |
@@ -50,7 +54,7 @@ struct Slot {
 };
 
 Slot slot_at(Bytes slots, uint32_t i) {
-  const size_t o = size_t{i} * kSlotSize;
+  const size_t o = size_t{i} * kTagsSlotSize;
   return {u32_at(slots, o), u16_at(slots, o + 4), slots[o + 6], slots[o + 7]};
 }
 
@@ -62,7 +66,7 @@ bool walk_paradigm(const TagStore& s, uint32_t paradigm, Visit&& visit) {
   const uint32_t from = u32_at(s.paradigm_starts, 4 * size_t{paradigm});
   const uint32_t to = u32_at(s.paradigm_starts, 4 * size_t{paradigm} + 4);
   const Bytes area = s.paradigm_area.subspan(from, to - from);
-  const uint64_t slot_count = s.slots.size() / kSlotSize;
+  const uint64_t slot_count = s.slots.size() / kTagsSlotSize;
   size_t pos = 0;
   uint64_t slot = 0;
   bool first = true;
@@ -86,7 +90,7 @@ TagList tags_of_set(const TagStore& s, uint16_t set) {
 std::optional<uint32_t> paradigm_of(const TagStore& s, uint32_t id) {
   if (id >= s.headword_count()) return std::nullopt;
   const uint32_t p = u32_at(s.headwords, 4 * size_t{id});
-  if (p == kNoParadigm) return std::nullopt;
+  if (p == kTagsNoParadigm) return std::nullopt;
   return p;
 }
 
@@ -153,13 +157,14 @@ Status TagStore::forms_of(uint32_t id, std::string_view headword, HeadwordForms&
 
 Result<TagStore> open_tag_store(Bytes file) {
   if (file.size() < kTagsHeaderSize) return Error("truncated tags header");
-  if (!std::equal(kTagsMagic, kTagsMagic + 4, file.begin())) return Error("bad tags magic");
-  if (file[4] != kTagsVersion) return Error("unsupported tags version " + std::to_string(file[4]));
+  if (!std::equal(file_format::kTagsMagic.begin(), file_format::kTagsMagic.end(), file.begin()))
+    return Error("bad tags magic");
+  if (file[4] != file_format::kTagsVersion) return Error("unsupported tags version " + std::to_string(file[4]));
   const uint64_t h = u32_at(file, 8), t = u32_at(file, 12), s = u32_at(file, 16),
                  l = u32_at(file, 20), p = u32_at(file, 24), a = u32_at(file, 28),
                  b = u32_at(file, 32), x = u32_at(file, 36);
   // Section sizes, in file order; 64-bit sums cannot wrap.
-  const uint64_t sizes[] = {4 * h, 4 * t, 4 * (s + 1), a, kSlotSize * l, 4 * (p + 1), b, x};
+  const uint64_t sizes[] = {4 * h, 4 * t, 4 * (s + 1), a, kTagsSlotSize * l, 4 * (p + 1), b, x};
   uint64_t total = kTagsHeaderSize;
   for (uint64_t n : sizes) total += n;
   if (total > file.size()) return Error("truncated tags file");
@@ -170,8 +175,8 @@ Result<TagStore> open_tag_store(Bytes file) {
     sections[i] = file.subspan(at, static_cast<size_t>(sizes[i]));
     at += static_cast<size_t>(sizes[i]);
   }
-  TagStore store{sections[0], sections[1], sections[2], sections[3],
-                 sections[4], sections[5], sections[6], sections[7]};
+  TagStore store{u32_at(file, 40), u32_at(file, 44), sections[0], sections[1], sections[2],
+                 sections[3],     sections[4],     sections[5], sections[6], sections[7]};
 
   for (uint64_t i = 0; i < t; ++i) {
     InflectionTag tag;
@@ -198,7 +203,7 @@ Result<TagStore> open_tag_store(Bytes file) {
   }
   if (!good_starts(store.paradigm_starts, p, b, 1)) return Error("bad paradigm starts");
   for (uint64_t i = 0; i < h; ++i)
-    if (const uint32_t n = u32_at(store.headwords, 4 * i); n != kNoParadigm && n >= p)
+    if (const uint32_t n = u32_at(store.headwords, 4 * i); n != kTagsNoParadigm && n >= p)
       return Error("headword " + std::to_string(i) + " names paradigm " + std::to_string(n) +
                    " out of range");
   return store;

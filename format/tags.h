@@ -1,6 +1,5 @@
-// TagStore: the read-only view over inflections-tags.bin (layout in
-// tags_format.h), which names every (form, base) pair of the inflection
-// index: the tags of one form as a form of one headword, and all the forms
+// TagStore: the read-only view over inflections-tags.bin, which names every
+// (form, base) pair of the inflection index: the tags of one form as a form of one headword, and all the forms
 // of a headword with their tags, without walking the form index. Read in
 // place: open_tag_store() checks the header and the small tables and
 // allocates nothing; a paradigm is decoded when asked for.
@@ -9,6 +8,43 @@
 // (core/morphology.h holds it as an absent TagStore). Headwords are named by
 // id (their position in glosses.fst order, as the inflection index numbers
 // them) together with their text, from which the forms are rebuilt.
+//
+// The file tells, for every headword, its inflected forms and, for each, the
+// tags that name it as a form of that headword. A form is stored relative to
+// its headword, as a slot: strip this many bytes off the end of the
+// headword, append this suffix, and the form has this set of tags.
+// Headwords of one inflection class share their slots, so a headword names
+// one paradigm (a list of slots) that many headwords share.
+//
+// The file (integers little-endian, unsigned; constants in
+// file_formats.h). Header, 48 bytes:
+//   0  4  magic "KVMT"
+//   4  1  version (kTagsVersion)
+//   5  3  zero
+//   8  4  H, headwords: the key count of glosses.fst
+//  12  4  T, tags
+//  16  4  S, tag sets
+//  20  4  L, slots
+//  24  4  P, paradigms
+//  28  4  A, bytes of the tag-set area
+//  32  4  B, bytes of the paradigm area
+//  36  4  X, bytes of the suffix text
+//  40  4  the checksum of the glosses.fst it was made for (0: none)
+//  44  4  the checksum of the inflections.fst it was made for (0: none)
+// Then the sections back to back, filling the file exactly:
+//   headwords        H x 4  paradigm of headword id i; 0xFFFFFFFF: no forms
+//   tags             T x 4  tag codes (pack_tag)
+//   tag-set starts   (S+1) x 4  offsets into the tag-set area: 0, ..., A,
+//                    strictly ascending, differences even
+//   tag-set area     A  set i: 2-byte tag numbers from start i to start i+1
+//   slots            L x 8: suffix offset (4) into the suffix text,
+//                    tag set (2), suffix length (1), bytes to strip (1)
+//   paradigm starts  (P+1) x 4  offsets into the paradigm area: 0, ..., B,
+//                    strictly ascending
+//   paradigm area    B  paradigm i: from start i to start i+1, LEB128 slot
+//                    numbers in ascending order, the first as it is and each
+//                    next as its difference (1 or more) to the one before
+//   suffix text      X
 #pragma once
 
 #include <cstdint>
@@ -62,6 +98,8 @@ struct HeadwordForms {
 };
 
 struct TagStore {
+  uint32_t glosses_fst_checksum = 0;      // of the index files it was made for
+  uint32_t inflections_fst_checksum = 0;
   Bytes headwords;        // paradigm number by headword id
   Bytes tags;             // tag codes
   Bytes set_starts;       // tag-set offsets

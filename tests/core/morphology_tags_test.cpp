@@ -42,23 +42,27 @@ class LexiconTags : public ::testing::Test {
     ASSERT_TRUE(built);
     files_ = std::move(*built);
 
-    // Ids in byte order: kuu 0, talo 1, taloa 2.
-    lexdata::TagsWriter tags({"kuu", "talo", "taloa"});
-    ASSERT_TRUE(tags.add("kuu", 0, std::vector{kNomSg}));
-    ASSERT_TRUE(tags.add("talo", 1, std::vector{kNomSg}));
-    ASSERT_TRUE(tags.add("talon", 1, std::vector{kGenSg, kAccSg}));
-    ASSERT_TRUE(tags.add("taloa", 1, std::vector{kParSg}));
-    ASSERT_TRUE(tags.add("taloa", 2, std::vector{kNomSg}));
-    ASSERT_TRUE(tags.add("taloissa", 1, std::vector{kInePl}));
-    auto tags_file = tags.build();
-    ASSERT_TRUE(tags_file);
-    tags_bin_ = std::move(*tags_file);
-
     auto glosses = load_gloss_store(files_.glosses_fst, files_.glosses_bin);
     ASSERT_TRUE(glosses);
     auto inflections = load_inflection_index(files_.inflections_fst, files_.inflections_multi_bin, *glosses);
     ASSERT_TRUE(inflections);
     lexicon_ = Lexicon{std::move(*glosses), std::move(*inflections)};
+    ASSERT_TRUE(lexicon_.glosses.index.checksum() && lexicon_.inflections.forms.checksum());
+    tags_bin_ = tags_file(*lexicon_.glosses.index.checksum(), *lexicon_.inflections.forms.checksum());
+  }
+
+  // Ids in byte order: kuu 0, talo 1, taloa 2.
+  static std::vector<uint8_t> tags_file(uint32_t glosses_checksum, uint32_t inflections_checksum) {
+    lexdata::TagsWriter tags({"kuu", "talo", "taloa"}, glosses_checksum, inflections_checksum);
+    EXPECT_TRUE(tags.add("kuu", 0, std::vector{kNomSg}));
+    EXPECT_TRUE(tags.add("talo", 1, std::vector{kNomSg}));
+    EXPECT_TRUE(tags.add("talon", 1, std::vector{kGenSg, kAccSg}));
+    EXPECT_TRUE(tags.add("taloa", 1, std::vector{kParSg}));
+    EXPECT_TRUE(tags.add("taloa", 2, std::vector{kNomSg}));
+    EXPECT_TRUE(tags.add("taloissa", 1, std::vector{kInePl}));
+    auto file = tags.build();
+    EXPECT_TRUE(file);
+    return file ? *file : std::vector<uint8_t>{};
   }
 
   lexdata::LexiconFiles files_;
@@ -67,7 +71,7 @@ class LexiconTags : public ::testing::Test {
 };
 
 TEST_F(LexiconTags, ALexiconWithoutTheFileLoadsAndHasNoTags) {
-  auto none = load_tag_store({}, lexicon_.inflections);
+  auto none = load_tag_store({}, lexicon_.glosses, lexicon_.inflections);
   ASSERT_TRUE(none);
   EXPECT_FALSE(none->has_value());
   EXPECT_FALSE(lexicon_.has_tags());
@@ -79,7 +83,7 @@ TEST_F(LexiconTags, ALexiconWithoutTheFileLoadsAndHasNoTags) {
 }
 
 TEST_F(LexiconTags, TagsByFormAndHeadwordText) {
-  auto store = load_tag_store(tags_bin_, lexicon_.inflections);
+  auto store = load_tag_store(tags_bin_, lexicon_.glosses, lexicon_.inflections);
   ASSERT_TRUE(store) << store.error().message;
   lexicon_.tags = std::move(*store);
   ASSERT_TRUE(lexicon_.has_tags());
@@ -108,17 +112,35 @@ TEST_F(LexiconTags, TagsByFormAndHeadwordText) {
 }
 
 TEST_F(LexiconTags, AFileOfAnotherLexiconOrDamagedStopsStartUp) {
+  const std::string does_not_fit = "inflections-tags.bin does not fit the index files";
   lexdata::TagsWriter other({"kuu", "talo"});
   auto other_file = other.build();
   ASSERT_TRUE(other_file);
-  auto mismatch = load_tag_store(*other_file, lexicon_.inflections);
+  auto mismatch = load_tag_store(*other_file, lexicon_.glosses, lexicon_.inflections);
   ASSERT_FALSE(mismatch);
-  EXPECT_EQ(mismatch.error().message, "inflections-tags.bin does not fit glosses.fst");
+  EXPECT_EQ(mismatch.error().message, does_not_fit);
   EXPECT_EQ(mismatch.error().causes, std::vector<std::string>{"2 headwords for 3"});
+
+  // The same headwords, but made beside other index files.
+  const uint32_t g = *lexicon_.glosses.index.checksum(), f = *lexicon_.inflections.forms.checksum();
+  struct Case {
+    uint32_t glosses, inflections;
+    const char* cause;
+  };
+  const Case stale[] = {{g ^ 1, f, "made for another glosses.fst"},
+                        {g, f + 1, "made for another inflections.fst"},
+                        {0, 0, "made for another glosses.fst"}};
+  for (const Case& c : stale) {
+    std::vector<uint8_t> file = tags_file(c.glosses, c.inflections);
+    auto r = load_tag_store(file, lexicon_.glosses, lexicon_.inflections);
+    ASSERT_FALSE(r) << c.cause;
+    EXPECT_EQ(r.error().message, does_not_fit);
+    EXPECT_EQ(r.error().causes, std::vector<std::string>{c.cause});
+  }
 
   std::vector<uint8_t> damaged = tags_bin_;
   damaged[0] = 'X';
-  auto bad = load_tag_store(damaged, lexicon_.inflections);
+  auto bad = load_tag_store(damaged, lexicon_.glosses, lexicon_.inflections);
   ASSERT_FALSE(bad);
   EXPECT_EQ(bad.error().message, "parsing inflections-tags.bin");
   EXPECT_EQ(bad.error().causes, std::vector<std::string>{"bad tags magic"});

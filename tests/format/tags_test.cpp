@@ -11,11 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "format/tags_format.h"
+#include "format/file_formats.h"
 #include "tools/lexdata/tags_writer.h"
 
 namespace kvm {
 namespace {
+
+using file_format::kTagsHeaderSize;
+using file_format::kTagsSlotSize;
 
 InflectionTag nominal(Case c, Number n, Possessive p = Possessive::None) {
   InflectionTag t;
@@ -226,7 +229,7 @@ Layout layout_of(const std::vector<uint8_t>& f) {
   l.set_starts = l.tags + 4 * u32(f, 12);
   l.set_area = l.set_starts + 4 * (u32(f, 16) + 1);
   l.slots = l.set_area + u32(f, 28);
-  l.paradigm_starts = l.slots + kSlotSize * u32(f, 20);
+  l.paradigm_starts = l.slots + kTagsSlotSize * u32(f, 20);
   l.paradigm_area = l.paradigm_starts + 4 * (u32(f, 24) + 1);
   l.suffixes = l.paradigm_area + u32(f, 32);
   l.end = l.suffixes + u32(f, 36);
@@ -243,7 +246,7 @@ TEST(TagStore, DamageFoundWhenOpening) {
     const char* error;
   };
   const Case cases[] = {
-      {"39 bytes", [](auto& f, auto&) { f.resize(kTagsHeaderSize - 1); }, "truncated tags header"},
+      {"47 bytes", [](auto& f, auto&) { f.resize(kTagsHeaderSize - 1); }, "truncated tags header"},
       {"magic", [](auto& f, auto&) { f[3] = 'X'; }, "bad tags magic"},
       {"version", [](auto& f, auto&) { f[4] = 2; }, "unsupported tags version 2"},
       {"cut short", [](auto& f, auto&) { f.pop_back(); }, "truncated tags file"},
@@ -303,7 +306,8 @@ TEST(TagStore, DamagedParadigmFoundWhenLookedUp) {
     EXPECT_EQ(forms.size(), 0u);
     // Lookups stay in bounds; the other headwords are untouched.
     for (const Triple& t : triples) {
-      if (t.base == kKasi) EXPECT_TRUE(store.tags_of(t.form, t.base, kHeads[t.base])) << t.form;
+      if (t.base != kKasi) continue;
+      EXPECT_TRUE(store.tags_of(t.form, t.base, kHeads[t.base])) << t.form;
     }
     (void)store.tags_of("taloissa", kTalo, "talo");
   }

@@ -4,11 +4,13 @@
 #include <map>
 #include <tuple>
 
-#include "format/tags_format.h"
+#include "format/file_formats.h"
 
 namespace kvm::lexdata {
 
 namespace {
+
+using file_format::kTagsNoParadigm;
 
 constexpr size_t kMaxPart = 255;   // bytes stripped, bytes of a suffix
 constexpr size_t kMaxNumbered = 0x10000;  // tags, tag sets: 2-byte numbers
@@ -57,7 +59,11 @@ bool code_before(uint32_t a, uint32_t b) {
 
 }  // namespace
 
-TagsWriter::TagsWriter(std::vector<std::string> headwords) : headwords_(std::move(headwords)) {}
+TagsWriter::TagsWriter(std::vector<std::string> headwords, uint32_t glosses_fst_checksum,
+                       uint32_t inflections_fst_checksum)
+    : headwords_(std::move(headwords)),
+      glosses_fst_checksum_(glosses_fst_checksum),
+      inflections_fst_checksum_(inflections_fst_checksum) {}
 
 uint32_t TagsWriter::intern_suffix(std::string_view suffix) {
   auto [it, added] = suffix_index_.try_emplace(std::string(suffix),
@@ -180,7 +186,7 @@ Result<std::vector<uint8_t>> TagsWriter::build(TagsFileStats* stats) const {
   auto slot_index = [&](const Pair& p) { return slot_number.at(raw_key(p)); };
 
   // Paradigms: each headword's slots, numbered by the first headword with them.
-  std::vector<uint32_t> paradigm_of(headwords_.size(), kNoParadigm);
+  std::vector<uint32_t> paradigm_of(headwords_.size(), kTagsNoParadigm);
   std::map<std::vector<uint32_t>, uint32_t> paradigm_numbers;
   std::vector<const std::vector<uint32_t>*> paradigms;
   for (size_t i = 0; i < merged.size();) {
@@ -192,7 +198,7 @@ Result<std::vector<uint8_t>> TagsWriter::build(TagsFileStats* stats) const {
     if (added) paradigms.push_back(&it->first);
     paradigm_of[base] = it->second;
   }
-  if (paradigms.size() >= kNoParadigm) return Error("too many paradigms");
+  if (paradigms.size() >= kTagsNoParadigm) return Error("too many paradigms");
 
   // Final slot numbers: the slots most paradigms use first.
   std::vector<uint32_t> uses(slot_keys.size(), 0);
@@ -239,8 +245,8 @@ Result<std::vector<uint8_t>> TagsWriter::build(TagsFileStats* stats) const {
   if (paradigm_area.size() > UINT32_MAX || suffix_text.size() > UINT32_MAX)
     return Error("tags file too large");
 
-  std::vector<uint8_t> out(kTagsMagic, kTagsMagic + 4);
-  out.push_back(kTagsVersion);
+  std::vector<uint8_t> out(file_format::kTagsMagic.begin(), file_format::kTagsMagic.end());
+  out.push_back(file_format::kTagsVersion);
   out.insert(out.end(), 3, 0);
   put_u32(out, headwords_.size());
   put_u32(out, codes.size());
@@ -250,6 +256,8 @@ Result<std::vector<uint8_t>> TagsWriter::build(TagsFileStats* stats) const {
   put_u32(out, tag_set_area.size());
   put_u32(out, paradigm_area.size());
   put_u32(out, suffix_text.size());
+  put_u32(out, glosses_fst_checksum_);
+  put_u32(out, inflections_fst_checksum_);
   for (uint32_t p : paradigm_of) put_u32(out, p);
   for (uint32_t c : codes) put_u32(out, c);
   out.insert(out.end(), tag_set_starts.begin(), tag_set_starts.end());
@@ -272,7 +280,7 @@ Result<std::vector<uint8_t>> TagsWriter::build(TagsFileStats* stats) const {
     stats->tag_sets = set_numbers.size();
     stats->slots = slot_keys.size();
     stats->paradigms = paradigms.size();
-    for (uint32_t p : paradigm_of) stats->headwords_with_forms += p != kNoParadigm;
+    for (uint32_t p : paradigm_of) stats->headwords_with_forms += p != kTagsNoParadigm;
   }
   return out;
 }

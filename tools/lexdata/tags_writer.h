@@ -1,4 +1,4 @@
-// TagsWriter: builds inflections-tags.bin (layout in format/tags_format.h)
+// TagsWriter: builds inflections-tags.bin (layout in format/tags.h)
 // from (form, base, tags) triples: every form is stored relative to its
 // base as a slot (bytes to strip, suffix, tag set), and headwords whose
 // slots are the same share one paradigm. Build-time only.
@@ -40,8 +40,11 @@ struct TagsFileStats {
 class TagsWriter {
  public:
   // `headwords` are the lexicon's headwords by id (glosses.fst order); the
-  // writer keeps a copy of them.
-  explicit TagsWriter(std::vector<std::string> headwords);
+  // writer keeps a copy of them. The checksums are those of the glosses.fst
+  // and inflections.fst the file is made for (FstMap::checksum, 0 for
+  // none): the loader refuses the file beside other index files.
+  explicit TagsWriter(std::vector<std::string> headwords, uint32_t glosses_fst_checksum = 0,
+                      uint32_t inflections_fst_checksum = 0);
 
   // Records that `form` is a form of the headword `base` (an id) with these
   // tags (one or more). Fails on an id out of range, no tags, or a form
@@ -64,6 +67,7 @@ class TagsWriter {
   uint32_t intern_set(std::vector<uint32_t> codes);
 
   std::vector<std::string> headwords_;
+  uint32_t glosses_fst_checksum_, inflections_fst_checksum_;
   std::vector<std::string> suffix_texts_;
   std::unordered_map<std::string, uint32_t> suffix_index_;
   std::vector<std::vector<uint32_t>> sets_;  // tag codes, ascending
