@@ -215,4 +215,18 @@ Result<PairTags> tag_pairs(const std::vector<FormPair>& pairs,
   return tags;
 }
 
+Result<std::vector<uint8_t>> tags_file(const std::vector<FormPair>& pairs, const PairTags& tags,
+                                       const std::vector<std::string>& heads,
+                                       uint32_t glosses_fst_checksum,
+                                       uint32_t inflections_fst_checksum,
+                                       lexdata::TagsFileStats* stats) {
+  lexdata::TagsWriter writer(heads, glosses_fst_checksum, inflections_fst_checksum);
+  for (size_t i = 0; i < pairs.size(); ++i)
+    if (Status st = writer.add(pairs[i].form, pairs[i].base, tags.at(i)); !st)
+      return context("building inflections-tags.bin", std::move(st).error());
+  auto file = writer.build(stats);
+  if (!file) return context("building inflections-tags.bin", std::move(file).error());
+  return file;
+}
+
 }  // namespace kvm::tools

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "format/inflection_tag.h"
+#include "tools/lexdata/tags_writer.h"
 #include "tools/lexicon/forms.h"
 #include "tools/lexicon/voikko.h"
 
@@ -48,5 +49,14 @@ void add_accusatives(const std::vector<FormPair>& pairs, PairTags& tags);
 Result<PairTags> tag_pairs(const std::vector<FormPair>& pairs,
                            const std::vector<std::string>& heads, size_t threads,
                            const AnalyserFactory& make_analyser);
+
+// inflections-tags.bin of tagged pairs, for the glosses.fst and
+// inflections.fst with these checksums. Fails on a pair without tags (which
+// would leave a form of the index unnamed) and on what TagsWriter refuses.
+Result<std::vector<uint8_t>> tags_file(const std::vector<FormPair>& pairs, const PairTags& tags,
+                                       const std::vector<std::string>& heads,
+                                       uint32_t glosses_fst_checksum,
+                                       uint32_t inflections_fst_checksum,
+                                       lexdata::TagsFileStats* stats = nullptr);
 
 }  // namespace kvm::tools
