@@ -95,8 +95,22 @@ int run(int argc, char** argv) {
     }
     ratios.push_back(table_total / entry_total);
   }
+  // What the tags file adds to start-up: opening it, beside the whole load.
+  std::vector<double> open_us, load_us;
+  for (int r = 0; r < 5; ++r) {
+    auto t0 = std::chrono::steady_clock::now();
+    auto store = load_tag_store(tags_bin, lexicon.glosses, lexicon.inflections);
+    auto t1 = std::chrono::steady_clock::now();
+    auto again = load_lexicon(files);
+    auto t2 = std::chrono::steady_clock::now();
+    checksum += store.ok() + again.ok();
+    open_us.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+    load_us.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count());
+  }
   std::printf("table_bench: %zu headwords with a table, %d rounds (checksum %zu)\n", heads.size(),
               rounds, checksum);
+  std::printf("  start-up: opening inflections-tags.bin %.0f us of %.0f us for the whole lexicon\n",
+              bench::median(open_us), bench::median(load_us));
   std::printf("  largest table: %.*s, %zu cells\n", static_cast<int>(largest_head.size()),
               largest_head.data(), largest);
   std::printf("  table  (forms_of + cells): p50 %.2f us  p99 %.2f us  max %.2f us\n",
