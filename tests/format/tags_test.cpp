@@ -102,6 +102,7 @@ std::vector<uint8_t> build(const std::vector<Triple>& triples, lexdata::TagsFile
   return file ? *file : std::vector<uint8_t>{};
 }
 
+// The store views `file`, which must outlive it.
 TagStore open(const std::vector<uint8_t>& file) {
   auto store = open_tag_store(file);
   EXPECT_TRUE(store) << (store ? "" : store.error().message);
@@ -139,7 +140,8 @@ TEST(TagStore, EveryPairHasItsTagsAndNothingElseHasAny) {
 
 TEST(TagStore, FormsOfAHeadwordAreExactlyItsPairs) {
   const std::vector<Triple> triples = lexicon_triples();
-  const TagStore store = open(build(triples));
+  const std::vector<uint8_t> file = build(triples);
+  const TagStore store = open(file);
   HeadwordForms forms;
   for (uint32_t id = 0; id < kHeads.size(); ++id) {
     ASSERT_TRUE(store.forms_of(id, kHeads[id], forms));
@@ -156,7 +158,8 @@ TEST(TagStore, FormsOfAHeadwordAreExactlyItsPairs) {
 }
 
 TEST(TagStore, HeadwordsWithoutFormsHaveNone) {
-  const TagStore store = open(build({{"talon", kTalo, {kGenSg}}}));
+  const std::vector<uint8_t> file = build({{"talon", kTalo, {kGenSg}}});
+  const TagStore store = open(file);
   HeadwordForms forms;
   forms.text = "left over";
   forms.forms.push_back({});
@@ -168,7 +171,8 @@ TEST(TagStore, HeadwordsWithoutFormsHaveNone) {
   EXPECT_FALSE(store.tags_of("käsi", kKasi, "käsi"));
 
   // No pairs at all is a valid file too.
-  const TagStore none = open(build({}));
+  const std::vector<uint8_t> empty = build({});
+  const TagStore none = open(empty);
   EXPECT_EQ(none.headword_count(), kHeads.size());
   EXPECT_FALSE(none.has_forms(kTalo));
 }
@@ -184,8 +188,9 @@ TEST(TagStore, SameTriplesInAnyOrderGiveTheSameBytes) {
 }
 
 TEST(TagStore, AFormAddedTwiceGetsBothTagsInOrder) {
-  const TagStore store = open(build({{"talon", kTalo, {kAccSg}}, {"talon", kTalo, {kGenSg}},
-                                     {"talon", kTalo, {kAccSg}}}));
+  const std::vector<uint8_t> file = build({{"talon", kTalo, {kAccSg}}, {"talon", kTalo, {kGenSg}},
+                                           {"talon", kTalo, {kAccSg}}});
+  const TagStore store = open(file);
   auto tags = store.tags_of("talon", kTalo, "talo");
   ASSERT_TRUE(tags);
   EXPECT_EQ(tags->to_vector(), (Tags{kGenSg, kAccSg}));  // genitive first, as tag_before says
