@@ -106,10 +106,7 @@ TEST(NextLegalDoc, CyclesThroughTheFour) {
 }
 
 std::string read_source_file(const std::string& relative) {
-  // This file lives in tests/core/ of the source tree.
-  std::filesystem::path root =
-      std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
-  std::ifstream in(root / relative, std::ios::binary);
+  std::ifstream in(std::filesystem::path(KVM_SOURCE_DIR) / relative, std::ios::binary);
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
