@@ -10,6 +10,7 @@
 #include <ostream>
 
 #include "app/entry.h"
+#include "app/key_help.h"
 #include "core/layout.h"
 #include "util/utf8.h"
 
@@ -36,22 +37,6 @@ constexpr std::string_view kAbout =
     "lines of standard input. With --english the words are English, and it\n"
     "prints the Finnish headwords that English mode (ctrl+e) lists for each.\n";
 
-constexpr std::string_view kKeys =
-    "Keys of the full-screen program:\n"
-    "  typing, Backspace    edit the word searched for\n"
-    "  Up, Down             move the selection (scroll in full screen)\n"
-    "  ctrl+Up, ctrl+Down   scroll the entry (also the mouse wheel)\n"
-    "  Tab                  switch between matches and inflections\n"
-    "  Enter                matches: keep the entry, start a new word;\n"
-    "                       inflections: search for the row's base word\n"
-    "  ctrl+e               English mode: type English, get Finnish headwords\n"
-    "                       (Enter on one looks it up in Finnish); and back\n"
-    "  ctrl+f               entry pane full screen and back\n"
-    "  ctrl+l               licence, privacy, sources and verification documents\n"
-    "  Esc, ctrl+c          quit (close the documents when they are open)\n"
-    "Click a row to select it, a link to search for it, the entry pane's top\n"
-    "border to toggle full screen; drag the pane borders to resize the panes.\n";
-
 constexpr std::string_view kExitStatus =
     "Exit status: 0 when every word got an entry, 1 when at least one did not,\n"
     "2 for a usage error or a failure.\n";
@@ -68,7 +53,8 @@ std::string help_text() {
   out += "\nOptions:\n";
   out += options_help();
   out += "\n";
-  out += kKeys;
+  out += "Keys and mouse of the full-screen program:\n";
+  out += key_help_text();
   out += "\nThe full-screen program keeps the pane sizes in the layout file\n";
   if (const std::optional<std::filesystem::path> beside = exe_layout_path())
     out += "  " + beside->string() + "\nor, when that directory cannot be written, in\n";

@@ -34,7 +34,7 @@ const OptionSpec* find_short(std::span<const OptionSpec> options, char name) {
 
 std::string quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
 
-// Words that begin with a hyphen are headwords too (suffixes such as -maan),
+// Words that begin with a hyphen are headwords too (suffixes such as -ja),
 // so the message says how to look them up.
 Error unknown_short(std::string_view arg) {
   return Error("unknown option " + quoted(arg) + " (put -- before words that begin with -)");
@@ -131,7 +131,7 @@ std::string options_help(std::span<const OptionSpec> options) {
   std::string out;
   for (const OptionSpec& o : options) out += row(left(o), o.help);
   out += row("--", "the arguments after it are words, also those that begin");
-  out += row("", "with '-' (suffixes such as -maan)");
+  out += row("", "with '-' (suffixes such as -ja)");
   return out;
 }
 
