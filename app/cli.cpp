@@ -41,9 +41,23 @@ constexpr std::string_view kExitStatus =
     "Exit status: 0 when every word got an entry, 1 when at least one did not,\n"
     "2 for a usage error or a failure.\n";
 
+// The licences in short; data/license.txt (ctrl+l) has them in full.
+constexpr std::string_view kCopyright =
+    "Copyright (c) 2026 the Kvorrimelatuna authors; the program's licence: MIT.\n"
+    "The lexicon: the Wiktionary contributors through WikDict, CC BY-SA 3.0;\n"
+    "its inflected forms confirmed with Voikko (GPL-2+). Full texts: ctrl+l.\n";
+
 void usage_error(std::string_view message) {
   std::cerr << kProgram << ": " << message << "\nTry '" << kProgram
             << " --help' for more information.\n";
+}
+
+}  // namespace
+
+std::string version_text(const Lexicon& lexicon) {
+  return std::string(kProgram) + " " + KVM_VERSION + "\nlexicon: " +
+         std::to_string(lexicon.headword_count()) + " headwords, " +
+         std::to_string(lexicon.form_count()) + " inflected forms\n" + std::string(kCopyright);
 }
 
 std::string help_text() {
@@ -64,11 +78,7 @@ std::string help_text() {
   return out;
 }
 
-std::string version_text(const Lexicon& lexicon) {
-  return std::string(kProgram) + " " + KVM_VERSION + "\nlexicon: " +
-         std::to_string(lexicon.headword_count()) + " headwords, " +
-         std::to_string(lexicon.form_count()) + " inflected forms\n";
-}
+namespace {
 
 // Colours follow the no-color.org convention: NO_COLOR set to anything but
 // the empty text turns them off.

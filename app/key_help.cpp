@@ -65,7 +65,7 @@ std::string key_help_text(std::span<const KeyHelp> rows, size_t width) {
   size_t key_width = 19;
   for (const KeyHelp& row : rows) key_width = std::max(key_width, char_count(row.keys));
   const size_t indent = 2 + key_width + 2;
-  const size_t action_width = width > indent + 20 ? width - indent : 20;
+  const size_t action_width = width > indent + 10 ? width - indent : 10;
   std::string out;
   for (const KeyHelp& row : rows) {
     std::vector<std::string> lines;

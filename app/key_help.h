@@ -22,7 +22,8 @@ std::span<const KeyHelp> key_help();
 
 // The rows as the help prints them: the keys indented by two, the action in
 // a column behind the longest keys (at least 19 wide), wrapped to `width`
-// columns, continuation lines indented to the action column.
+// columns (at least 10 for the action), continuation lines indented to the
+// action column.
 std::string key_help_text(std::span<const KeyHelp> rows = key_help(), size_t width = 80);
 
 }  // namespace kvm
