@@ -9,6 +9,7 @@
 #include <optional>
 #include <ostream>
 
+#include "app/key_help.h"
 #include "core/analysis_view.h"
 #include "core/layout_file.h"
 #include "util/utf8.h"
@@ -42,31 +43,27 @@ constexpr std::string_view kAbout =
     "expansion tree of the entry pane. With --english the words are English,\n"
     "and it prints the Finnish headwords that English mode (ctrl+e) lists.\n";
 
-constexpr std::string_view kKeys =
-    "Keys of the full-screen program:\n"
-    "  typing, Backspace    edit the word searched for\n"
-    "  Up, Down             move the selection (scroll in full screen)\n"
-    "  ctrl+Up, ctrl+Down   scroll the entry (also the mouse wheel)\n"
-    "  Tab                  switch between matches and inflections\n"
-    "  Enter                matches: keep the entry, start a new word;\n"
-    "                       inflections: search for the row's base word\n"
-    "  ctrl+e               English mode: type English, get Finnish headwords\n"
-    "                       (Enter on one looks it up in Finnish); and back\n"
-    "  ctrl+f               entry pane full screen and back\n"
-    "  ctrl+t               entry pane: the whole expansion tree or the compact\n"
-    "                       entry (kept in the layout file)\n"
-    "  ctrl+l               licence, privacy, sources and verification documents\n"
-    "  Esc, ctrl+c          quit (close the documents when they are open)\n"
-    "Click a row to select it, a link to search for it, the entry pane's top\n"
-    "border to toggle full screen; drag the pane borders to resize the panes.\n";
-
 constexpr std::string_view kExitStatus =
     "Exit status: 0 when every word got an entry, 1 when at least one did not\n"
     "(an analysis is no entry), 2 for a usage error or a failure.\n";
 
+// The licences in short; data/license.txt (ctrl+l) has them in full.
+constexpr std::string_view kCopyright =
+    "Copyright (c) 2026 the Kvorrimelatuna authors; the program's licence: MIT.\n"
+    "The lexicon: the Wiktionary contributors through WikDict, CC BY-SA 3.0;\n"
+    "its inflected forms confirmed with Voikko (GPL-2+). Full texts: ctrl+l.\n";
+
 void usage_error(std::string_view message) {
   std::cerr << kProgram << ": " << message << "\nTry '" << kProgram
             << " --help' for more information.\n";
+}
+
+}  // namespace
+
+std::string version_text(const Lexicon& lexicon) {
+  return std::string(kProgram) + " " + KVM_VERSION + "\nlexicon: " +
+         std::to_string(lexicon.headword_count()) + " headwords, " +
+         std::to_string(lexicon.form_count()) + " inflected forms\n" + std::string(kCopyright);
 }
 
 std::string help_text() {
@@ -76,21 +73,27 @@ std::string help_text() {
   out += "\nOptions:\n";
   out += options_help();
   out += "\n";
-  out += kKeys;
+  out += "Keys and mouse of the full-screen program:\n";
+  out += key_help_text();
+  // The file this run uses: an installed copy's is in the user's
+  // configuration, a copy of the user's own keeps it beside itself.
   out += "\nThe full-screen program keeps the pane sizes in the layout file\n";
-  if (const std::optional<std::filesystem::path> beside = exe_layout_path())
-    out += "  " + beside->string() + "\nor, when that directory cannot be written, in\n";
-  out += "  " + home_layout_path().string() + "\n\n";
+  const std::optional<std::filesystem::path> beside = exe_layout_path();
+  const std::string home = "  " + printable(home_layout_path().string()) + "\n";
+  if (beside && layout_file_writable(*beside))
+    out += "  " + printable(beside->string()) + "\nor, when that cannot be written, in\n" + home;
+  else if (beside)
+    out += home + "as it cannot write " + printable(beside->string()) +
+           "; of the two it reads the newer.\n";
+  else
+    out += home;
+  out += "\n";
   out += kExitStatus;
   out += "See kvorrimelatuna(1) for the JSON fields and more.\n";
   return out;
 }
 
-std::string version_text(const Lexicon& lexicon) {
-  return std::string(kProgram) + " " + KVM_VERSION + "\nlexicon: " +
-         std::to_string(lexicon.headword_count()) + " headwords, " +
-         std::to_string(lexicon.form_count()) + " inflected forms\n";
-}
+namespace {
 
 // Colours follow the no-color.org convention: NO_COLOR set to anything but
 // the empty text turns them off.

@@ -81,6 +81,14 @@ int run_look_ups(const Lexicon& lexicon, const CommandLine& cl, std::istream& in
                  std::ostream& out, std::ostream& err, const TextStyle& style,
                  const EnglishIndex* english = nullptr);
 
+// The text of --help: usage, options, the key table (key_help), the layout
+// file, the exit statuses.
+std::string help_text();
+
+// The text of --version: the version, the lexicon's counts, and the
+// copyright and licences of the program and its data.
+std::string version_text(const Lexicon& lexicon);
+
 // The whole of command-line use for the arguments after the program name
 // (at least one): parse, load the lexicon when needed, run, and return the
 // exit status. Reads the standard streams; `NO_COLOR` and whether standard

@@ -35,9 +35,9 @@ struct EnglishIndex {
 };
 
 // Errors: "truncated english header", "bad english magic", "unsupported
-// english version {}", "truncated english lists", and the key index's "FST
-// error". Reads the 9 header bytes and what FstMap::open reads; allocates
-// nothing.
+// english version {}", "truncated english lists", and "invalid english key
+// index" around the key index's "FST error". Reads the 9 header bytes and
+// what FstMap::open reads; allocates nothing but a failure's error.
 Result<EnglishIndex> open_english_index(Bytes file);
 
 // The English index of the embedded files, opened in place at start-up (it

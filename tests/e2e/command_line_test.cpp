@@ -93,7 +93,9 @@ TEST(CommandLineEndToEnd, HelpAndVersion) {
   EXPECT_EQ(version.status, 0);
   EXPECT_TRUE(std::regex_match(
       version.out, std::regex("kvorrimelatuna " + std::string(KVM_VERSION) +
-                              "\nlexicon: [1-9][0-9]* headwords, [1-9][0-9]* inflected forms\n")))
+                              "\nlexicon: [1-9][0-9]* headwords, [1-9][0-9]* inflected forms\n"
+                              "Copyright \\(c\\) [0-9]{4} the Kvorrimelatuna authors; .*MIT.*\n"
+                              ".*CC BY-SA 3.0.*\n.*Voikko.*\n")))
       << version.out;
   EXPECT_EQ(version.err, "");
 

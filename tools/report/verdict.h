@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/analysis.h"
-#include "format/lib.h"
+#include "format/gloss_store.h"
 
 namespace kvm::tools {
 
