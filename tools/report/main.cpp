@@ -31,6 +31,7 @@ namespace {
 struct Args {
   std::filesystem::path data = "data";
   std::string words_path;
+  std::string program;
   std::vector<std::filesystem::path> texts;
   size_t top = 300;
   bool quiet = false, startup = false, running = false, help = false;
@@ -62,6 +63,11 @@ constexpr kvm::Option<Args> kOptions[] = {
      [](Args& a, std::string_view v) { return kvm::set_number(a.top, v, size_t{1}); }},
     {{"running", 0, "", "every running word of the texts as typed (see below)"},
      set_flag<&Args::running>},
+    {{"program", 0, "EXE", "--running: the answers of that build, through --json -"},
+     [](Args& a, std::string_view v) -> kvm::Status {
+       a.program = v;
+       return kvm::Ok{};
+     }},
     {{"quiet", 0, "", "only the summary"}, set_flag<&Args::quiet>},
     {{"startup", 0, "", "the start-up figures only (see below)"}, set_flag<&Args::startup>},
     {{"help", 'h', "", "show this help and exit"}, set_flag<&Args::help>},
@@ -220,9 +226,10 @@ int main(int argc, char** argv) {
       std::optional<kvm::EnglishIndex> english;
       if (auto opened = kvm::load_english_index(data_bytes.files())) english = *opened;
       std::printf("# %zu files\n", files.size());
-      kvm::tools::report_running_words(lexicon, english ? &*english : nullptr, **voikko, all, top,
-                                       quiet);
-      return 0;
+      return kvm::tools::report_running_words(lexicon, english ? &*english : nullptr, **voikko,
+                                              all, top, quiet, a.program)
+                 ? 0
+                 : 1;
     }
     std::map<std::string, size_t> counts;
     for (const auto& f : files) {

@@ -18,9 +18,13 @@ namespace kvm::tools {
 
 // Prints, for the words of `texts`, the wrong first answers (the most
 // frequent first, at most `top`; none when `quiet`), then a summary of all
-// running words Voikko knows by verdict.
-void report_running_words(const Lexicon& lexicon, const EnglishIndex* english,
+// running words Voikko knows by verdict. With `program`, the answers are
+// those of that build of the program, given every distinct word on standard
+// input with --json (so that an earlier build can be measured the same
+// way); without it, this build's own look-ups. Returns false when the
+// program could not be run or its output not read.
+bool report_running_words(const Lexicon& lexicon, const EnglishIndex* english,
                           Analyser& voikko, const std::vector<std::string>& texts, size_t top,
-                          bool quiet);
+                          bool quiet, const std::string& program = "");
 
 }  // namespace kvm::tools
