@@ -192,6 +192,8 @@ void write_all(const fs::path& root) {
     c.add("paste", DecoderProgram{}.push("\x1b[200~hello\r\nworld\x1b[201~x").bytes);
     c.add("paste-never-ends", DecoderProgram{}.push("\x1b[200~abc").wait(1200).push("k").bytes);
     c.add("lone-esc", DecoderProgram{}.push("a").wait(100).push("\x1b").wait(100).push("b").bytes);
+    c.add("paste-then-esc", DecoderProgram{}.push("\x1b[200~ab").wait(600).push("\x1b").wait(100).push("c").bytes);
+    c.add("mouse-signs", DecoderProgram{}.push("\x1b[<0;-5;-5M\x1b[<0;+5;5M\x1b[<0;4294967297;3Mx").bytes);
     c.add("focus-osc", DecoderProgram{}.push("\x1b[I\x1b[O\x1b]0;t\a\x1bP1$r\x1b\\").bytes);
     c.add("hostile", DecoderProgram{}
                          .push("\x1b[!A\x1b[ A\x1b[1,B\x9b+A\x1b[55555555555555555555555u\x1b[?A\x1b[;u")
