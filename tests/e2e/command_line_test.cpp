@@ -3,6 +3,7 @@
 // data, and a run on a terminal, where the text is coloured (unless NO_COLOR
 // says otherwise) and wrapped, and the terminal is left as it was.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <regex>
 #include <string>
@@ -102,7 +103,8 @@ TEST(CommandLineEndToEnd, HelpAndVersion) {
   const std::string exe = private_copy(home, KVM_FIXTURE_EXE);
   int status = -1;
   const std::string help =
-      run_capture("HOME=" + shell_quote(home.path()) + " " + shell_quote(exe) + " --help", &status);
+      run_capture("env -u XDG_CONFIG_HOME HOME=" + shell_quote(home.path()) + " " + shell_quote(exe) + " --help",
+                  &status);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(help.rfind("Usage: kvorrimelatuna\n", 0), 0u) << help;
   for (const std::string& part :
@@ -110,6 +112,21 @@ TEST(CommandLineEndToEnd, HelpAndVersion) {
         "  " + home.path() + "/kvorrimelatuna.toml\n",
         "  " + home.path() + "/.config/kvorrimelatuna/kvorrimelatuna.toml\n"})
     EXPECT_NE(help.find(part), std::string::npos) << part << "\n" << help;
+
+  // A copy whose directory cannot be written keeps the file under HOME, and
+  // says why. (Root may write anywhere unless it gives up the capability.)
+  const std::string bin = home.path() + "/bin";
+  const std::string ro_exe = private_copy(home, KVM_FIXTURE_EXE, "bin");
+  run_capture("chmod 555 " + shell_quote(bin));
+  const std::string wrapper =
+      ::geteuid() == 0 ? "setpriv --bounding-set=-dac_override,-dac_read_search " : "";
+  const std::string ro_help = run_capture(wrapper + "env -u XDG_CONFIG_HOME HOME=" + shell_quote(home.path()) +
+                                          " " + shell_quote(ro_exe) + " --help");
+  EXPECT_NE(ro_help.find("layout file\n  " + home.path() + "/.config/kvorrimelatuna/kvorrimelatuna.toml\nas it "
+                         "cannot write " + bin + "/kvorrimelatuna.toml; of the two it reads the newer.\n"),
+            std::string::npos)
+      << ro_help;
+  run_capture("chmod 755 " + shell_quote(bin));
 }
 
 // Failures that were reported as success, or not at all: a read error on
