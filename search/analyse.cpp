@@ -93,13 +93,18 @@ std::vector<AnalysisPart> clitic_parts(const Lexicon& lexicon, const CliticSplit
           AnalysisPart{"-" + split.ending, {}, false}};
 }
 
-// Whether another spelling of the query stands for it: for a complete word,
-// when it is exactly a headword or form; else when it begins one, as the
-// search would find it.
-bool finds(const Lexicon& lexicon, std::string_view spelling, bool complete) {
-  if (complete) return is_headword_or_form(lexicon, spelling);
-  return begins_key(lexicon.glosses.index, spelling) ||
-         begins_key(lexicon.inflections.forms, spelling);
+// The first of `spellings` that is exactly a headword or form; for a word
+// still being typed, else the first that begins one, as the search would
+// find it ("Jos," is jos, not Josefiina).
+std::optional<std::string> other_spelling(const Lexicon& lexicon,
+                                          std::vector<std::string> spellings, bool complete) {
+  for (std::string& v : spellings)
+    if (is_headword_or_form(lexicon, v)) return std::move(v);
+  if (complete) return std::nullopt;
+  for (std::string& v : spellings)
+    if (begins_key(lexicon.glosses.index, v) || begins_key(lexicon.inflections.forms, v))
+      return std::move(v);
+  return std::nullopt;
 }
 
 size_t gloss_count(const Entry& entry) {
@@ -303,13 +308,11 @@ Analysis analyse_query(const Lexicon& lexicon, std::string_view query,
   if (query.empty() || !is_utf8(query)) return a;
   const bool complete = sources.complete;
 
-  for (std::string& v : case_variants(query)) {
-    if (finds(lexicon, v, complete)) {
-      a.kind = AnalysisKind::Case;
-      a.word = std::string(query);
-      a.folded = std::move(v);
-      return a;
-    }
+  if (std::optional<std::string> v = other_spelling(lexicon, case_variants(query), complete)) {
+    a.kind = AnalysisKind::Case;
+    a.word = std::string(query);
+    a.folded = std::move(*v);
+    return a;
   }
 
   // Punctuation copied along with the word ("heti,", "(talo)"): the word
@@ -320,13 +323,11 @@ Analysis analyse_query(const Lexicon& lexicon, std::string_view query,
   if (word.size() != query.size()) {
     std::vector<std::string> spellings{std::string(word)};
     for (std::string& v : case_variants(word)) spellings.push_back(std::move(v));
-    for (std::string& v : spellings) {
-      if (finds(lexicon, v, complete)) {
-        a.kind = AnalysisKind::Trimmed;
-        a.word = std::string(query);
-        a.folded = std::move(v);
-        return a;
-      }
+    if (std::optional<std::string> v = other_spelling(lexicon, spellings, complete)) {
+      a.kind = AnalysisKind::Trimmed;
+      a.word = std::string(query);
+      a.folded = std::move(*v);
+      return a;
     }
   }
 

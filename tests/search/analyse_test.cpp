@@ -58,6 +58,9 @@ TEST(AnalyseQuery, EachKindAndTheWordItIsOf) {
       {"(talo)", AnalysisKind::Trimmed, "(talo)", "talo"},
       {"Heti.", AnalysisKind::Trimmed, "Heti.", "heti"},
       {"\"talossa\"", AnalysisKind::Trimmed, "\"talossa\"", "talossa"},
+      // A spelling that is a key comes before one that begins keys: jos,
+      // not Jos (Josefiina).
+      {"Jos,", AnalysisKind::Trimmed, "Jos,", "jos"},
       // Clitics, stacked too; the stem is a form or a headword.
       {"onko", AnalysisKind::Clitic, "onko", "clitic: on + -ko"},
       {"onkohan", AnalysisKind::Clitic, "onkohan", "clitic: on + -kohan"},
