@@ -395,6 +395,11 @@ Analysis analyse_query(const Lexicon& lexicon, std::string_view query,
   if (sources.english) {
     std::vector<std::string> headwords =
         english_headwords(lexicon, *sources.english, lower, kMaxSpellings);
+    // An English plural ("settings") stands for its singular.
+    if (headwords.empty() && lower.size() > 3 && lower.ends_with('s'))
+      headwords = english_headwords(lexicon, *sources.english,
+                                    std::string_view(lower).substr(0, lower.size() - 1),
+                                    kMaxSpellings);
     if (!headwords.empty()) {
       a.kind = AnalysisKind::English;
       a.word = lower;

@@ -114,7 +114,8 @@ std::vector<std::string> diacritic_spellings(const Lexicon& lexicon, std::string
                                              size_t limit, bool whole_keys_only = false);
 
 // The Finnish headwords of `word` lower-cased as a key of the English index,
-// best first, at most `limit`; empty when it is no key.
+// best first, at most `limit`; empty when it is no key. (The analysis also
+// tries a word in -s without it, as an English plural.)
 std::vector<std::string> english_headwords(const Lexicon& lexicon, const EnglishIndex& english,
                                            std::string_view word, size_t limit);
 

@@ -90,6 +90,7 @@ TEST(AnalyseQuery, EachKindAndTheWordItIsOf) {
       {"TYO", AnalysisKind::Diacritics, "tyo", "did you mean: työ, työssä"},
       // An English word: the Finnish headwords of its key, before typos.
       {"position", AnalysisKind::English, "position", "English: position \u2192 asema"},
+      {"positions", AnalysisKind::English, "positions", "English: positions \u2192 asema"},
       {"Station", AnalysisKind::English, "station",
        "English: station \u2192 asema, asemapaikka, farmari, rautatieasema"},
       // Typos, last: the nearest first, headwords before forms.
