@@ -15,8 +15,9 @@
 //
 // Ranking of the headwords under one key, each by its best sense: the key
 // is a whole gloss head (Exact) before the key is only a word of one
-// (Contains); then Finnish-English senses before English-Finnish ones;
-// then shorter headwords (in characters); then byte order.
+// (Contains); then the commoner headword (its weight, set_weight); then
+// Finnish-English senses before English-Finnish ones; then shorter
+// headwords (in characters); then byte order.
 #pragma once
 
 #include <cstddef>
@@ -28,6 +29,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "index/english_keys.h"
 #include "util/error.h"
 
 namespace kvm::lexdata {
@@ -37,23 +39,12 @@ inline constexpr size_t kEnglishListLimit = 100;  // headwords kept per key
 enum class EnglishMatch : uint8_t { Exact = 0, Contains = 1 };
 enum class EnglishSource : uint8_t { FinEng = 0, EngFin = 1 };
 
-// The heads of one English gloss, lower-case, each once, in gloss order: the
-// gloss up to the " — " that opens the Finnish definitions, split at the
-// commas and semicolons outside brackets into its translations, each without
-// a leading bracketed label ("(colloquial) flat"), cut before its
-// parenthesised sense ("railway station (…)"), without a closing . ! or ?,
-// and for a verb (`verb`) without the infinitive's "to ". Heads without a
-// letter are left out.
-std::vector<std::string> english_gloss_heads(std::string_view gloss, bool verb);
-
-// The content words of a head of two or more words, lower-case, each once:
-// its words without the punctuation around them, leaving out function words
-// ("the", "of", "to", "someone", ...), words without a letter and single
-// characters. Empty for a one-word head, whose only word is the head itself.
-std::vector<std::string> english_content_words(std::string_view head);
-
-// The key of an English headword as given: trimmed and lower-case.
-std::string english_key(std::string_view english);
+// What a key of a gloss is (index/english_keys.h), as the writer names it.
+using kvm::english_content_words;
+using kvm::english_function_words_only;
+using kvm::english_gloss_heads;
+using kvm::english_has_letter;
+using kvm::english_key;
 
 struct EnglishIndexStats {
   size_t keys = 0;
@@ -72,6 +63,9 @@ class EnglishIndexBuilder {
   // An English headword that an English-Finnish dictionary translates with
   // `headword`: its key (Exact) and its content words (Contains).
   void add_translation(std::string_view english, uint32_t headword);
+  // How common `headword` is (0 when never set): a larger weight ranks
+  // first among the headwords of the same match.
+  void set_weight(uint32_t headword, uint64_t weight);
 
   // The file. `id_of` maps a headword number to its id in the lexicon, or
   // to kNoHeadword when it is none, which fails the build with the error
@@ -95,6 +89,7 @@ class EnglishIndexBuilder {
   void add(std::string key, uint32_t headword, EnglishMatch match, EnglishSource source);
 
   std::unordered_map<std::string, std::vector<Posting>> postings_;
+  std::unordered_map<uint32_t, uint64_t> weights_;  // by headword number
 };
 
 }  // namespace kvm::lexdata

@@ -173,6 +173,13 @@ Status LexiconWriter::add_english_translation(std::string_view english,
   return Ok{};
 }
 
+Status LexiconWriter::set_weight(std::string_view headword, uint64_t weight) {
+  if (!options_.allow_non_utf8)
+    if (auto st = check_text("headword " + in_quotes(headword), headword); !st) return st;
+  english_.set_weight(slot_of(headword), weight);
+  return Ok{};
+}
+
 Result<LexiconFiles> LexiconWriter::build() {
   LexiconFiles files;
 

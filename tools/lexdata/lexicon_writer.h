@@ -32,6 +32,7 @@
 //   w.add_form("talossa", bases);              // any order, repeats merge
 //   w.add_english_gloss("talo", "noun", "building");
 //   w.add_english_translation("house", "talo");
+//   w.set_weight("talo", 1000);                // ranks it in English keys
 //   auto files = w.build();                    // checks bases, writes bytes
 //   if (files) write_data_dir(*files, out_dir); // data/data_dir.h
 //
@@ -98,6 +99,10 @@ class LexiconWriter {
   // `headword`: ranked after the Finnish-English senses. Fails on a text
   // that is not UTF-8.
   Status add_english_translation(std::string_view english, std::string_view headword);
+
+  // How common `headword` is: ranks it among the headwords of an English
+  // key (english_writer.h). Fails on a text that is not UTF-8.
+  Status set_weight(std::string_view headword, uint64_t weight);
 
   // True once add_group has been called for `headword`.
   bool has_headword(std::string_view headword) const;

@@ -2,6 +2,8 @@
 
 #include <fstream>
 
+#include "util/options.h"
+
 namespace kvm::lexdata {
 
 namespace {
@@ -108,6 +110,12 @@ Status TsvReader::read_line(std::string_view line, uint32_t source,
     }
     return Ok{};
   }
+  if (kind == "W") {
+    if (views_.size() != 3) return Error("W line needs a headword and a weight");
+    auto weight = parse_number<uint64_t>(views_[2]);
+    if (!weight) return Error("weight of \"" + fields_[1] + "\": " + weight.error().message);
+    return writer_.set_weight(views_[1], *weight);
+  }
   if (kind == "F") {
     if (views_.size() < 3) return Error("F line needs a form and a base");
     auto bases = std::span(views_).subspan(2);
@@ -119,7 +127,7 @@ Status TsvReader::read_line(std::string_view line, uint32_t source,
     return writer_.add_form(views_[1], bases);
   }
   return Error("unknown record type \"" + std::string(kind) +
-               "\" (E, F, T or N expected)");
+               "\" (E, F, T, N or W expected)");
 }
 
 Status TsvReader::read_text(std::string_view name, std::string_view text) {

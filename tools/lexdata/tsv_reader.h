@@ -11,6 +11,9 @@
 //                                         no Finnish-English sense (form-of
 //                                         senses, glosses made by inverting
 //                                         the English-Finnish side)
+//   W<TAB>headword<TAB>weight             how common the headword is (a
+//                                         decimal number), for the ranking of
+//                                         the English index
 //
 // The English index (english.bin) is made of every gloss of the E lines
 // that no N line names, as a Finnish-English sense, and of the T lines.
