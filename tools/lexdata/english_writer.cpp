@@ -4,6 +4,7 @@
 #include <array>
 #include <chrono>
 #include <tuple>
+#include <unordered_set>
 
 #include "tools/fst/fst_writer.h"
 #include "util/utf8.h"
@@ -11,6 +12,16 @@
 namespace kvm::lexdata {
 
 namespace {
+
+// The first part of the ranking (english_writer.h), from a headword's best
+// (match, source) under a key and whether its first sense gives the key.
+int tier_of(uint8_t rank, bool first_sense) {
+  const bool exact = rank / 2 == static_cast<uint8_t>(EnglishMatch::Exact);
+  const bool fin_eng = rank % 2 == static_cast<uint8_t>(EnglishSource::FinEng);
+  if (exact && fin_eng) return 0;
+  if (first_sense) return 1;
+  return exact ? 2 : 3;
+}
 
 void put_varint(std::string& out, uint64_t v) {
   while (v >= 0x80) {
@@ -27,17 +38,19 @@ void put_le(std::vector<uint8_t>& out, uint64_t v, unsigned width) {
 }  // namespace
 
 void EnglishIndexBuilder::add(std::string key, uint32_t headword, EnglishMatch match,
-                              EnglishSource source) {
+                              EnglishSource source, bool first_gloss) {
   const auto rank = static_cast<uint8_t>(static_cast<uint8_t>(match) * 2 +
-                                         static_cast<uint8_t>(source));
+                                         static_cast<uint8_t>(source) +
+                                         (first_gloss ? kFirstGloss : 0));
   postings_[std::move(key)].push_back(Posting{headword, rank});
 }
 
-void EnglishIndexBuilder::add_gloss(uint32_t headword, std::string_view gloss, bool verb) {
+void EnglishIndexBuilder::add_gloss(uint32_t headword, std::string_view gloss, bool verb,
+                                    bool first_gloss) {
   for (std::string& head : english_gloss_heads(gloss, verb)) {
     for (std::string& word : english_content_words(head))
-      add(std::move(word), headword, EnglishMatch::Contains, EnglishSource::FinEng);
-    add(std::move(head), headword, EnglishMatch::Exact, EnglishSource::FinEng);
+      add(std::move(word), headword, EnglishMatch::Contains, EnglishSource::FinEng, first_gloss);
+    add(std::move(head), headword, EnglishMatch::Exact, EnglishSource::FinEng, first_gloss);
   }
 }
 
@@ -75,30 +88,54 @@ Result<std::vector<uint8_t>> EnglishIndexBuilder::build(
   std::string area;
   std::unordered_map<std::string, uint64_t> offset_of_list;
   tools::FstWriter index;
-  std::vector<std::pair<uint32_t, uint8_t>> ranked;  // (id, rank), reused
+  std::vector<std::pair<uint32_t, uint8_t>> ranked, sorted;  // (id, rank), reused
+  std::vector<bool> both;   // of each ranked headword: both sides give the key
+  std::vector<bool> first;  // of each ranked headword: its first sense gives it
+  std::unordered_set<uint32_t> first_of_key;  // ids whose first sense gives the key
   std::string list;
   EnglishIndexStats s;
   for (const auto* kv : keys) {
     const std::string& key = kv->first;
     ranked.clear();
+    first_of_key.clear();
     for (const Posting& p : kv->second) {
       const uint32_t id = p.headword < id_of.size() ? id_of[p.headword] : kNoHeadword;
       if (id == kNoHeadword || id >= text_of_id.size())
         return Error(name_of(p.headword) + " of English key \"" + key + "\" is not a headword");
       ranked.emplace_back(id, p.rank);
+      if (p.rank & kFirstGloss) first_of_key.insert(id);
     }
-    // Each headword once, by its best sense.
+    // Each headword once, by its best sense, knowing whether both sides
+    // give it the key and whether its first sense does.
+    for (auto& r : ranked) r.second = static_cast<uint8_t>(r.second & ~kFirstGloss);
     std::sort(ranked.begin(), ranked.end());
-    ranked.erase(std::unique(ranked.begin(), ranked.end(),
-                             [](const auto& a, const auto& b) { return a.first == b.first; }),
-                 ranked.end());
+    both.clear();
+    first.clear();
+    size_t kept = 0;
+    for (size_t i = 0; i < ranked.size();) {
+      size_t j = i;
+      uint8_t sides = 0;
+      for (; j < ranked.size() && ranked[j].first == ranked[i].first; ++j)
+        sides |= static_cast<uint8_t>(1u << (ranked[j].second % 2));
+      ranked[kept++] = ranked[i];
+      both.push_back(sides == 3);
+      first.push_back(first_of_key.contains(ranked[i].first));
+      i = j;
+    }
+    ranked.resize(kept);
     s.postings += ranked.size();
+    std::vector<size_t> order(ranked.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
     // Ids are in byte order of the headwords, so the id breaks the last tie.
-    std::sort(ranked.begin(), ranked.end(), [&](const auto& a, const auto& b) {
-      const int match_a = a.second / 2, match_b = b.second / 2;
-      return std::tuple(match_a, weight[b.first], a.second, chars[a.first], a.first) <
-             std::tuple(match_b, weight[a.first], b.second, chars[b.first], b.first);
-    });
+    auto key_of = [&](size_t i) {
+      const auto [id, rank] = ranked[i];
+      return std::tuple(tier_of(rank, first[i]), !both[i], UINT64_MAX - weight[id], rank,
+                        chars[id], id);
+    };
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return key_of(a) < key_of(b); });
+    sorted.clear();
+    for (size_t i : order) sorted.push_back(ranked[i]);
+    ranked.swap(sorted);
     if (ranked.size() > limit) ranked.resize(limit);
     if (ranked.empty()) continue;
     list.clear();

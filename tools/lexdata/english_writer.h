@@ -13,11 +13,17 @@
 //   9+L   to the end: an index file (FST map format) from each key to the
 //         offset of its list in the list area; keys with equal lists share one
 //
-// Ranking of the headwords under one key, each by its best sense: the key
-// is a whole gloss head (Exact) before the key is only a word of one
-// (Contains); then the commoner headword (its weight, set_weight); then
-// Finnish-English senses before English-Finnish ones; then shorter
-// headwords (in characters); then byte order.
+// Ranking of the headwords under one key. First by tier: the key is a whole
+// head of a Finnish-English sense; a word of a head of the headword's first
+// Finnish-English sense, its main meaning ("station" of rautatieasema's
+// "railway station"), which says more than an English-Finnish translation
+// alone; a whole English headword of the English-Finnish side only; a word
+// of any other head.
+// Then headwords that both sides give the key (a Finnish-English gloss and
+// an English-Finnish translation) before those that one side gives; then
+// the commoner headword (its weight, set_weight); then Finnish-English
+// before English-Finnish; then shorter headwords (in characters); then byte
+// order.
 #pragma once
 
 #include <cstddef>
@@ -58,8 +64,9 @@ struct EnglishIndexStats {
 class EnglishIndexBuilder {
  public:
   // The keys of one Finnish-English gloss of `headword`: each head (Exact)
-  // and each content word of it (Contains).
-  void add_gloss(uint32_t headword, std::string_view gloss, bool verb);
+  // and each content word of it (Contains). `first_gloss`: the headword's
+  // first Finnish-English sense, its main meaning.
+  void add_gloss(uint32_t headword, std::string_view gloss, bool verb, bool first_gloss = false);
   // An English headword that an English-Finnish dictionary translates with
   // `headword`: its key (Exact) and its content words (Contains).
   void add_translation(std::string_view english, uint32_t headword);
@@ -84,9 +91,11 @@ class EnglishIndexBuilder {
  private:
   struct Posting {
     uint32_t headword;
-    uint8_t rank;  // match * 2 + source: lower is better
+    uint8_t rank;  // match * 2 + source: lower is better; kFirstGloss added
   };
-  void add(std::string key, uint32_t headword, EnglishMatch match, EnglishSource source);
+  static constexpr uint8_t kFirstGloss = 0x80;
+  void add(std::string key, uint32_t headword, EnglishMatch match, EnglishSource source,
+           bool first_gloss = false);
 
   std::unordered_map<std::string, std::vector<Posting>> postings_;
   std::unordered_map<uint32_t, uint64_t> weights_;  // by headword number

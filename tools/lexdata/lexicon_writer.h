@@ -47,6 +47,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "data/data_dir.h"
@@ -90,7 +91,8 @@ class LexiconWriter {
 
   // A Finnish-English sense of `headword` (a headword by the time build()
   // runs): the heads of `gloss` and their content words become English keys
-  // of it; `pos` "verb" drops the infinitive's "to ". Fails on a text that
+  // of it; `pos` "verb" drops the infinitive's "to ". The first sense given
+  // for a headword is its main one, which ranks it higher. Fails on a text that
   // is not UTF-8 (a gloss that is not gives no keys when raw bytes are
   // allowed).
   Status add_english_gloss(std::string_view headword, std::string_view pos,
@@ -144,6 +146,7 @@ class LexiconWriter {
   std::vector<FormRec> forms_;
   std::vector<uint32_t> form_bases_;
   EnglishIndexBuilder english_;  // its headword numbers are slots
+  std::unordered_set<uint32_t> english_glossed_;  // slots given an English gloss
 };
 
 }  // namespace kvm::lexdata

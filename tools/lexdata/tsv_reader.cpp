@@ -91,7 +91,8 @@ Status TsvReader::read_line(std::string_view line, uint32_t source,
     if (auto st = writer_.add_group(views_[1], views_[2], std::span(views_).subspan(3)); !st)
       return st;
     for (size_t i = 3; i < views_.size(); ++i)
-      glosses_.emplace(fields_[1], fields_[2], fields_[i]);
+      if (glosses_.emplace(fields_[1], fields_[2], fields_[i]).second)
+        gloss_order_.emplace_back(fields_[1], fields_[2], fields_[i]);
     return Ok{};
   }
   if (kind == "N") {
@@ -196,11 +197,12 @@ Status TsvReader::finish() {
     return Error(where(n->second) + ": gloss \"" + gloss + "\" of \"" + headword + "\" (" +
                  pos + ") is in no E line");
   }
-  for (const auto& [headword, pos, gloss] : glosses_) {
+  for (const auto& [headword, pos, gloss] : gloss_order_) {
     if (not_fin_eng_.contains(GlossKey{headword, pos, gloss})) continue;
     if (auto st = writer_.add_english_gloss(headword, pos, gloss); !st) return st;
   }
   glosses_.clear();
+  gloss_order_.clear();
   return Ok{};
 }
 

@@ -552,8 +552,12 @@ Status add_form_of_entries(const BuildOptions& options, const AnalyserFactory& m
 // Every entry's groups and senses in the order of their commonness
 // (commonness.h).
 void order_entries(HeadwordTable& table, const Headwords& h, const std::vector<uint64_t>& weights,
-                   const std::vector<uint32_t>& voikko_pos) {
+                   const std::vector<uint32_t>& voikko_pos, const FormFrequencies& frequencies) {
   CommonnessEvidence evidence;
+  evidence.form_frequency = [&](std::string_view form) -> uint64_t {
+    auto it = frequencies.find(std::string(form));
+    return it == frequencies.end() ? 0 : it->second;
+  };
   evidence.weight = [&](std::string_view head) -> uint64_t {
     auto it = h.ids.find(head);
     return it == h.ids.end() ? 0 : weights[it->second];
@@ -659,7 +663,8 @@ Result<BuiltLexicon> build_lexicon(const BuildInputs& inputs, const BuildOptions
   progress.step("pairs: " + std::to_string(pairs.size()));
 
   std::vector<uint64_t>& weights = out.weights;
-  weights = headword_weights(form_frequencies(*frequency), pairs, h.heads.size());
+  const FormFrequencies frequencies = form_frequencies(*frequency);
+  weights = headword_weights(frequencies, pairs, h.heads.size());
   frequency = std::vector<std::vector<std::string>>{};
 
   if (Status st = add_form_of_entries(options, make_analyser, table, h, pairs, weights,
@@ -668,7 +673,7 @@ Result<BuiltLexicon> build_lexicon(const BuildInputs& inputs, const BuildOptions
     return st.error();
   progress.step("form-of entries: " + std::to_string(report.form_of_entries));
 
-  order_entries(table, h, weights, *voikko_pos);
+  order_entries(table, h, weights, *voikko_pos, frequencies);
   count_lexicon(table, h.heads, pairs, *voikko_pos, weights, report);
   return out;
 }

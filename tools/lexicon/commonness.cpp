@@ -75,6 +75,7 @@ void order_entry(std::string_view headword, std::vector<GlossGroup>& groups,
 
   // Senses: by source, then those that translate back first.
   static const size_t kVerb = *pos_index("verb");
+  std::vector<size_t> support;  // of each group: its senses and translations back
   for (GlossGroup& g : groups) {
     std::vector<size_t> order(g.glosses.size());
     std::iota(order.begin(), order.end(), size_t{0});
@@ -88,7 +89,9 @@ void order_entry(std::string_view headword, std::vector<GlossGroup>& groups,
       return n;
     };
     std::vector<size_t> back(g.glosses.size());
-    for (size_t i = 0; i < back.size(); ++i) back[i] = translated_back(i);
+    size_t translations = 0;
+    for (size_t i = 0; i < back.size(); ++i) translations += back[i] = translated_back(i);
+    support.push_back(g.glosses.size() + translations);
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
       return std::tuple(g.sources[a], back[b]) < std::tuple(g.sources[b], back[a]);
     });
@@ -100,32 +103,74 @@ void order_entry(std::string_view headword, std::vector<GlossGroup>& groups,
     g = std::move(sorted);
   }
 
+  // The weight of a base says nothing against the headword's own sense
+  // when that is a word of a closed class (kuin is no form of kuu to a
+  // reader, jälkeen none of jälki), or an adjective that a participle
+  // became (tuntematon, of tuntea).
+  static const uint32_t kClosed = [] {
+    uint32_t bits = 0;
+    for (const char* p : {"adv", "postp", "prep", "conj", "pron", "det", "particle", "num"})
+      bits |= 1u << *pos_index(p);
+    return bits;
+  }();
+  static const size_t kAdjective = *pos_index("adj");
+  const uint64_t as_form = evidence.form_frequency ? evidence.form_frequency(headword) : 0;
+  const bool voikko_verb = (voikko_pos & (1u << kVerb)) != 0;
+  const bool voikko_other = (voikko_pos & ~(1u << kVerb) & ~(1u << 31)) != 0;
+  bool closed_own = false, adjective_own = false, fin_eng_own = false;
+  for (const GlossGroup& g : groups) {
+    if (g.rank() != Source::FinEng) continue;
+    fin_eng_own = true;
+    closed_own |= (kClosed & (1u << g.pos)) != 0;
+    adjective_own |= g.pos == kAdjective;
+  }
+
   struct Key {
     bool misassigned;
     uint64_t weight;
+    Source rank;
     size_t support;
     size_t index;
   };
+  // Form-of groups keep the order the builder gave their readings (the
+  // likelier first) and share the weight of the heaviest.
+  uint64_t form_of_weight = 0;
+  for (const GlossGroup& g : groups) {
+    if (g.rank() != Source::FormOf ||
+        !std::all_of(g.sources.begin(), g.sources.end(), [](Source s) { return s == Source::FormOf; }))
+      continue;
+    for (const std::string& gloss : g.glosses)
+      if (const std::string_view base = named_base(gloss); !base.empty())
+        form_of_weight = std::max(form_of_weight, evidence.weight(base));
+  }
   std::vector<Key> keys;
   for (size_t i = 0; i < groups.size(); ++i) {
     const GlossGroup& g = groups[i];
-    uint64_t weight = 0;
-    bool own = false;
+    bool own = false, participles = true;
     for (size_t k = 0; k < g.glosses.size(); ++k) {
-      if (g.sources[k] == Source::FormOf) {
-        const std::string_view base = named_base(g.glosses[k]);
-        if (!base.empty()) weight = std::max(weight, evidence.weight(base));
-      } else {
+      if (g.sources[k] == Source::FormOf)
+        participles &= g.glosses[k].find("participle") != std::string::npos;
+      else
         own = true;
-        weight = std::max(weight, own_weight);
-      }
     }
-    const bool misassigned = own && voikko_pos != 0 && (voikko_pos & (1u << g.pos)) == 0;
-    keys.push_back({misassigned, weight, g.glosses.size(), i});
+    uint64_t weight = own ? own_weight : form_of_weight;
+    const bool base_says_nothing = closed_own || (adjective_own && participles) ||
+                                   as_form <= own_weight || (fin_eng_own && as_form < kCommonForm);
+    if (!own && base_says_nothing) weight = 0;
+    const bool verb_group = g.pos == kVerb;
+    const bool misassigned = own && voikko_pos != 0 && (voikko_pos & (1u << g.pos)) == 0 &&
+                             (verb_group ? !voikko_verb : !voikko_other);
+    // Where only the inverted side glosses the headword, a group under a
+    // part of speech Voikko gives it as a lemma is still its own word
+    // (säädin, the controller, before the past tense of säätää when nothing
+    // weighs).
+    const bool lemma_group = own && !fin_eng_own && (voikko_pos & (1u << g.pos)) != 0;
+    const Source rank = lemma_group ? Source::FinEng : g.rank();
+    keys.push_back({misassigned, weight, rank, own ? support[i] : 0, i});
   }
   std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
-    return std::tuple(a.misassigned, b.weight, b.support) <
-           std::tuple(b.misassigned, a.weight, a.support);
+    return std::tuple(a.misassigned, b.weight, a.rank, b.support) <
+           std::tuple(b.misassigned, a.weight, b.rank, a.support);
   });
   std::vector<GlossGroup> sorted;
   sorted.reserve(groups.size());

@@ -59,6 +59,10 @@ class OrderEntryTest : public ::testing::Test {
       auto it = weights_.find(std::string(w));
       return it == weights_.end() ? uint64_t{0} : it->second;
     };
+    evidence_.form_frequency = [this](std::string_view w) {
+      auto it = forms_.find(std::string(w));
+      return it == forms_.end() ? uint64_t{0} : it->second;
+    };
     evidence_.voikko_pos = [this](std::string_view w) {
       auto it = voikko_.find(std::string(w));
       return it == voikko_.end() ? uint32_t{0} : it->second;
@@ -76,16 +80,20 @@ class OrderEntryTest : public ::testing::Test {
     return out;
   }
   std::map<std::string, uint64_t> weights_;
+  std::map<std::string, uint64_t> forms_;
   std::map<std::string, uint32_t> voikko_;
   CommonnessEvidence evidence_;
 };
 
 TEST_F(OrderEntryTest, GroupsByMisassignmentThenWeightThenSupport) {
   using S = Source;
-  weights_ = {{"voi", 10}, {"voida", 5000}, {"merkki", 900}};
+  weights_ = {{"voi", 10}, {"voida", 5000}, {"merkki", 900}, {"valita", 4000}};
+  forms_ = {{"voi", kZipfScale / 19}, {"merkin", 50}, {"kuin", kZipfScale / 25},
+            {"valitsin", kZipfScale / 5000}};
   voikko_ = {{"voi", bits({"noun", "intj"})}, {"mennä", bits({"verb"})},
-             {"aika", bits({"noun"})}};
-  // voi: the verb's form-of reading outweighs the noun and the interjection.
+             {"aika", bits({"noun"})}, {"sama", bits({"noun"})}};
+  // voi: as a form far commoner than butter is, so the verb's form-of
+  // reading outweighs the noun and the interjection.
   EXPECT_EQ(order_of("voi", {GlossGroup{pos("intj"), {"oh"}, {S::FinEng}},
                              GlossGroup{pos("noun"), {"butter"}, {S::FinEng}},
                              GlossGroup{pos("verb"),
@@ -102,6 +110,32 @@ TEST_F(OrderEntryTest, GroupsByMisassignmentThenWeightThenSupport) {
                                           {S::FinEng, S::EngFin}},
                                GlossGroup{pos("adj"), {"x"}, {S::FinEng}}}),
             (std::vector<uint8_t>{pos("noun"), pos("num"), pos("adj")}));
+  // valitsin: far down the lists, which is not enough to put the verb's
+  // reading before the noun's own sense; kuin: a conjunction is no form of
+  // kuu to a reader, however common both are.
+  EXPECT_EQ(order_of("valitsin", {GlossGroup{pos("noun"), {"selector"}, {S::FinEng}},
+                                  GlossGroup{pos("verb"),
+                                             {"first-person singular past indicative of valita"},
+                                             {S::FormOf}}}),
+            (std::vector<uint8_t>{pos("noun"), pos("verb")}));
+  weights_["kuu"] = 8000;
+  EXPECT_EQ(order_of("kuin", {GlossGroup{pos("noun"), {"instructive plural of kuu"}, {S::FormOf}},
+                              GlossGroup{pos("conj"), {"than, as"}, {S::FinEng}}}),
+            (std::vector<uint8_t>{pos("conj"), pos("noun")}));
+  // Voikko calls sama a noun: only a verb/non-verb mismatch is a
+  // misassignment, and the group with a Finnish-English sense comes before
+  // one the inverted side alone gives.
+  EXPECT_EQ(order_of("sama", {GlossGroup{pos("noun"), {"equivalence (Boolean)"}, {S::EngFin}},
+                              GlossGroup{pos("pron"), {"same"}, {S::FinEng}}}),
+            (std::vector<uint8_t>{pos("pron"), pos("noun")}));
+  // Only the inverted side glosses säädin, but Voikko knows the noun: with
+  // nothing weighing, the noun before the verb's form-of reading.
+  voikko_["säädin"] = bits({"noun"});
+  EXPECT_EQ(order_of("säädin", {GlossGroup{pos("verb"),
+                                           {"first-person singular past indicative of säätää"},
+                                           {S::FormOf}},
+                                GlossGroup{pos("noun"), {"controller (device)"}, {S::EngFin}}}),
+            (std::vector<uint8_t>{pos("noun"), pos("verb")}));
   // A loan headword that is a form of a common word: the form first.
   EXPECT_EQ(order_of("merkin", {GlossGroup{pos("noun"), {"merkin (pubic wig)"}, {S::EngFin}},
                                 GlossGroup{pos("adj"), {"genitive singular of merkki"},
