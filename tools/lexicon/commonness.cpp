@@ -163,8 +163,10 @@ void order_entry(std::string_view headword, std::vector<GlossGroup>& groups,
     // Where only the inverted side glosses the headword, a group under a
     // part of speech Voikko gives it as a lemma is still its own word
     // (säädin, the controller, before the past tense of säätää when nothing
-    // weighs).
-    const bool lemma_group = own && !fin_eng_own && (voikko_pos & (1u << g.pos)) != 0;
+    // weighs); not an adjective, whose participle reading says as much
+    // (määrittelemätön: "undefined" before the inverted "indefinable").
+    const bool lemma_group = own && !fin_eng_own && g.pos != kAdjective &&
+                             (voikko_pos & (1u << g.pos)) != 0;
     const Source rank = lemma_group ? Source::FinEng : g.rank();
     keys.push_back({misassigned, weight, rank, own ? support[i] : 0, i});
   }
