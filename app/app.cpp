@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "app/editing.h"
-#include "app/english.h"
 #include "core/legal.h"
+#include "search/mode.h"
 #include "util/utf8.h"
 
 namespace kvm {
@@ -15,11 +15,15 @@ using editing::add_saturating;
 using editing::leave_fullscreen;
 using editing::Overloaded;
 
-void focus_pane(App& app, Pane pane) {
-  if (pane == app.focus) return;
-  if (pane == Pane::Inflections && app.inflection_rows.empty()) return;
-  app.focus = pane;
-  show_selection(app);
+// The list machine: what the keys and clicks on the two lists do, the same
+// in every mode. Where the modes differ it asks the mode.
+
+void focus_list(App& app, Pane list) {
+  Pane& focus = focused_list(app);
+  if (list == focus) return;
+  if (list == Pane::Inflections && row_count(app, list) == 0) return;
+  focus = list;
+  search_mode(app.mode).show(app);
 }
 
 void move_selection(App& app, int32_t delta) {
@@ -27,38 +31,47 @@ void move_selection(App& app, int32_t delta) {
     app.entry_scroll = add_saturating(app.entry_scroll, delta);
     return;
   }
-  bool on_matches = app.focus == Pane::Matches;
-  size_t len = on_matches ? app.matches.size() : app.inflection_rows.size();
+  const Pane list = focused_list(app);
+  const size_t len = row_count(app, list);
   if (len == 0) return;
-  uint32_t& selected =
-      on_matches ? app.selected_match : app.selected_inflection;
-  int64_t next = std::clamp<int64_t>(int64_t{selected} + delta, 0,
-                                     static_cast<int64_t>(len) - 1);
-  selected = static_cast<uint32_t>(next);
-  show_selection(app);
+  uint32_t& selected = selected_row(app, list);
+  const auto next = static_cast<uint32_t>(
+      std::clamp<int64_t>(int64_t{selected} + delta, 0, static_cast<int64_t>(len) - 1));
+  // A selection that stays put brings nothing along (English mode keeps the
+  // headword chosen under its key); it only shows what it selects.
+  if (next == selected) {
+    search_mode(app.mode).show(app);
+    return;
+  }
+  selected = next;
+  search_mode(app.mode).selected(app, list);
 }
 
-// Enter on the matches pane: the shown entry stays on screen (dimmed) while
+void select_row(App& app, Pane list, uint32_t index) {
+  focused_list(app) = list;
+  uint32_t& selected = selected_row(app, list);
+  if (index == selected) {
+    search_mode(app.mode).show(app);
+    return;
+  }
+  selected = index;
+  search_mode(app.mode).selected(app, list);
+}
+
+// Enter on the upper list: the shown entry stays on screen (dimmed) while
 // the search is cleared for a new word.
 void keep_entry_and_clear(App& app) {
   if (app.shown_entry) {
     app.previous_headword = std::move(app.shown_headword);
     app.previous_entry = std::move(app.shown_entry);
     app.previous_expansions = std::move(app.expansions);
-    app.shown_headword.reset();
-    app.shown_entry.reset();
-    app.expansions.clear();
   }
-  app.query.clear();
-  app.matches.clear();
   clear_shown_entry(app);
-  app.selected_match = 0;
+  app.query.clear();
   app.no_results = false;
   app.analysis = Analysis{};
   app.entry_scroll = 0;
-  app.inflection_rows.clear();
-  app.selected_inflection = 0;
-  app.focus = Pane::Matches;
+  search_mode(app.mode).clear_lists(app);
 }
 
 void enter(App& app) {
@@ -67,16 +80,21 @@ void enter(App& app) {
     app.entry_scroll = 0;
     return;
   }
-  if (app.focus == Pane::Inflections) {
-    if (app.selected_inflection < app.inflection_rows.size()) {
-      // Copy first: run_query replaces the rows the base lives in.
-      std::string base = app.inflection_rows[app.selected_inflection].base;
-      app.query = std::move(base);
-      run_query(app);
-    }
+  if (focused_list(app) == Pane::Inflections) {
+    if (std::optional<std::string> word = search_mode(app.mode).lower_row_word(app))
+      search_in_finnish(app, std::move(*word));
     return;
   }
   keep_entry_and_clear(app);
+}
+
+// Typing, pasting and Backspace leave the full-screen view, edit the query
+// and run it in the mode.
+template <class Edit>
+void edit_query(App& app, Edit&& edit) {
+  leave_fullscreen(app);
+  edit();
+  search_mode(app.mode).run(app);
 }
 
 void apply_in_legal_viewer(App& app, const Action& a) {
@@ -101,10 +119,10 @@ void apply_in_legal_viewer(App& app, const Action& a) {
 
 }  // namespace
 
-void append_to_query(App& app, std::string_view text) {
-  const size_t have = char_count(app.query);
+void append_to_query(Session& s, std::string_view text) {
+  const size_t have = char_count(s.query);
   if (have >= kMaxQueryChars) return;
-  app.query.append(text.substr(0, byte_offset_of_chars(text, kMaxQueryChars - have)));
+  s.query.append(text.substr(0, byte_offset_of_chars(text, kMaxQueryChars - have)));
 }
 
 void apply(App& app, const Action& a) {
@@ -113,26 +131,17 @@ void apply(App& app, const Action& a) {
     apply_in_legal_viewer(app, a);
     return;
   }
-  if (app.english.active) {
-    apply_in_english_mode(app, a);
-    return;
-  }
   std::visit(
       Overloaded{
           [&](const action::InsertChar& c) {
-            leave_fullscreen(app);
-            editing::insert_char(app, c.ch);  // the search runs even when it was dropped
-            run_query(app);
+            // The search runs even when the character was dropped.
+            edit_query(app, [&] { editing::insert_char(app, c.ch); });
           },
           [&](const action::InsertText& t) {
-            leave_fullscreen(app);
-            editing::insert_text(app, t.text);
-            run_query(app);
+            edit_query(app, [&] { editing::insert_text(app, t.text); });
           },
           [&](const action::Backspace&) {
-            leave_fullscreen(app);
-            editing::drop_last_char(app.query);
-            run_query(app);
+            edit_query(app, [&] { editing::drop_last_char(app.query); });
           },
           [&](const action::Move& m) { move_selection(app, m.delta); },
           [&](const action::Scroll& s) {
@@ -140,35 +149,26 @@ void apply(App& app, const Action& a) {
           },
           [&](const action::Enter&) { enter(app); },
           [&](const action::Tab&) {
-            bool to_inflections =
-                app.focus == Pane::Matches && !app.inflection_rows.empty();
-            focus_pane(app, to_inflections ? Pane::Inflections : Pane::Matches);
+            const bool to_lower = focused_list(app) == Pane::Matches &&
+                                  row_count(app, Pane::Inflections) > 0;
+            focus_list(app, to_lower ? Pane::Inflections : Pane::Matches);
           },
-          [&](const action::Focus& f) { focus_pane(app, f.pane); },
+          [&](const action::Focus& f) { focus_list(app, f.pane); },
           [&](const action::ToggleFullscreen&) {
             app.entry_fullscreen = !app.entry_fullscreen;
             app.entry_scroll = 0;
           },
-          [&](const action::SelectMatch& s) {
-            app.selected_match = s.index;
-            app.focus = Pane::Matches;
-            show_selection(app);
-          },
-          [&](const action::SelectInflection& s) {
-            app.selected_inflection = s.index;
-            app.focus = Pane::Inflections;
-            show_selection(app);
-          },
-          [&](const action::Search& s) {
-            app.query = s.text;
-            run_query(app);
-          },
+          [&](const action::SelectRow& r) { select_row(app, r.list, r.index); },
+          // The links of an entry name Finnish headwords.
+          [&](const action::Search& s) { search_in_finnish(app, s.text); },
           [&](const action::Legal&) {
             app.legal_scroll = 0;
             app.legal_document = 0;
           },
           [](const action::Escape&) {},
-          [&](const action::ToggleEnglish&) { set_english_mode(app, true); },
+          [&](const action::ToggleEnglish&) {
+            switch_mode(app, app.mode == Mode::English ? Mode::Finnish : Mode::English);
+          },
       },
       a);
 }

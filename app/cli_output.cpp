@@ -4,14 +4,14 @@
 
 #include "app/cli.h"
 #include "core/view.h"
-#include "tui/sequences.h"
-#include "tui/terminal.h"
+#include "tui/styled_text.h"
 #include "util/utf8.h"
 
 namespace kvm {
 
 namespace {
 
+using tui::styled_text;
 using Json = nlohmann::ordered_json;
 
 Json groups_json(const Entry& entry) {
@@ -45,7 +45,7 @@ Json expansion_json(const Expansion& x, const char* where_key, size_t where, boo
 
 // What a word the lexicon lacks was analysed as; null when nothing was
 // derived.
-Json analysis_json(const Analysis& a) {
+Json analysis_json(const Lexicon& lexicon, const Analysis& a, std::string_view query) {
   if (a.kind == AnalysisKind::None) return nullptr;
   Json out;
   out["kind"] = analysis_kind_name(a.kind);
@@ -57,9 +57,11 @@ Json analysis_json(const Analysis& a) {
                          {"target", p.target.empty() ? Json(nullptr) : Json(p.target)}});
   out["parts"] = std::move(parts);
   out["spellings"] = a.spellings;
-  out["summary"] = a.summary;
+  const AnalysisText text = describe_analysis(lexicon, a, query);
+  out["summary"] = text.summary;
   Json expansions = Json::array();
-  for (const Expansion& x : a.expansions) expansions.push_back(expansion_json(x, "gloss", 0, false));
+  for (const Expansion& x : text.expansions)
+    expansions.push_back(expansion_json(x, "gloss", 0, false));
   out["expansions"] = std::move(expansions);
   return out;
 }
@@ -71,65 +73,38 @@ void append_hex_byte(std::string& out, uint8_t b) {
   out += kHex[b & 0xF];
 }
 
+// C0 controls, DEL, and the C1 controls U+0080 to U+009F (encoded as C2 80
+// to C2 9F), which some terminals obey in UTF-8 too.
 void append_escaping_controls(std::string& out, std::string_view valid) {
-  for (char c : valid) {
-    const auto b = static_cast<uint8_t>(c);
-    if (b < 0x20 || b == 0x7F)
+  for (size_t i = 0; i < valid.size(); ++i) {
+    const auto b = static_cast<uint8_t>(valid[i]);
+    if (b < 0x20 || b == 0x7F) {
       append_hex_byte(out, b);
-    else
-      out += c;
+    } else if (b == 0xC2 && i + 1 < valid.size() && static_cast<uint8_t>(valid[i + 1]) < 0xA0) {
+      append_hex_byte(out, b);
+      append_hex_byte(out, static_cast<uint8_t>(valid[++i]));
+    } else {
+      out += valid[i];
+    }
   }
 }
 
 }  // namespace
 
-std::string_view analysis_kind_name(AnalysisKind kind) {
-  switch (kind) {
-    case AnalysisKind::None: return "none";
-    case AnalysisKind::Case: return "case";
-    case AnalysisKind::Clitic: return "clitic";
-    case AnalysisKind::Compound: return "compound";
-    case AnalysisKind::Diacritics: return "diacritics";
-    case AnalysisKind::Typo: return "typo";
-  }
-  return "none";
-}
-
-std::string styled_text(std::span<const tui::Line> lines, bool colour) {
-  std::string out;
-  for (const tui::Line& line : lines) {
-    // One sequence per run of equal style, and the style reset before every
-    // line break, so that no colour leaks into the next line of a pager or
-    // a line-by-line reader.
-    tui::Style current{};
-    for (const tui::Span& span : line.spans) {
-      if (span.text.empty()) continue;
-      if (colour && span.style != current) {
-        if (current != tui::Style{}) out += tui::seq::kResetStyle;
-        if (span.style != tui::Style{}) tui::append_sgr(out, span.style);
-        current = span.style;
-      }
-      out += span.text;
-    }
-    if (current != tui::Style{}) out += tui::seq::kResetStyle;
-    out += '\n';
-  }
-  return out;
-}
-
-std::string look_up_text(const LookUp& look_up, const TextStyle& style) {
+std::string look_up_text(const Lexicon& lexicon, const LookUp& look_up,
+                         const TextStyle& style) {
   const Analysis& a = look_up.analysis;
-  if (a.kind != AnalysisKind::None && (a.kind != AnalysisKind::Case || look_up.found())) {
-    std::optional<Entry> entry;
-    if (look_up.found()) entry = look_up.entry;
-    std::optional<EntryView> view = layout_analysis(a, look_up.query, look_up.headword, entry,
-                                                    look_up.expansions, look_up.links, {},
-                                                    style.width);
-    if (view) return styled_text(view->lines, style.colour);
+  if (shows_derived_analysis(a, look_up.query)) {
+    const EntryView view =
+        layout_analysis(look_up.query, describe_analysis(lexicon, a, look_up.query), style.width);
+    return styled_text(view.lines, style.colour);
   }
   if (!look_up.found()) return {};
   std::vector<tui::Line> lines;
-  if (!look_up.bases.empty()) {
+  if (a.kind == AnalysisKind::Case && !look_up.query.empty()) {
+    // The entry of the folded spelling, under the line that says so.
+    lines.push_back(tui::Line{{tui::Span{case_note(a, look_up.query), entry_style::kHint}}});
+  } else if (!look_up.bases.empty()) {
     std::string note = look_up.query + ": inflected form of ";
     for (size_t i = 0; i < look_up.bases.size(); ++i) {
       if (i > 0) note += ", ";
@@ -144,7 +119,7 @@ std::string look_up_text(const LookUp& look_up, const TextStyle& style) {
   return styled_text(lines, style.colour);
 }
 
-std::string look_up_json(const LookUp& look_up) {
+std::string look_up_json(const Lexicon& lexicon, const LookUp& look_up) {
   Json out;
   out["query"] = look_up.query;
   out["headword"] = look_up.headword ? Json(*look_up.headword) : Json(nullptr);
@@ -155,7 +130,7 @@ std::string look_up_json(const LookUp& look_up) {
     for (const Expansion& x : look_up.expansions[k])
       expansions.push_back(expansion_json(x, "gloss", k, false));
   out["expansions"] = std::move(expansions);
-  out["analysis"] = analysis_json(look_up.analysis);
+  out["analysis"] = analysis_json(lexicon, look_up.analysis, look_up.query);
   // The query is the only text that does not come from the lexicon; the
   // replacement keeps a word of the wrong encoding from aborting the dump.
   return out.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";

@@ -1,7 +1,5 @@
-// Editing the query and moving the entry, as both search modes' action
-// handlers do it (app.cpp for the Finnish search, english.cpp for the
-// English one): one place, so that typing, pasting and Backspace behave the
-// same whichever mode is on.
+// Editing the query and moving the entry, as the list machine (app.cpp)
+// does it in every mode.
 #pragma once
 
 #include <algorithm>
@@ -28,25 +26,25 @@ inline uint16_t add_saturating(uint16_t value, int32_t delta) {
 }
 
 // Typing and Backspace leave the full-screen view before editing the query.
-inline void leave_fullscreen(App& app) {
-  if (app.entry_fullscreen) {
-    app.entry_fullscreen = false;
-    app.entry_scroll = 0;
+inline void leave_fullscreen(Session& s) {
+  if (s.entry_fullscreen) {
+    s.entry_fullscreen = false;
+    s.entry_scroll = 0;
   }
 }
 
 // A value that is no Unicode scalar would break the query's UTF-8; it is
 // dropped.
-inline void insert_char(App& app, char32_t c) {
+inline void insert_char(Session& s, char32_t c) {
   if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return;
   std::string ch;
   append_utf8(ch, c);
-  append_to_query(app, ch);
+  append_to_query(s, ch);
 }
 
 // A paste that is not UTF-8 is dropped whole.
-inline void insert_text(App& app, std::string_view text) {
-  if (is_utf8(text)) append_to_query(app, text);
+inline void insert_text(Session& s, std::string_view text) {
+  if (is_utf8(text)) append_to_query(s, text);
 }
 
 // Backspace: the query's last character, all its bytes.

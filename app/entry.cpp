@@ -1,13 +1,16 @@
 #include "app/entry.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "app/app.h"
 #include "app/cli.h"
 #include "app/main_loop.h"
-#include "core/layout.h"
+#include "core/layout_file.h"
 #include "core/morphology.h"
 #include "tui/commands.h"
 #include "tui/console.h"
@@ -15,22 +18,6 @@
 #include "tui/tty_state.h"
 
 namespace kvm {
-
-Result<Lexicon> load_lexicon(const DataFiles& files) {
-  Result<GlossStore> glosses =
-      load_gloss_store(files.glosses_fst, files.glosses_bin);
-  if (!glosses.ok()) return std::move(glosses).error();
-  Result<InflectionIndex> inflections = load_inflection_index(
-      files.inflections_fst, files.inflections_multi_bin, *glosses);
-  if (!inflections.ok()) return std::move(inflections).error();
-  return Lexicon{std::move(glosses).value(), std::move(inflections).value()};
-}
-
-Result<EnglishIndex> load_english_index(const DataFiles& files) {
-  Result<EnglishIndex> index = open_english_index(files.english_bin);
-  if (!index.ok()) return context("parsing english.bin", std::move(index).error());
-  return index;
-}
 
 namespace {
 
@@ -69,6 +56,18 @@ struct ScreenState {
   }
 };
 
+// The full-screen program draws on standard output and reads keys from
+// standard input; both must be the terminal.
+Status check_terminal() {
+  const char* missing = !::isatty(STDOUT_FILENO) ? "standard output"
+                        : !::isatty(STDIN_FILENO) ? "standard input"
+                                                  : nullptr;
+  if (missing == nullptr) return Ok{};
+  return Error(std::string(missing) +
+               " is not a terminal\nTo look words up without one, give them as arguments, or "
+               "'-' to read them from standard input.");
+}
+
 Status enter_screen(ScreenState& screen) {
   Status raw = tui::enable_raw_mode();
   if (!raw.ok()) return raw;
@@ -96,6 +95,11 @@ Status run_program(const DataFiles& files) {
   if (!lexicon.ok()) return std::move(lexicon).error();
   Result<EnglishIndex> english = load_english_index(files);
   if (!english.ok()) return std::move(english).error();
+
+  // Found before anything is written to standard output, or the terminal
+  // settings are touched: a redirection would otherwise get escape
+  // sequences, and the error would name an ioctl.
+  if (Status terminal = check_terminal(); !terminal.ok()) return terminal;
 
   // The handlers restore the terminal should the process be ended by a
   // signal while the interface runs.

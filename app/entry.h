@@ -15,14 +15,6 @@
 
 namespace kvm {
 
-// Start-up steps 1 and 2: the gloss store, then the inflection index.
-Result<Lexicon> load_lexicon(const DataFiles& files);
-
-// Then the English index, opened in place (it reads its header and builds
-// nothing, so English mode costs nothing until it is used). Errors:
-// "parsing english.bin" around the reader's error.
-Result<EnglishIndex> load_english_index(const DataFiles& files);
-
 // Start-up, main loop and shutdown over `files`. Lexicon errors return before
 // the terminal is touched.
 Status run_program(const DataFiles& files);

@@ -22,7 +22,7 @@ SearchBoxTitles search_box_titles(uint64_t headwords, uint64_t forms);
 
 // The search box: "> " and the query inside a bordered block titled by width;
 // block, title and line red when the last search found nothing.
-void draw_search_box(tui::Frame& frame, const App& app, tui::Rect rect,
+void draw_search_box(tui::Frame& frame, const Session& s, tui::Rect rect,
                      const SearchBoxTitles& titles);
 
 // Draws the whole frame for the App and records the drawn areas in `view`.

@@ -2,23 +2,22 @@
 
 #include <string>
 
-#include "app/english.h"
 #include "core/layout.h"
+#include "core/layout_file.h"
 #include "core/view.h"
 
 namespace kvm {
 
 std::optional<Action> click_action(const ViewState& view, const App& app,
                                    uint16_t column, uint16_t row) {
-  if (app.english.active) return english_click_action(view, app, column, row);
-  if (auto i = list_row_at(view.matches_area, column, row, app.matches.size(),
-                           app.selected_match))
-    return Action{action::SelectMatch{static_cast<uint32_t>(*i)}};
+  if (auto i = list_row_at(view.matches_area, column, row, row_count(app, Pane::Matches),
+                           selected_row(app, Pane::Matches)))
+    return Action{action::SelectRow{Pane::Matches, *i}};
   if (view.inflections_area) {
     if (auto i = list_row_at(*view.inflections_area, column, row,
-                             app.inflection_rows.size(),
-                             app.selected_inflection))
-      return Action{action::SelectInflection{static_cast<uint32_t>(*i)}};
+                             row_count(app, Pane::Inflections),
+                             selected_row(app, Pane::Inflections)))
+      return Action{action::SelectRow{Pane::Inflections, *i}};
   }
   if (auto target = entry_link_at(view, app.entry_scroll, column, row))
     return Action{action::Search{std::string(*target)}};
@@ -40,16 +39,12 @@ bool borders_hidden(const App& app) {
   return app.entry_fullscreen || app.legal_document.has_value();
 }
 
-// English mode always shows both list panes.
-bool has_lists_border(const App& app) {
-  return app.english.active || app.lexicon->has_inflections();
-}
 
 bool left_press(App& app, ViewState& view, const tui::MouseEvent& e) {
   if (borders_hidden(app)) {
     view.drag.reset();
   } else {
-    view.drag = begin_drag(app.layout, view.screen_area, has_lists_border(app), e.column,
+    view.drag = begin_drag(app.layout, view.screen_area, has_lower_list(app), e.column,
                            e.row);
   }
   if (view.drag) return false;  // a press on a border is not a click
@@ -71,7 +66,7 @@ bool left_drag(App& app, ViewState& view, const tui::MouseEvent& e) {
     return false;
   }
   if (!view.drag) return false;
-  drag_to(app.layout, view.screen_area, has_lists_border(app), *view.drag, e.column, e.row);
+  drag_to(app.layout, view.screen_area, has_lower_list(app), *view.drag, e.column, e.row);
   return true;
 }
 

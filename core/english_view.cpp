@@ -10,11 +10,6 @@ namespace {
 
 constexpr tui::Style kGloss{tui::Color::DarkGray, tui::kNoModifier};
 
-std::span<const std::string_view> list_titles(std::span<const std::string_view> all,
-                                              const App& app) {
-  return app.query.empty() ? all : all.subspan(1);
-}
-
 }  // namespace
 
 std::array<std::string, 4> english_search_box_titles(uint64_t keys) {
@@ -41,20 +36,11 @@ tui::Line english_headword_row(const EnglishRow& row) {
   return line;
 }
 
-void draw_english_lists(tui::Frame& frame, const App& app, tui::Rect keys,
-                        tui::Rect headwords) {
-  const EnglishState& e = app.english;
-  std::vector<tui::Line> rows;
-  rows.reserve(e.keys.size());
-  for (const std::string& key : e.keys) rows.push_back(english_key_row(key));
-  draw_list_pane(frame, rows, pick_title(list_titles(kEnglishKeysTitles, app), keys.width), keys,
-                 e.focus == EnglishPane::Keys, e.selected_key);
-  rows.clear();
-  rows.reserve(e.rows.size());
-  for (const EnglishRow& row : e.rows) rows.push_back(english_headword_row(row));
-  draw_list_pane(frame, rows,
-                 pick_title(list_titles(kEnglishHeadwordsTitles, app), headwords.width), headwords,
-                 e.focus == EnglishPane::Headwords, e.selected_row);
+ListPaneView english_list_pane_view(const Session& s, Pane list) {
+  if (list == Pane::Matches)
+    return make_list_pane_view(s, list, kEnglishKeysTitles, s.english.keys, english_key_row);
+  return make_list_pane_view(s, list, kEnglishHeadwordsTitles, s.english.rows,
+                             english_headword_row);
 }
 
 }  // namespace kvm

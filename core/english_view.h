@@ -1,23 +1,21 @@
 // English mode's two list panes and its search-box titles: the English keys
 // where the matches pane stands, the Finnish headwords of the selected key,
-// each with its first gloss, where the inflections pane stands. Drawn with
-// the list panes of core/view.h, so that layout, focus colours and the
-// selection marker are those of the Finnish panes.
+// each with its first gloss, where the inflections pane stands. Drawn by the
+// list panes of core/view.h, so that layout, focus colours and the selection
+// marker are those of the Finnish panes.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
 
-#include "app/app.h"
-#include "search/english.h"
-#include "tui/rect.h"
+#include "core/session.h"
 #include "tui/style.h"
-#include "tui/terminal.h"
 
 namespace kvm {
+
+struct ListPaneView;
 
 // Title candidates, longest first (each chosen by pick_title; the hint in
 // parentheses only while the query is empty).
@@ -35,9 +33,7 @@ tui::Line english_key_row(std::string_view key);
 // gray ("rautatieasema  railway station"); the headword alone without one.
 tui::Line english_headword_row(const EnglishRow& row);
 
-// Draws both panes from the App's English state: the keys into `keys`
-// (focused when the focus is on them), the headwords into `headwords`.
-void draw_english_lists(tui::Frame& frame, const App& app, tui::Rect keys,
-                        tui::Rect headwords);
+// list_pane_view() of English mode: the keys (upper) or the headwords (lower).
+ListPaneView english_list_pane_view(const Session& s, Pane list);
 
 }  // namespace kvm

@@ -1,16 +1,13 @@
 // Pane geometry of the normal and full-screen views, the arithmetic of
-// dragging the pane borders, the hit tests of a bordered rectangle's inner
-// area, and the layout file that remembers the pane sizes between runs.
-// Everything is a pure computation except load_layout and save_layout, which
-// touch the file system; nothing here reports an error.
+// dragging the pane borders, and the hit tests of a bordered rectangle's
+// inner area. Everything here is a pure computation on rectangles and
+// percentages; the file that keeps the percentages between runs is
+// core/layout_file.h.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <optional>
-#include <string>
-#include <string_view>
 
 #include "tui/rect.h"
 
@@ -94,39 +91,5 @@ std::optional<InnerPoint> inner_point(tui::Rect rect, uint16_t column,
 // The inner row under the point when it is below `count`.
 std::optional<uint16_t> row_at(tui::Rect rect, uint16_t column, uint16_t row,
                                size_t count);
-
-// "kvorrimelatuna.toml" in the directory of the running executable; absent
-// when that path cannot be obtained.
-std::optional<std::filesystem::path> exe_layout_path();
-
-// "kvorrimelatuna.toml" in ".config/kvorrimelatuna" under $HOME, or under
-// the working directory when HOME is unset or not UTF-8.
-std::filesystem::path home_layout_path();
-
-// The layout stored in a layout file's text; the defaults when the text is
-// not TOML, a key is repeated, or a known key is not an integer in 0..65535.
-// Unknown keys are ignored, a missing key takes its default.
-LayoutConfig parse_layout(std::string_view text);
-
-// The three lines written to the layout file.
-std::string layout_file_text(const LayoutConfig& layout);
-
-// The layout of the file beside the executable when that file is readable
-// (even if it does not parse), else of the home file, else the defaults.
-// Only a regular file of at most 64 KiB is readable; a FIFO, a device or a
-// directory under that name counts as unreadable and never blocks.
-LayoutConfig load_layout();
-LayoutConfig load_layout(const std::optional<std::filesystem::path>& exe_path,
-                         const std::filesystem::path& home_path);
-
-// Writes the layout beside the executable, or, when that fails, in the home
-// location (creating its directory). The file is replaced atomically, so a
-// failed write leaves the previous file as it was; temporary files that an
-// earlier, killed save left in that directory are removed. Failures are
-// silent.
-void save_layout(const LayoutConfig& layout);
-void save_layout(const LayoutConfig& layout,
-                 const std::optional<std::filesystem::path>& exe_path,
-                 const std::filesystem::path& home_path);
 
 }  // namespace kvm

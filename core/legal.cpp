@@ -2,7 +2,6 @@
 
 #include <cstddef>
 
-#include "app/app.h"
 #include "tui/block.h"
 #include "tui/paragraph.h"
 #include "tui/terminal.h"
@@ -137,17 +136,15 @@ std::string legal_viewer_title(const LegalDocument& doc, uint16_t width) {
   return " " + std::string(doc.label) + " ";
 }
 
-void draw_legal_viewer(tui::Frame& frame, App& app, tui::Rect area) {
-  if (!app.legal_document || *app.legal_document >= kLegalDocumentCount) return;
-  const LegalDocument& doc = legal_documents()[*app.legal_document];
-
+void draw_legal_viewer(tui::Frame& frame, const LegalDocument& doc, uint16_t& scroll,
+                       tui::Rect area) {
   const bool too_small = area.width < 2 || area.height < 2;
   const uint16_t wrap_width = too_small ? 0 : area.width - 2;
   const size_t inner_height = too_small ? 0 : area.height - 2u;
   std::vector<std::string> wrapped = wrap_legal_text(doc.text, wrap_width);
   const size_t n = wrapped.size();
   const size_t max_scroll = too_small ? n : (n > inner_height ? n - inner_height : 0);
-  if (app.legal_scroll > max_scroll) app.legal_scroll = static_cast<uint16_t>(max_scroll);
+  if (scroll > max_scroll) scroll = static_cast<uint16_t>(max_scroll);
 
   tui::render(tui::Block{legal_viewer_title(doc, area.width), tui::Style{}}, area, frame.buffer);
   std::vector<tui::Line> lines;
@@ -155,7 +152,7 @@ void draw_legal_viewer(tui::Frame& frame, App& app, tui::Rect area) {
   for (std::string& text : wrapped) {
     lines.push_back(tui::Line{{tui::Span{std::move(text), tui::Style{}}}});
   }
-  tui::render(tui::Paragraph{lines, app.legal_scroll, tui::Style{}}, tui::inner(area),
+  tui::render(tui::Paragraph{lines, scroll, tui::Style{}}, tui::inner(area),
               frame.buffer);
 }
 

@@ -1,7 +1,7 @@
 // The four documents of the legal viewer (licence, privacy policy, data
 // sources, download verification), compiled in from data/*.txt, and the
 // wrapping of their text to the screen width. Opening, closing and scrolling
-// the viewer are the App's; this module only reads that state.
+// the viewer are the App's; this module draws a document at a scroll.
 #pragma once
 
 #include <array>
@@ -14,7 +14,6 @@
 
 namespace kvm {
 
-struct App;
 namespace tui {
 struct Frame;
 }
@@ -38,12 +37,12 @@ uint8_t next_legal_doc(uint8_t index);
 // the keys spelled out, the title with the keys named, or the label alone.
 std::string legal_viewer_title(const LegalDocument& doc, uint16_t width);
 
-// Draws the document `app.legal_document` over `area` (the whole frame):
-// a bordered block with the title for that width, and the text wrapped to
-// the inner width from line `app.legal_scroll` on. A scroll beyond the point
-// where the last line stands on the last inner row is lowered to it.
-// Draws nothing while the viewer is closed.
-void draw_legal_viewer(tui::Frame& frame, App& app, tui::Rect area);
+// Draws `doc` over `area` (the whole frame): a bordered block with the
+// title for that width, and the text wrapped to the inner width from line
+// `scroll` on. A scroll beyond the point where the last line stands on the
+// last inner row is lowered to it.
+void draw_legal_viewer(tui::Frame& frame, const LegalDocument& doc, uint16_t& scroll,
+                       tui::Rect area);
 
 // The display lines of `text` at `width` characters (at least 1): words
 // placed greedily, each continuation line repeating the source line's leading

@@ -4,6 +4,7 @@
 #include <array>
 #include <utility>
 
+#include "core/english_view.h"
 #include "core/layout.h"
 #include "tui/block.h"
 #include "tui/list.h"
@@ -142,6 +143,21 @@ void draw_list_pane(tui::Frame& frame, std::span<const Line> rows, std::string_v
   tui::render(list, area, frame.buffer);
 }
 
+namespace {
+
+constexpr std::array<std::string_view, 2> kMatchesTitles = {
+    " matches (type to search, Tab to switch) ", " matches "};
+constexpr std::array<std::string_view, 3> kInflectionsTitles = {
+    " inflections (type to search, Tab to switch) ", " inflections ", " infl "};
+
+}  // namespace
+
+ListPaneView list_pane_view(const Session& s, Pane list) {
+  if (s.mode == Mode::English) return english_list_pane_view(s, list);
+  if (list == Pane::Matches) return make_list_pane_view(s, list, kMatchesTitles, s.matches, match_row);
+  return make_list_pane_view(s, list, kInflectionsTitles, s.inflection_rows, inflection_row);
+}
+
 size_t list_first_visible(uint32_t selected, size_t row_count, uint16_t inner_height) {
   if (row_count == 0) return 0;
   return tui::first_visible_item(size_t{selected}, row_count, inner_height);
@@ -267,7 +283,10 @@ void entry_blocks(std::span<const PosGroup> groups,
   }
 }
 
-void head_lines(std::string_view headword, bool dimmed, EntryView& out) {
+// A note above the entry (that of a Case analysis), the headword and the
+// empty line below it.
+void head_lines(std::string_view note, std::string_view headword, bool dimmed, EntryView& out) {
+  if (!note.empty()) append_plain(out, one_span_line(std::string(note), entry_style::kHint));
   append_plain(out, one_span_line(std::string(headword), dimmed_or(dimmed, entry_style::kHeadword)));
   append_plain(out, Line{});
 }
@@ -330,93 +349,134 @@ EntryView layout_entry(std::string_view headword, std::span<const PosGroup> grou
                        std::span<const std::vector<GlossLink>> links, bool dimmed,
                        uint16_t width) {
   EntryView out;
-  head_lines(headword, dimmed, out);
+  head_lines({}, headword, dimmed, out);
   std::vector<Block> blocks;
   entry_blocks(groups, expansions, links, dimmed, blocks);
   for (const Block& b : blocks) lay_out(b, width, out);
   return out;
 }
 
-EntryView build_entry_view(const App& app, uint16_t width) {
-  if (std::optional<EntryView> derived = build_analysis_view(app, width))
-    return std::move(*derived);
-  if (app.shown_entry) {
-    return layout_entry(app.shown_headword.value_or(std::string()), app.shown_entry->groups,
-                        app.expansions, app.links, false, width);
-  }
-  if (app.previous_headword && app.previous_entry) {
-    return layout_entry(*app.previous_headword, app.previous_entry->groups,
-                        app.previous_expansions, {}, true, width);
-  }
-  const std::string_view hint = app.query.empty()     ? kHintEmptyQuery
-                                : app.matches.empty() ? kHintNoMatches
-                                                      : kHintNoEntry;
-  EntryView out;
-  out.lines.push_back(one_span_line(std::string(hint), entry_style::kHint));
-  return out;
+EntryView layout_analysis(std::string_view query, const AnalysisText& text, uint16_t width) {
+  const std::array<PosGroup, 1> groups = {PosGroup{std::string(kAnalysisMarker), {text.summary}}};
+  const std::array<std::vector<Expansion>, 1> expansions = {text.expansions};
+  const std::array<std::vector<GlossLink>, 1> links = {text.links};
+  return layout_entry(query, groups, expansions, links, false, width);
+}
+
+EntryPaneContent entry_pane_content(const Session& s) {
+  using Kind = EntryPaneContent::Kind;
+  if (shows_derived_analysis(s.analysis, s.query)) return {Kind::Analysis, {}, {}};
+  // A Case analysis shows the search of the folded spelling under a note.
+  const bool folded = s.analysis.kind == AnalysisKind::Case && !s.query.empty();
+  std::string note = folded ? case_note(s.analysis, s.query) : std::string();
+  if (s.shown_entry) return {Kind::Entry, std::move(note), {}};
+  if (!folded && s.previous_headword && s.previous_entry) return {Kind::KeptEntry, {}, {}};
+  const std::string_view hint = s.query.empty()                       ? kHintEmptyQuery
+                                : row_count(s, Pane::Matches) == 0 ? kHintNoMatches
+                                                                      : kHintNoEntry;
+  return {Kind::Hint, std::move(note), hint};
 }
 
 namespace {
 
-// Whether the lines laid out from `s` are those build_entry_view would make
-// for the App now. The cheap fields go first; the deep comparisons run only
-// when the headword is the same.
-// An analysed query shows a view derived from the analysis (core/
-// analysis_view.cpp), which is laid out whole and kept no source.
-bool shows_analysis(const App& app) {
-  return app.analysis.kind != AnalysisKind::None && !app.query.empty();
+// What the lines of the content are laid out from; absent for a hint.
+std::optional<EntryViewSource> source_of(const Session& s, const EntryPaneContent& content,
+                                         uint16_t width) {
+  using Kind = EntryPaneContent::Kind;
+  switch (content.kind) {
+    case Kind::Hint: return std::nullopt;
+    case Kind::Entry:
+      return EntryViewSource{false, width, content.note, s.shown_headword.value_or(std::string()),
+                             *s.shown_entry, s.expansions, s.links, std::nullopt};
+    case Kind::KeptEntry:
+      return EntryViewSource{true, width, {}, *s.previous_headword, *s.previous_entry,
+                             s.previous_expansions, {}, std::nullopt};
+    case Kind::Analysis: {
+      // Laid out as an entry of the query, its one gloss the summary.
+      AnalysisText text = describe_analysis(*s.lexicon, s.analysis, s.query);
+      EntryViewSource src{false, width, {}, s.query, Entry{}, {}, {}, s.analysis};
+      src.entry.groups.push_back(PosGroup{std::string(kAnalysisMarker), {std::move(text.summary)}});
+      src.expansions.push_back(std::move(text.expansions));
+      src.links.push_back(std::move(text.links));
+      return src;
+    }
+  }
+  return std::nullopt;
 }
 
-bool same_source(const EntryViewSource& s, const App& app, uint16_t width) {
-  if (s.wrap_width != width || shows_analysis(app)) return false;
-  if (app.shown_entry) {
-    return !s.dimmed && s.headword == app.shown_headword.value_or(std::string()) &&
-           s.expansions.size() == app.expansions.size() && s.links.size() == app.links.size() &&
-           s.entry == *app.shown_entry && s.expansions == app.expansions && s.links == app.links;
-  }
-  if (app.previous_headword && app.previous_entry) {
-    return s.dimmed && s.headword == *app.previous_headword &&
-           s.expansions.size() == app.previous_expansions.size() && s.entry == *app.previous_entry &&
-           s.expansions == app.previous_expansions;
+// Whether the lines laid out from `src` are those the content would give
+// now. The cheap fields go first; the deep comparisons run only when the
+// headword is the same. An analysis is compared by its facts.
+bool same_source(const EntryViewSource& src, const Session& s, const EntryPaneContent& content,
+                 uint16_t width) {
+  using Kind = EntryPaneContent::Kind;
+  if (src.wrap_width != width) return false;
+  switch (content.kind) {
+    case Kind::Hint: return false;
+    case Kind::Entry:
+      return !src.dimmed && !src.analysis && src.note == content.note &&
+             src.headword == s.shown_headword.value_or(std::string()) &&
+             src.expansions.size() == s.expansions.size() && src.links.size() == s.links.size() &&
+             src.entry == *s.shown_entry && src.expansions == s.expansions && src.links == s.links;
+    case Kind::KeptEntry:
+      return src.dimmed && src.headword == *s.previous_headword &&
+             src.expansions.size() == s.previous_expansions.size() &&
+             src.entry == *s.previous_entry && src.expansions == s.previous_expansions;
+    case Kind::Analysis:
+      return src.analysis && src.headword == s.query && *src.analysis == s.analysis;
   }
   return false;
 }
 
-std::optional<EntryViewSource> source_of(const App& app, uint16_t width) {
-  if (shows_analysis(app)) return std::nullopt;
-  if (app.shown_entry)
-    return EntryViewSource{false, width, app.shown_headword.value_or(std::string()),
-                           *app.shown_entry, app.expansions, app.links};
-  if (app.previous_headword && app.previous_entry)
-    return EntryViewSource{true, width, *app.previous_headword, *app.previous_entry,
-                           app.previous_expansions, {}};
-  return std::nullopt;
+// The lines of a hint: its note, if any, and the hint.
+EntryView hint_view(const EntryPaneContent& content) {
+  EntryView out;
+  if (!content.note.empty()) out.lines.push_back(one_span_line(content.note, entry_style::kHint));
+  out.lines.push_back(one_span_line(std::string(content.hint), entry_style::kHint));
+  return out;
+}
+
+// Starts the view of `src` anew: its head lines laid out, its blocks pending.
+void begin_layout(const EntryViewSource& src, EntryView& head, std::vector<Block>& blocks) {
+  head_lines(src.note, src.headword, src.dimmed, head);
+  entry_blocks(src.entry.groups, src.expansions, src.links, src.dimmed, blocks);
 }
 
 }  // namespace
 
-void draw_entry_pane(tui::Frame& frame, App& app, ViewState& view, tui::Rect rect,
-                     std::span<const std::string_view, 3> titles) {
+EntryView build_entry_view(const Session& s, uint16_t width) {
+  const EntryPaneContent content = entry_pane_content(s);
+  std::optional<EntryViewSource> src = source_of(s, content, width);
+  if (!src) return hint_view(content);
+  EntryView out;
+  std::vector<Block> blocks;
+  begin_layout(*src, out, blocks);
+  for (const Block& b : blocks) lay_out(b, width, out);
+  return out;
+}
+
+void draw_entry_pane(tui::Frame& frame, const Session& s, uint16_t& scroll, ViewState& view,
+                     tui::Rect rect, std::span<const std::string_view, 3> titles) {
   const bool too_small = rect.width < 2 || rect.height < 2;
   const uint16_t wrap_width = too_small ? 0 : static_cast<uint16_t>(rect.width - 2);
   const size_t inner_height = too_small ? 0 : size_t{rect.height} - 2;
   view.entry_area = rect;
 
-  const EntryCacheKey key{app.revision, wrap_width};
+  const EntryCacheKey key{s.revision, wrap_width};
   EntryBlocks& pending = view.entry_blocks;
   if (view.entry_cache_key != key || pending.stale) {
-    if (pending.stale || !view.entry_source || !same_source(*view.entry_source, app, wrap_width)) {
+    const EntryPaneContent content = entry_pane_content(s);
+    if (pending.stale || !view.entry_source ||
+        !same_source(*view.entry_source, s, content, wrap_width)) {
       // Laid out anew from a copy of what the lines show, which the blocks
       // of the lines not yet laid out view.
-      view.entry_source = source_of(app, wrap_width);
+      view.entry_source = source_of(s, content, wrap_width);
       pending = EntryBlocks{};
       EntryView head;
-      if (const std::optional<EntryViewSource>& src = view.entry_source) {
-        head_lines(src->headword, src->dimmed, head);
-        entry_blocks(src->entry.groups, src->expansions, src->links, src->dimmed, pending.blocks);
-      } else {
-        head = build_entry_view(app, wrap_width);  // a hint, or an analysis
-      }
+      if (const std::optional<EntryViewSource>& src = view.entry_source)
+        begin_layout(*src, head, pending.blocks);
+      else
+        head = hint_view(content);
       view.entry_lines = std::move(head.lines);
       view.entry_line_links = std::move(head.links);
     }
@@ -425,7 +485,7 @@ void draw_entry_pane(tui::Frame& frame, App& app, ViewState& view, tui::Rect rec
   // Lines are laid out as far as the pane shows them, and one beyond, so
   // that a scroll position past them needs no lowering; the rest waits
   // until the pane scrolls to it.
-  const size_t needed = size_t{app.entry_scroll} + inner_height + 1;
+  const size_t needed = size_t{scroll} + inner_height + 1;
   if (view.entry_lines.size() < needed && pending.done < pending.blocks.size()) {
     EntryView more;
     while (view.entry_lines.size() + more.lines.size() < needed &&
@@ -437,11 +497,11 @@ void draw_entry_pane(tui::Frame& frame, App& app, ViewState& view, tui::Rect rec
 
   const size_t n = view.entry_lines.size();
   const size_t largest = too_small ? n : (n > inner_height ? n - inner_height : 0);
-  if (app.entry_scroll > largest) app.entry_scroll = saturate_u16(largest);
+  if (scroll > largest) scroll = saturate_u16(largest);
 
   tui::render(tui::Block{std::string(pick_title(titles, rect.width)), Style{}}, rect,
               frame.buffer);
-  tui::render(tui::Paragraph{view.entry_lines, app.entry_scroll, Style{}}, tui::inner(rect),
+  tui::render(tui::Paragraph{view.entry_lines, scroll, Style{}}, tui::inner(rect),
               frame.buffer);
 }
 

@@ -1,8 +1,10 @@
-// The entry view and the list panes: turns what the App holds about the shown
-// entry into styled, wrapped lines with clickable link columns, draws the
-// entry pane from a cache kept in the ViewState, and draws the matches and
-// inflections panes with their selection and focus. Where the panes go and
-// which titles they may carry is decided by the caller (app/frame).
+// The entry view and the list panes: turns what a session shows into styled,
+// wrapped lines with clickable link columns, draws the entry pane from a
+// cache kept in the ViewState (what the last frame drew, for the next frame
+// and the mouse), and draws the two list panes of the session's mode with
+// their selection and focus. Draw functions read the session and change
+// only the scroll position they are given and the ViewState. Where the panes
+// go is decided by the caller (app/frame).
 #pragma once
 
 #include <cstddef>
@@ -13,10 +15,11 @@
 #include <string_view>
 #include <vector>
 
-#include "app/app.h"
+#include "core/analysis_view.h"
 #include "core/expand.h"
-#include "format/lib.h"
-#include "search/search.h"
+#include "core/layout.h"
+#include "core/session.h"
+#include "format/gloss_store.h"
 #include "tui/rect.h"
 #include "tui/style.h"
 #include "tui/terminal.h"
@@ -27,8 +30,6 @@ namespace kvm {
 inline constexpr std::string_view kHintEmptyQuery = "(type to search, Tab to switch)";
 inline constexpr std::string_view kHintNoEntry = "(no entry)";
 inline constexpr std::string_view kHintNoMatches = "(no matches)";
-// The part-of-speech line of an analysed query, which no headword has.
-inline constexpr std::string_view kAnalysisMarker = "not in the lexicon";
 
 // The styles of the entry view, normal and dimmed (the entry kept by Enter).
 namespace entry_style {
@@ -61,6 +62,44 @@ void draw_list_pane(tui::Frame& frame, std::span<const tui::Line> rows,
                     std::string_view title, tui::Rect rect, bool focused,
                     uint32_t selected);
 
+// What one list pane shows in the session's mode: its rows, its title
+// candidates (longest first; the typing hint only while the query is
+// empty), its selection and whether it has the focus.
+struct ListPaneView {
+  std::vector<tui::Line> rows;
+  std::span<const std::string_view> titles;
+  uint32_t selected = 0;
+  bool focused = false;
+};
+ListPaneView list_pane_view(const Session& s, Pane list);
+
+// The view of `list` whose rows are `items`, each drawn by `row_of`, under
+// the title candidates `all_titles`: what each mode's list_pane_view makes.
+template <class Items, class RowOf>
+ListPaneView make_list_pane_view(const Session& s, Pane list,
+                                 std::span<const std::string_view> all_titles,
+                                 const Items& items, RowOf&& row_of);
+
+// The title candidates of a list pane: the first one carries the typing
+// hint, which only makes sense while nothing has been typed.
+inline std::span<const std::string_view> list_titles(std::span<const std::string_view> all,
+                                                     const Session& s) {
+  return s.query.empty() ? all : all.subspan(1);
+}
+
+template <class Items, class RowOf>
+ListPaneView make_list_pane_view(const Session& s, Pane list,
+                                 std::span<const std::string_view> all_titles,
+                                 const Items& items, RowOf&& row_of) {
+  ListPaneView out;
+  out.titles = list_titles(all_titles, s);
+  out.selected = selected_row(s, list);
+  out.focused = focused_list(s) == list;
+  out.rows.reserve(items.size());
+  for (const auto& item : items) out.rows.push_back(row_of(item));
+  return out;
+}
+
 // The row shown on the pane's first inner line: the window is recomputed from
 // the top every frame, so a selection beyond the first `inner_height` rows
 // stands on the last inner line.
@@ -75,6 +114,15 @@ std::optional<uint32_t> list_row_at(tui::Rect rect, uint16_t column,
 
 // ---- Entry view ------------------------------------------------------------
 
+// A clickable column span of one entry-view line, columns counted from the
+// first cell of the entry pane's inner area, half-open.
+struct LineLink {
+  uint16_t start_col = 0;
+  uint16_t end_col = 0;
+  std::string target;
+  bool operator==(const LineLink&) const = default;
+};
+
 // Styled lines and, for an entry, one list of link columns per line. The hint
 // has no link lists at all.
 struct EntryView {
@@ -83,26 +131,19 @@ struct EntryView {
   bool operator==(const EntryView&) const = default;
 };
 
-// The view of what the App shows: its entry, else the dimmed kept entry, else
-// the hint that fits the query and the matches.
-EntryView build_entry_view(const App& app, uint16_t width);
+// What the entry pane shows, decided in this one place: the derived view of
+// an analysed query, the shown entry (under the note of a Case analysis),
+// the entry kept by Enter (dimmed), or a one-line hint.
+struct EntryPaneContent {
+  enum class Kind : uint8_t { Hint, Entry, KeptEntry, Analysis };
+  Kind kind = Kind::Hint;
+  std::string note;       // a line above the entry or hint; empty: none
+  std::string_view hint;  // Hint
+};
+EntryPaneContent entry_pane_content(const Session& s);
 
-// The view of an analysed query (app.analysis): for a Case analysis the
-// entry of the folded search under the line "folded (as typed: Query)"; for
-// the others the query as a headword, "(not in the lexicon)" and the
-// analysis' summary with its links and expansions, laid out as an entry.
-// Absent when there is no analysis.
-std::optional<EntryView> build_analysis_view(const App& app, uint16_t width);
-
-// The same view from its parts, for callers without an App (command-line
-// look-ups): the analysis, the query as typed, and for a Case analysis the
-// shown entry with its expansions and links (absent: `no_entry_hint`).
-std::optional<EntryView> layout_analysis(const Analysis& analysis, std::string_view query,
-                                         const std::optional<std::string>& shown_headword,
-                                         const std::optional<Entry>& shown_entry,
-                                         const std::vector<std::vector<Expansion>>& expansions,
-                                         const std::vector<std::vector<GlossLink>>& links,
-                                         std::string_view no_entry_hint, uint16_t width);
+// The view of what the session shows (entry_pane_content), laid out whole.
+EntryView build_entry_view(const Session& s, uint16_t width);
 
 // The lines of one entry: headword, empty line, the groups (an empty line
 // between them, "(pos)" when named), each gloss wrapped behind "- " with its
@@ -114,6 +155,11 @@ EntryView layout_entry(std::string_view headword,
                        std::span<const std::vector<Expansion>> expansions,
                        std::span<const std::vector<GlossLink>> links,
                        bool dimmed, uint16_t width);
+
+// The view of an analysis that the entry pane shows itself (not None, not
+// Case): the query as a headword, "(not in the lexicon)" and the analysis'
+// summary with its links and expansions, laid out as an entry.
+EntryView layout_analysis(std::string_view query, const AnalysisText& text, uint16_t width);
 
 // Appends the lines of one expansion at depth 1 or 2 (and, at depth 1, those
 // of its children), each with an empty link list.
@@ -128,12 +174,84 @@ EntryView wrap_words(std::string_view prefix, std::string_view text,
                      std::span<const GlossLink> links, tui::Style style,
                      uint16_t width);
 
-// Draws the entry pane into `rect` with the first of the three titles that
-// fits. Rebuilds the cached lines only when (revision, wrap width) changed
-// and what they are laid out from (entry, expansions, links, width) too,
-// lowers app.entry_scroll to the largest useful value and records the pane's
-// rectangle in view.entry_area.
-void draw_entry_pane(tui::Frame& frame, App& app, ViewState& view,
+// ---- The entry-view cache and what the last frame drew --------------------
+
+struct EntryCacheKey {
+  uint64_t revision = 0;
+  uint16_t wrap_width = 0;
+  bool operator==(const EntryCacheKey&) const = default;
+};
+
+// What the cached entry lines were laid out from: when an action moved the
+// revision but left these as they were (a selection naming the headword
+// already shown, Tab, scrolling), the lines are reused instead of laid out
+// again. Kept for an entry (kept or dimmed, under a note or not) and for an
+// analysis (by its facts, so that its text is not made again); hints are
+// always rebuilt.
+struct EntryViewSource {
+  bool dimmed = false;
+  uint16_t wrap_width = 0;
+  std::string note;
+  std::string headword;
+  Entry entry;
+  std::vector<std::vector<Expansion>> expansions;
+  std::vector<std::vector<GlossLink>> links;
+  // An analysis shown as an entry: the facts it was made from.
+  std::optional<Analysis> analysis;
+};
+
+// One piece of the entry view still to be laid out, viewing the
+// EntryViewSource it was made from (core/view.cpp lays it out). The view is
+// laid out only as far as the pane shows it, and further as it scrolls.
+struct EntryBlock {
+  enum class Kind : uint8_t { Empty, Pos, Gloss, Label, ExpansionGloss };
+  Kind kind = Kind::Empty;
+  uint8_t depth = 0;  // Label, ExpansionGloss: 1 or 2
+  tui::Style style;
+  std::string_view text;                 // Pos name, gloss text
+  const Expansion* expansion = nullptr;  // Label
+  std::span<const GlossLink> links;      // Gloss
+};
+
+// The blocks of the cached entry view and how many are laid out. A copy
+// cannot use them (they view the source of the original) and is marked
+// stale instead, which makes the next draw lay the view out anew.
+struct EntryBlocks {
+  std::vector<EntryBlock> blocks;
+  size_t done = 0;
+  bool stale = false;
+
+  EntryBlocks() = default;
+  EntryBlocks(EntryBlocks&&) = default;
+  EntryBlocks& operator=(EntryBlocks&&) = default;
+  EntryBlocks(const EntryBlocks&) : stale(true) {}
+  EntryBlocks& operator=(const EntryBlocks&) {
+    blocks.clear();
+    done = 0;
+    stale = true;
+    return *this;
+  }
+};
+
+struct ViewState {
+  std::optional<EntryCacheKey> entry_cache_key;
+  std::optional<EntryViewSource> entry_source;
+  EntryBlocks entry_blocks;
+  std::vector<tui::Line> entry_lines;
+  std::vector<std::vector<LineLink>> entry_line_links;
+  tui::Rect matches_area;
+  tui::Rect entry_area;
+  tui::Rect screen_area;
+  std::optional<tui::Rect> inflections_area;
+  std::optional<DragBorder> drag;
+};
+
+// Draws the entry pane of the session into `rect` with the first of the
+// three titles that fits. Rebuilds the cached lines only when (revision,
+// wrap width) changed and what they are laid out from changed too, lowers
+// `scroll` (the session's entry scroll) to the largest useful value and
+// records the pane's rectangle in view.entry_area.
+void draw_entry_pane(tui::Frame& frame, const Session& s, uint16_t& scroll, ViewState& view,
                      tui::Rect rect, std::span<const std::string_view, 3> titles);
 
 // The target of the link under the screen cell (column, row) of the entry

@@ -1,12 +1,15 @@
 #include "index/english_index.h"
 
 #include <string>
+#include <utility>
+
+#include "format/file_formats.h"
 
 namespace kvm {
 
 namespace {
 
-constexpr size_t kHeaderSize = 9;
+constexpr size_t kHeaderSize = file_format::kEnglishHeaderSize;
 
 // A LEB128 number of at most 32 bits at `pos`, which it advances.
 std::optional<uint32_t> read_varint(Bytes b, size_t& pos) {
@@ -28,13 +31,13 @@ std::optional<uint32_t> read_varint(Bytes b, size_t& pos) {
 
 Result<EnglishIndex> open_english_index(Bytes file) {
   if (file.size() < kHeaderSize) return Error("truncated english header");
-  if (file[0] != 'K' || file[1] != 'V' || file[2] != 'M' || file[3] != 'E')
-    return Error("bad english magic");
-  if (file[4] != 1) return Error("unsupported english version " + std::to_string(file[4]));
+  if (!file_format::has_magic(file, file_format::kEnglishMagic)) return Error("bad english magic");
+  if (file[4] != file_format::kEnglishVersion)
+    return Error("unsupported english version " + std::to_string(file[4]));
   const uint32_t area = *read_u32_le(file, 5);
   if (file.size() - kHeaderSize < area) return Error("truncated english lists");
   Result<FstMap> keys = FstMap::open(file.subspan(kHeaderSize + area));
-  if (!keys.ok()) return std::move(keys).error();
+  if (!keys.ok()) return context("invalid english key index", std::move(keys).error());
   return EnglishIndex{*keys, file.subspan(kHeaderSize, area)};
 }
 
@@ -55,6 +58,12 @@ Status EnglishIndex::append_ids(uint64_t offset, std::vector<uint32_t>& out,
     out.push_back(*id);
   }
   return Ok{};
+}
+
+Result<EnglishIndex> load_english_index(const DataFiles& files) {
+  Result<EnglishIndex> index = open_english_index(files.english_bin);
+  if (!index.ok()) return context("parsing english.bin", std::move(index).error());
+  return index;
 }
 
 }  // namespace kvm

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "data/embedded.h"
 #include "index/fst_map.h"
 #include "util/bytes.h"
 #include "util/error.h"
@@ -34,9 +35,14 @@ struct EnglishIndex {
 };
 
 // Errors: "truncated english header", "bad english magic", "unsupported
-// english version {}", "truncated english lists", and the key index's "FST
-// error". Reads the 9 header bytes and what FstMap::open reads; allocates
-// nothing.
+// english version {}", "truncated english lists", and "invalid english key
+// index" around the key index's "FST error". Reads the 9 header bytes and
+// what FstMap::open reads; allocates nothing but a failure's error.
 Result<EnglishIndex> open_english_index(Bytes file);
+
+// The English index of the embedded files, opened in place at start-up (it
+// reads its header and builds nothing, so English mode costs nothing until
+// it is used). Errors: "parsing english.bin" around the reader's error.
+Result<EnglishIndex> load_english_index(const DataFiles& files);
 
 }  // namespace kvm

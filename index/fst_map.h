@@ -7,7 +7,8 @@
 //
 // INTERFACE CONTRACT (shared by the modules that use it; the implementation
 // lives in fst_map.cpp):
-//   static Result<FstMap> FstMap::open(Bytes file)   error text "FST error"
+//   static Result<FstMap> FstMap::open(Bytes file)   error text "FST error",
+//                                                    the failed check its cause
 //   std::optional<uint64_t> get(Bytes key) const     never fails
 //   uint64_t len() const                             key count of the footer
 #pragma once
@@ -25,9 +26,10 @@ namespace kvm {
 
 class FstMap {
  public:
-  // Fails with "FST error" when the file is shorter than 36 bytes, its
-  // version is 0 or above 3, or its root address is 0 (except for the
-  // 36-byte version-3 map of the empty key alone). Nothing else is checked.
+  // Fails with "FST error", caused by the check that failed: "file shorter
+  // than 36 bytes", "unsupported version {}" (0, or above 3) or "root
+  // address 0" (in any file but the 36-byte version-3 map of the empty key
+  // alone). Nothing else is checked.
   static Result<FstMap> open(Bytes file);
 
   std::optional<uint64_t> get(Bytes key) const;

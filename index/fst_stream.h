@@ -5,8 +5,9 @@
 //
 // A prefix stream descends to the prefix's node once, as get() does, and
 // walks only below it: nothing outside the prefix is read. The walk keeps
-// one small frame per level (the node's geometry, the path's output sum and
-// the next transition) and decodes a transition only when it is followed.
+// one small frame per branching level (the node as fst_node.h reads it, the
+// path's output sum and the next transition) and decodes a transition only
+// when it is followed.
 //
 // A stream keeps a copy of the map's view (the file bytes must outlive it).
 // The key of a returned entry is a view into the stream's key buffer: valid
@@ -45,20 +46,14 @@ class FstStream {
   friend FstStream stream_prefix(const FstMap& map, Bytes prefix);
 
   // A node on the current path with two or more ways on, or final with one
-  // or more: what following its transitions needs, and no more (finality was
-  // settled when it was reached). Nodes with exactly one transition that are
-  // not final get no frame: the walk runs through them.
+  // or more: the node, as fst_node.h reads it, and where the walk stands in
+  // it (finality was settled when it was reached). Nodes with exactly one
+  // transition that are not final get no frame: the walk runs through them.
   struct Frame {
-    uint64_t lowest = 0;
-    uint64_t inputs = 0;
+    FstNode node;
     uint64_t sum = 0;      // outputs on the path to the node
     uint32_t key_len = 0;  // key bytes on the path to the node
-    uint16_t count = 0;
-    uint16_t next = 0;  // number of the next transition to follow
-    FstNodeKind kind = FstNodeKind::EmptyFinal;
-    uint8_t input = 0;
-    uint8_t delta_width = 0;
-    uint8_t output_width = 0;
+    uint16_t next = 0;     // number of the next transition to follow
   };
 
   FstStream(const FstMap& map, Bytes prefix);

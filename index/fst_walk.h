@@ -28,28 +28,41 @@ struct FstCursor {
 
 // The cursor at the root; absent when the root cannot be read.
 inline std::optional<FstCursor> fst_root(const FstMap& map) {
-  auto node = read_fst_node(map.bytes(), map.version(), map.root());
+  const auto& node = map.root_node();
   if (!node) return std::nullopt;
   return FstCursor{*node, 0};
 }
 
+// A transition of a cursor's node not yet followed: a walk can decide from
+// the input byte alone whether the node it leads to is worth reading.
+struct FstEdge {
+  uint8_t input = 0;
+  uint64_t target = 0;  // address of the node it leads to
+  uint64_t sum = 0;     // outputs on the path including this transition's
+};
+
+// The cursor at the node an edge leads to; absent when it cannot be read.
+inline std::optional<FstCursor> fst_follow(const FstMap& map, const FstEdge& edge) {
+  std::optional<FstCursor> out(std::in_place);
+  out->sum = edge.sum;
+  if (!read_fst_node(map.bytes(), map.version(), edge.target, out->node)) return std::nullopt;
+  return out;
+}
+
 // The cursor after reading byte b; absent when no transition reads it.
 inline std::optional<FstCursor> fst_step(const FstMap& map, const FstCursor& at, uint8_t b) {
-  const auto j = find_fst_transition(map.bytes(), at.node, b);
-  if (!j) return std::nullopt;
-  const auto t = fst_transition(map.bytes(), at.node, *j);
+  const auto t = fst_transition_for(map.bytes(), at.node, b);
   if (!t) return std::nullopt;
-  auto node = read_fst_node(map.bytes(), map.version(), t->target);
-  if (!node) return std::nullopt;
-  return FstCursor{*node, at.sum + t->output};
+  return fst_follow(map, FstEdge{t->input, t->target, at.sum + t->output});
 }
 
 // The cursor after reading every byte of `path` in turn.
 inline std::optional<FstCursor> fst_walk(const FstMap& map, FstCursor at, Bytes path) {
   for (uint8_t b : path) {
-    auto next = fst_step(map, at, b);
-    if (!next) return std::nullopt;
-    at = *next;
+    const auto t = fst_transition_for(map.bytes(), at.node, b);
+    if (!t) return std::nullopt;
+    at.sum += t->output;
+    if (!read_fst_node(map.bytes(), map.version(), t->target, at.node)) return std::nullopt;
   }
   return at;
 }
@@ -62,20 +75,12 @@ bool fst_for_each_step(const FstMap& map, const FstCursor& at, F&& f) {
   for (unsigned j = 0; j < at.node.count; ++j) {
     const auto t = fst_transition(map.bytes(), at.node, j);
     if (!t) continue;
-    auto node = read_fst_node(map.bytes(), map.version(), t->target);
-    if (!node) continue;
-    if (!f(t->input, FstCursor{*node, at.sum + t->output})) return false;
+    FstCursor next{FstNode{}, at.sum + t->output};
+    if (!read_fst_node(map.bytes(), map.version(), t->target, next.node)) continue;
+    if (!f(t->input, next)) return false;
   }
   return true;
 }
-
-// A transition of a cursor's node not yet followed: a walk can decide from
-// the input byte alone whether the node it leads to is worth reading.
-struct FstEdge {
-  uint8_t input = 0;
-  uint64_t target = 0;  // address of the node it leads to
-  uint64_t sum = 0;     // outputs on the path including this transition's
-};
 
 // Calls f(edge) for each readable transition of the cursor's node, in
 // ascending byte order, without reading the nodes they lead to. f returns
@@ -88,13 +93,6 @@ bool fst_for_each_edge(const FstMap& map, const FstCursor& at, F&& f) {
     if (!f(FstEdge{t->input, t->target, at.sum + t->output})) return false;
   }
   return true;
-}
-
-// The cursor at the node an edge leads to; absent when it cannot be read.
-inline std::optional<FstCursor> fst_follow(const FstMap& map, const FstEdge& edge) {
-  auto node = read_fst_node(map.bytes(), map.version(), edge.target);
-  if (!node) return std::nullopt;
-  return FstCursor{*node, edge.sum};
 }
 
 }  // namespace kvm

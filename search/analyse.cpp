@@ -80,79 +80,6 @@ bool is_headword_or_form(const Lexicon& lexicon, std::string_view text) {
   return lexicon.glosses.index.get(text) || lexicon.inflections.forms.get(text);
 }
 
-// The expansion of one analysed part, built the way a gloss mention of it is
-// expanded at the first level: the target's entry, its glosses' expansions
-// one level down. Absent when the target has no non-empty entry or was
-// expanded already.
-std::optional<Expansion> part_expansion(const Lexicon& lexicon, std::string_view phrase,
-                                        std::string_view target, SeenSet& expanded,
-                                        SeenSet& seen) {
-  if (!expanded.insert(std::string(target)).second) return std::nullopt;
-  std::optional<Entry> entry = lexicon.entry_of(target);
-  if (!entry || entry->groups.empty()) return std::nullopt;
-  Expansion x;
-  x.phrase = std::string(phrase);
-  if (phrase != target) x.base = std::string(target);
-  for (const PosGroup& g : entry->groups) {
-    std::vector<Expansion> children;
-    for (const std::string& gloss : g.glosses) {
-      std::vector<Expansion> more = expand_gloss(gloss, 2, seen, lexicon);
-      for (Expansion& m : more) children.push_back(std::move(m));
-    }
-    x.children.push_back(std::move(children));
-  }
-  x.entry = std::move(*entry);
-  return x;
-}
-
-// The summary line "label: a + b + -kin" with a link on every part that has
-// a target, and the parts' expansions. The seen set starts with the query
-// and every target, so that a part's nested expansions never take the
-// expansion of a later part.
-void describe_parts(const Lexicon& lexicon, std::string_view query, std::string_view label,
-                    Analysis& a) {
-  a.summary = std::string(label) + ": ";
-  for (size_t i = 0; i < a.parts.size(); ++i) {
-    if (i > 0) a.summary += " + ";
-    const AnalysisPart& p = a.parts[i];
-    const auto start = static_cast<uint32_t>(a.summary.size());
-    a.summary += p.text;
-    if (!p.target.empty())
-      a.links.push_back(
-          GlossLink{p.target, start, static_cast<uint32_t>(a.summary.size())});
-  }
-  SeenSet seen{std::string(query)};
-  for (const AnalysisPart& p : a.parts)
-    if (!p.target.empty()) seen.insert(p.target);
-  SeenSet expanded;
-  for (const AnalysisPart& p : a.parts) {
-    if (p.target.empty()) continue;
-    if (auto x = part_expansion(lexicon, p.text, p.target, expanded, seen))
-      a.expansions.push_back(std::move(*x));
-  }
-}
-
-// "did you mean: a, b, c", every spelling a link to itself; the first one's
-// entry expanded under it when `expand_first`.
-void describe_spellings(const Lexicon& lexicon, std::string_view query, bool expand_first,
-                        Analysis& a) {
-  a.summary = "did you mean: ";
-  for (size_t i = 0; i < a.spellings.size(); ++i) {
-    if (i > 0) a.summary += ", ";
-    const auto start = static_cast<uint32_t>(a.summary.size());
-    a.summary += a.spellings[i];
-    a.links.push_back(
-        GlossLink{a.spellings[i], start, static_cast<uint32_t>(a.summary.size())});
-  }
-  if (!expand_first || a.spellings.empty()) return;
-  const std::string& first = a.spellings.front();
-  const std::string target = headword_for(lexicon, first);
-  SeenSet seen{std::string(query), first, target};
-  SeenSet expanded;
-  if (auto x = part_expansion(lexicon, first, target, expanded, seen))
-    a.expansions.push_back(std::move(*x));
-}
-
 // The query as typed, lower-cased and capitalised: the spellings that the
 // steps after the case are tried on, each once, in this order.
 std::vector<std::string> analysed_words(std::string_view query) {
@@ -242,7 +169,6 @@ Analysis analyse_query(const Lexicon& lexicon, std::string_view query) {
       a.kind = AnalysisKind::Clitic;
       a.word = w;
       a.parts = clitic_parts(lexicon, *split);
-      describe_parts(lexicon, query, "clitic", a);
       return a;
     }
   }
@@ -263,7 +189,6 @@ Analysis analyse_query(const Lexicon& lexicon, std::string_view query) {
     a.word = w;
     a.parts = std::move(*parts);
     if (!ending.empty()) a.parts.push_back(AnalysisPart{"-" + ending, {}});
-    describe_parts(lexicon, query, "compound", a);
     return a;
   }
 
@@ -273,7 +198,7 @@ Analysis analyse_query(const Lexicon& lexicon, std::string_view query) {
     a.kind = AnalysisKind::Diacritics;
     a.word = w;
     a.spellings = std::move(spellings);
-    describe_spellings(lexicon, query, true, a);
+    a.spelling_target = headword_for(lexicon, a.spellings.front());
     return a;
   }
 
@@ -286,7 +211,6 @@ Analysis analyse_query(const Lexicon& lexicon, std::string_view query) {
     a.kind = AnalysisKind::Typo;
     a.word = lower;
     a.spellings = std::move(spellings);
-    describe_spellings(lexicon, query, false, a);
   }
   return a;
 }

@@ -3,9 +3,9 @@
 // word with a clitic, a compound of words the lexicon holds, a word typed
 // without ä/ö, or a typo. analyse_query works out which, from the lexicon's
 // own data alone (exact lookups and automata walked over the two indexes),
-// in that order of preference, and says what the entry pane shows for it.
-// It never changes the lists of the search; run_query calls it only when
-// both are empty. Every step is bounded, and the same query always gives
+// in that order of preference. It returns what it found (core/analysis.h);
+// the entry view says it. It never changes the lists of the search;
+// run_query calls it only when both are empty. Every step is bounded, and the same query always gives
 // the same analysis.
 #pragma once
 
@@ -15,51 +15,10 @@
 #include <string_view>
 #include <vector>
 
-#include "core/expand.h"
+#include "core/analysis.h"
 #include "core/morphology.h"
 
 namespace kvm {
-
-enum class AnalysisKind : uint8_t {
-  None,        // nothing derived
-  Case,        // another case of the query finds matches or rows
-  Clitic,      // a form or headword followed by clitics
-  Compound,    // parts the lexicon holds, maybe followed by clitics
-  Diacritics,  // spellings with ä/ö/å where the query has a/o, or back
-  Typo,        // headwords and forms a small edit distance away
-};
-
-// A part of a clitic or compound analysis, as it stands in the analysed word.
-struct AnalysisPart {
-  std::string text;    // "kohde", "ikkunassa", "kakkos", "-kin"
-  // The headword a click on it searches for; empty for a clitic and for a
-  // word before a hyphen that the lexicon does not hold.
-  std::string target;
-  bool operator==(const AnalysisPart&) const = default;
-};
-
-struct Analysis {
-  AnalysisKind kind = AnalysisKind::None;
-  // The word the analysis is of: the query, or the query lower-cased (or
-  // capitalised) when only that spelling could be analysed.
-  std::string word;
-  // Case: the spelling of the query that finds matches or rows; the search
-  // is shown as if it had been typed.
-  std::string folded;
-  // Clitic, Compound: the parts in order, clitic endings last ("-kin").
-  std::vector<AnalysisPart> parts;
-  // Diacritics, Typo: at most kMaxSpellings spellings, best first.
-  std::vector<std::string> spellings;
-  // Every kind but Case and None: the line the entry pane shows for the
-  // analysis ("compound: kohde + valikko"), its clickable spans, and the
-  // entries expanded under it.
-  std::string summary;
-  std::vector<GlossLink> links;
-  std::vector<Expansion> expansions;
-  bool operator==(const Analysis&) const = default;
-};
-
-inline constexpr size_t kMaxSpellings = 5;
 
 // The analysis of `query`, meant for a query whose search found no matches
 // and no inflection rows (for any other query the result says little).

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/app.h"
 #include "index/fst_stream.h"
 #include "search/search.h"
 #include "util/lower_case.h"
@@ -67,59 +66,52 @@ std::vector<EnglishRow> english_rows_of(const EnglishIndex& index, const Lexicon
   return rows;
 }
 
-void run_english_query(App& app) {
-  EnglishState& e = app.english;
-  e.keys = app.english_index ? search_english_keys(*app.english_index, app.query, kPaneRows)
-                             : std::vector<std::string>{};
+void run_english_query(Session& s) {
+  EnglishState& e = s.english;
+  e.keys = s.english_index ? search_english_keys(*s.english_index, s.query, kPaneRows)
+                           : std::vector<std::string>{};
   e.selected_key = 0;
-  e.focus = EnglishPane::Keys;
-  app.previous_headword.reset();
-  app.previous_entry.reset();
-  app.previous_expansions.clear();
-  app.no_results = !app.query.empty() && e.keys.empty();
+  e.focus = Pane::Matches;
+  s.previous_headword.reset();
+  s.previous_entry.reset();
+  s.previous_expansions.clear();
+  s.no_results = !s.query.empty() && e.keys.empty();
   // The analysis of unknown words is the Finnish search's.
-  app.analysis = Analysis{};
-  select_english_key(app);
+  s.analysis = Analysis{};
+  select_english_key(s);
 }
 
-void select_english_key(App& app) {
-  EnglishState& e = app.english;
-  if (app.english_index && e.selected_key < e.keys.size())
-    e.rows = english_rows_of(*app.english_index, *app.lexicon, e.keys[e.selected_key], kPaneRows);
+void select_english_key(Session& s) {
+  EnglishState& e = s.english;
+  if (s.english_index && e.selected_key < e.keys.size())
+    e.rows = english_rows_of(*s.english_index, *s.lexicon, e.keys[e.selected_key], kPaneRows);
   else
     e.rows.clear();
   e.selected_row = 0;
-  show_english_selection(app);
+  show_english_selection(s);
 }
 
-void show_english_selection(App& app) {
-  const EnglishState& e = app.english;
+void show_english_selection(Session& s) {
+  const EnglishState& e = s.english;
   if (e.selected_row >= e.rows.size()) {
-    clear_shown_entry(app);
+    clear_shown_entry(s);
     return;
   }
-  // The entry pane is the Finnish search's: the headword goes to
-  // show_selection as the one row of the matches, so that the entry, its
-  // expansions and links, and what is kept of them come out exactly as in
-  // Finnish mode. The matches stay empty in English mode.
-  app.matches.assign(1, std::string(e.rows[e.selected_row].headword));
-  app.selected_match = 0;
-  app.focus = Pane::Matches;
-  show_selection(app);
-  app.matches.clear();
+  // The entry pane is the Finnish search's, with its expansions, links and
+  // what is kept of them.
+  show_headword(s, e.rows[e.selected_row].headword);
 }
 
 EnglishLookUp look_up_english(const Lexicon& lexicon, const EnglishIndex& index,
                               std::string_view query) {
-  App app = make_app(lexicon, LayoutConfig{});
-  app.english_index = &index;
-  app.english.active = true;
-  app.query = std::string(query);
-  run_english_query(app);
+  Session s = make_session(lexicon, &index);
+  s.mode = Mode::English;
+  s.query = std::string(query);
+  run_english_query(s);
 
   EnglishLookUp out;
   out.query = std::string(query);
-  const EnglishState& e = app.english;
+  const EnglishState& e = s.english;
   if (e.selected_key < e.keys.size()) {
     out.key = e.keys[e.selected_key];
     out.rows = e.rows;

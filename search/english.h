@@ -4,7 +4,7 @@
 // and the choice of the entry the entry pane shows, which is that of the
 // selected Finnish headword, with its expansions and links as in the
 // Finnish search. Runs on every keystroke in English mode; every list is
-// bounded at 100 rows. The mode's state lives in the App (EnglishState).
+// bounded at 100 rows. The mode's state lives in the session (EnglishState).
 #pragma once
 
 #include <cstdint>
@@ -14,32 +14,10 @@
 #include <vector>
 
 #include "core/morphology.h"
+#include "core/session.h"
 #include "index/english_index.h"
 
 namespace kvm {
-
-struct App;
-
-// One row of the Finnish headwords of an English key.
-struct EnglishRow {
-  std::string_view headword;  // into the lexicon's headword table
-  // Its first gloss without the Finnish definitions that follow " — ", a
-  // view into the gloss records; may be empty.
-  std::string_view gloss;
-  bool operator==(const EnglishRow&) const = default;
-};
-
-enum class EnglishPane : uint8_t { Keys = 0, Headwords = 1 };
-
-// What English mode shows; inactive and empty in Finnish mode.
-struct EnglishState {
-  bool active = false;
-  std::vector<std::string> keys;  // English keys that begin with the query
-  uint32_t selected_key = 0;
-  std::vector<EnglishRow> rows;   // the Finnish headwords of the selected key
-  uint32_t selected_row = 0;
-  EnglishPane focus = EnglishPane::Keys;
-};
 
 // The first `limit` keys that begin with the query folded to lower case, in
 // byte order (none for an empty query). Keys that are not UTF-8 are skipped.
@@ -59,19 +37,19 @@ std::string_view first_gloss_of(const GlossStore& glosses, std::string_view head
 // sense's Finnish definitions.
 std::string_view english_part(std::string_view gloss);
 
-// English mode's run_query: the keys of app.query, the rows of the first,
+// English mode's run_query: the keys of s.query, the rows of the first,
 // both selections 0, the focus on the keys; forgets the kept entry, sets
 // no_results (a query that begins no key) and shows the first row's entry.
-void run_english_query(App& app);
+void run_english_query(Session& s);
 // After the key selection changed: the selected key's rows, row 0 selected,
 // and its entry shown.
-void select_english_key(App& app);
+void select_english_key(Session& s);
 // Brings the entry pane in line with the selected row (nothing shown when
 // there is none). A headword already shown keeps its entry and scroll.
-void show_english_selection(App& app);
+void show_english_selection(Session& s);
 
-// What English mode shows for one word typed into a fresh App: the key it
-// selects first, or absent, and that key's rows.
+// What English mode shows for one word typed into a fresh session: the key
+// it selects first, or absent, and that key's rows.
 struct EnglishLookUp {
   std::string query;
   std::optional<std::string> key;

@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-#include "format/lib.h"
+#include "format/gloss_store.h"
 
 namespace kvm {
 

@@ -2,27 +2,26 @@
 
 #include <utility>
 
-#include "app/app.h"
 #include "search/search.h"
 
 namespace kvm {
 
 LookUp look_up(const Lexicon& lexicon, std::string_view query) {
-  App app = make_app(lexicon, LayoutConfig{});
-  app.query = query;
-  run_query(app);
+  Session s = make_session(lexicon);
+  s.query = query;
+  run_query(s);
 
   LookUp out;
   out.query = std::string(query);
   // A headword without a decodable entry is not shown: the pane falls back
   // to a hint then.
-  if (app.shown_entry) {
-    out.headword = std::move(app.shown_headword);
-    out.entry = std::move(*app.shown_entry);
-    out.expansions = std::move(app.expansions);
-    out.links = std::move(app.links);
+  if (s.shown_entry) {
+    out.headword = std::move(s.shown_headword);
+    out.entry = std::move(*s.shown_entry);
+    out.expansions = std::move(s.expansions);
+    out.links = std::move(s.links);
   }
-  out.analysis = std::move(app.analysis);
+  out.analysis = std::move(s.analysis);
   for (std::string_view base : lexicon.bases_of(query))
     if (base != query) out.bases.emplace_back(base);
   return out;

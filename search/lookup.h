@@ -1,7 +1,8 @@
 // One-shot look-ups: what the entry pane shows first for a query, taken out
-// of the App as plain data for the command line. It runs the same search as
-// typing the query would (run_query, show_selection, the expansions), so a
-// look-up and the screen never disagree; it owns no search logic of its own.
+// of a fresh search session as plain data for the command line. It runs the
+// same search as typing the query would (run_query, show_selection, the
+// expansions), so a look-up and the screen never disagree; it owns no search
+// logic of its own.
 #pragma once
 
 #include <optional>
@@ -9,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "core/analysis.h"
 #include "core/expand.h"
 #include "core/morphology.h"
-#include "search/analyse.h"
 
 namespace kvm {
 
@@ -35,7 +36,7 @@ struct LookUp {
   bool found() const { return headword.has_value(); }
 };
 
-// The entry pane's first content for `query` typed into a fresh App.
+// The entry pane's first content for `query` typed into a fresh session.
 LookUp look_up(const Lexicon& lexicon, std::string_view query);
 
 }  // namespace kvm

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <optional>
 
-#include "app/app.h"
 #include "index/fst_stream.h"
+#include "search/analyse.h"
 #include "util/utf8.h"
 
 namespace kvm {
@@ -79,93 +79,87 @@ std::vector<InflectionRow> inflection_rows_of(
   return rows;
 }
 
-void run_query(App& app) {
-  const Lexicon& lexicon = *app.lexicon;
-  app.matches = search_matches(lexicon.glosses, app.query, kPaneRows);
-  app.selected_match = 0;
-  app.inflection_rows = inflection_rows_of(
-      search_inflections(lexicon.inflections, app.query, kPaneRows), kPaneRows);
-  app.selected_inflection = 0;
-  app.focus = Pane::Matches;
-  app.previous_headword.reset();
-  app.previous_entry.reset();
-  app.previous_expansions.clear();
-  app.no_results =
-      !app.query.empty() && app.matches.empty() && app.inflection_rows.empty();
-  app.analysis = Analysis{};
-  if (app.no_results) {
-    app.analysis = analyse_query(lexicon, app.query);
-    if (app.analysis.kind == AnalysisKind::Case) {
+void run_query(Session& s) {
+  const Lexicon& lexicon = *s.lexicon;
+  s.matches = search_matches(lexicon.glosses, s.query, kPaneRows);
+  s.selected_match = 0;
+  s.inflection_rows = inflection_rows_of(
+      search_inflections(lexicon.inflections, s.query, kPaneRows), kPaneRows);
+  s.selected_inflection = 0;
+  s.focus = Pane::Matches;
+  s.previous_headword.reset();
+  s.previous_entry.reset();
+  s.previous_expansions.clear();
+  s.no_results = !s.query.empty() && s.matches.empty() && s.inflection_rows.empty();
+  s.analysis = Analysis{};
+  if (s.no_results) {
+    s.analysis = analyse_query(lexicon, s.query);
+    if (s.analysis.kind == AnalysisKind::Case) {
       // Shown as if the folded spelling had been typed; the lists are no
       // longer empty, so the search box is not red either.
-      app.matches = search_matches(lexicon.glosses, app.analysis.folded, kPaneRows);
-      app.inflection_rows = inflection_rows_of(
-          search_inflections(lexicon.inflections, app.analysis.folded, kPaneRows), kPaneRows);
-      app.no_results = app.matches.empty() && app.inflection_rows.empty();
+      s.matches = search_matches(lexicon.glosses, s.analysis.folded, kPaneRows);
+      s.inflection_rows = inflection_rows_of(
+          search_inflections(lexicon.inflections, s.analysis.folded, kPaneRows), kPaneRows);
+      s.no_results = s.matches.empty() && s.inflection_rows.empty();
     }
   }
-  show_selection(app);
+  show_selection(s);
 }
 
-void show_selection(App& app) {
-  const Lexicon& lexicon = *app.lexicon;
-
-  // The headword to show. It views app.matches, app.inflection_rows or the
-  // lexicon, none of which changes below.
-  std::string_view headword;
-  std::optional<Entry> entry;
-  bool looked_up = false;
-  if (app.focus == Pane::Inflections) {
-    if (app.selected_inflection >= app.inflection_rows.size()) {
-      clear_shown_entry(app);
-      return;
-    }
-    headword = app.inflection_rows[app.selected_inflection].base;
-  } else if (app.selected_match < app.matches.size()) {
-    headword = app.matches[app.selected_match];
-  } else {
-    // No headword begins with the query: fall back to the bases of the query
-    // as an exact inflected form, preferring one that has an entry.
-    std::vector<std::string_view> bases = lexicon.bases_of(
-        app.analysis.kind == AnalysisKind::Case ? app.analysis.folded : app.query);
-    if (bases.empty()) {
-      clear_shown_entry(app);
-      return;
-    }
-    looked_up = true;
-    headword = bases.front();
-    for (std::string_view b : bases) {
-      if ((entry = lexicon.entry_of(b))) {
-        headword = b;
-        break;
-      }
-    }
+std::optional<ChosenHeadword> choose_headword(const Session& s) {
+  if (s.focus == Pane::Inflections) {
+    if (s.selected_inflection >= s.inflection_rows.size()) return std::nullopt;
+    return ChosenHeadword{s.inflection_rows[s.selected_inflection].base, std::nullopt};
   }
+  if (s.selected_match < s.matches.size())
+    return ChosenHeadword{s.matches[s.selected_match], std::nullopt};
+  // No headword begins with the query: fall back to the bases of the query
+  // as an exact inflected form, preferring one that has an entry.
+  const Lexicon& lexicon = *s.lexicon;
+  const std::vector<std::string_view> bases =
+      lexicon.bases_of(s.analysis.kind == AnalysisKind::Case ? s.analysis.folded : s.query);
+  if (bases.empty()) return std::nullopt;
+  for (std::string_view b : bases)
+    if (std::optional<Entry> entry = lexicon.entry_of(b))
+      return ChosenHeadword{std::string(b), std::move(entry)};
+  return ChosenHeadword{std::string(bases.front()), std::nullopt};
+}
 
-  const bool changed = !app.shown_headword || *app.shown_headword != headword;
+void show_headword(Session& s, std::string_view headword, std::optional<Entry> entry) {
+  const Lexicon& lexicon = *s.lexicon;
+  const bool changed = !s.shown_headword || *s.shown_headword != headword;
   // The lexicon is read-only, so looking the same headword up again would
   // give the entry already shown; skip the decode.
-  if (!changed && app.shown_entry) return;
-  if (!looked_up) entry = lexicon.entry_of(headword);
+  if (!changed && s.shown_entry) return;
+  if (!entry) entry = lexicon.entry_of(headword);
 
   if (!entry) {
-    clear_shown_entry(app);
-    app.shown_headword = std::string(headword);
+    clear_shown_entry(s);
+    s.shown_headword = std::string(headword);
   } else {
-    if (const ExpansionCache::Result* kept = app.expansion_cache.find(lexicon, headword)) {
-      app.expansions = kept->expansions;
-      app.links = kept->links;
+    if (const ExpansionCache::Result* kept = s.expansion_cache.find(lexicon, headword)) {
+      s.expansions = kept->expansions;
+      s.links = kept->links;
     } else {
       const std::vector<std::string_view> glosses = flat_glosses(*entry);
       GlossLookup lookup(lexicon);
-      app.expansions = expand_entry(headword, glosses, lookup);
-      app.links = link_entry(headword, *entry, lookup);
-      app.expansion_cache.put(lexicon, headword, {app.expansions, app.links});
+      s.expansions = expand_entry(headword, glosses, lookup);
+      s.links = link_entry(headword, *entry, lookup);
+      s.expansion_cache.put(lexicon, headword, {s.expansions, s.links});
     }
-    app.shown_headword = std::string(headword);
-    app.shown_entry = std::move(entry);
+    s.shown_headword = std::string(headword);
+    s.shown_entry = std::move(entry);
   }
-  if (changed) app.entry_scroll = 0;
+  if (changed) s.entry_scroll = 0;
+}
+
+void show_selection(Session& s) {
+  std::optional<ChosenHeadword> chosen = choose_headword(s);
+  if (!chosen) {
+    clear_shown_entry(s);
+    return;
+  }
+  show_headword(s, chosen->headword, std::move(chosen->entry));
 }
 
 }  // namespace kvm

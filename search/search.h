@@ -5,22 +5,16 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "core/morphology.h"
+#include "core/session.h"
 
 namespace kvm {
-
-struct App;
-
-struct InflectionRow {
-  std::string form;
-  std::string base;
-  bool operator==(const InflectionRow&) const = default;
-};
 
 struct FormBases {
   std::string form;
@@ -34,11 +28,30 @@ std::vector<FormBases> search_inflections(const InflectionIndex& index,
 std::vector<InflectionRow> inflection_rows_of(
     const std::vector<FormBases>& forms, size_t limit);
 
-// Recomputes both lists for app.query, forgets the kept previous entry, sets
-// no_results and calls show_selection.
-void run_query(App& app);
-// Brings the shown entry (with expansions and links) in line with the
-// selection of the focused pane.
-void show_selection(App& app);
+// Recomputes both lists for s.query, forgets the kept previous entry, sets
+// no_results (analysing the query when it is set) and calls show_selection.
+void run_query(Session& s);
+
+// The headword the selection of the focused pane names: the selected
+// inflection row's base, the selected match, or, when no headword begins
+// with the query, the query's base as an exact inflected form (preferring
+// one that has an entry, whose entry then comes along). Absent when there
+// is none.
+struct ChosenHeadword {
+  std::string headword;
+  std::optional<Entry> entry;  // already looked up, when the choice needed it
+};
+std::optional<ChosenHeadword> choose_headword(const Session& s);
+
+// Shows `headword` in the entry pane with its entry (looked up unless
+// given), expansions and links; a headword without an entry is shown with
+// none. The headword already shown keeps its entry and scroll; another one
+// starts at the top.
+void show_headword(Session& s, std::string_view headword,
+                   std::optional<Entry> entry = std::nullopt);
+
+// Brings the shown entry in line with the selection of the focused pane:
+// choose_headword, then show_headword (nothing shown without a choice).
+void show_selection(Session& s);
 
 }  // namespace kvm

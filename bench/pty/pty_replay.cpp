@@ -28,7 +28,6 @@
 #include <vector>
 
 #include "bench/support/bench_support.h"
-#include "format/lib.h"
 
 namespace kvm::bench {
 namespace {

@@ -1,6 +1,7 @@
 // The cost of a keystroke that triggers the analysis: run_query on a query
 // whose search finds nothing, which then analyses it (case, clitics,
-// compounds, ä/ö, typos) and expands what it found. The replay types real
+// compounds, ä/ö, typos), and the entry view's text of what it found, with
+// the entries it expands. The replay types real
 // words the embedded lexicon does not hold (from Finnish program texts: the
 // README's coverage measurement), 25-letter compounds and random letters,
 // letter by letter; only the keystrokes whose search finds nothing are
@@ -18,9 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "app/app.h"
 #include "bench/support/bench_support.h"
+#include "core/analysis_view.h"
 #include "core/morphology.h"
+#include "core/session.h"
 #include "search/analyse.h"
 #include "search/search.h"
 #include "util/utf8.h"
@@ -115,15 +117,19 @@ std::vector<std::string> analysed_keystrokes(const Lexicon& lex) {
 void BM_AnalysedKeystroke(benchmark::State& state) {
   const Lexicon& lex = embedded_lexicon();
   const std::vector<std::string> queries = analysed_keystrokes(lex);
-  App app = make_app(lex, LayoutConfig{});
+  Session app = make_session(lex);
   bench::Samples keystroke(1 << 20), floor(1 << 20), folded;
   size_t i = 0;
   for (auto _ : state) {
     const std::string& q = queries[i];
     i = (i + 1) % queries.size();
     app.query = q;
-    const double us = keystroke.time([&] { run_query(app); });
-    benchmark::DoNotOptimize(app.analysis);
+    // The keystroke shows what the analysis found: its text, as the entry
+    // view makes it.
+    const double us = keystroke.time([&] {
+      run_query(app);
+      benchmark::DoNotOptimize(describe_analysis(lex, app.analysis, app.query));
+    });
     if (app.analysis.kind == AnalysisKind::Case) folded.add(us);
     state.PauseTiming();
     floor.time([&] {

@@ -20,10 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "app/app.h"
-#include "app/entry.h"
 #include "bench/support/bench_support.h"
 #include "core/morphology.h"
+#include "core/session.h"
 #include "index/english_index.h"
 #include "search/english.h"
 #include "search/search.h"
@@ -91,7 +90,7 @@ const BenchData& bench_data() {
 
 // Microseconds per keystroke of one whole replay.
 template <class Run>
-double replay_us(App& app, const std::vector<std::string>& queries, Run&& run) {
+double replay_us(Session& app, const std::vector<std::string>& queries, Run&& run) {
   const auto t0 = std::chrono::steady_clock::now();
   for (const std::string& q : queries) {
     app.query = q;
@@ -107,11 +106,11 @@ double replay_us(App& app, const std::vector<std::string>& queries, Run&& run) {
 // one untimed replay each, so that neither side pays for first touches; sets
 // the counters of the time per keystroke and of the ratio english / finnish
 // (medians over an odd number of rounds, so each is one round's).
-void compare_rounds(benchmark::State& state, App& finnish,
-                    const std::vector<std::string>& finnish_queries, App& english,
+void compare_rounds(benchmark::State& state, Session& finnish,
+                    const std::vector<std::string>& finnish_queries, Session& english,
                     const std::vector<std::string>& english_queries) {
-  auto run_finnish = [](App& app) { run_query(app); };
-  auto run_english = [](App& app) { run_english_query(app); };
+  auto run_finnish = [](Session& app) { run_query(app); };
+  auto run_english = [](Session& app) { run_english_query(app); };
   replay_us(finnish, finnish_queries, run_finnish);
   replay_us(english, english_queries, run_english);
 
@@ -145,10 +144,10 @@ void BM_EnglishKeystrokeVersusFinnish(benchmark::State& state) {
   }
   const std::vector<std::string> finnish_queries = bench::prefix_queries(kFinnish);
   const std::vector<std::string> english_queries = bench::prefix_queries(kEnglish);
-  App finnish = make_app(*data.lexicon, LayoutConfig{});
-  App english = make_app(*data.lexicon, LayoutConfig{});
+  Session finnish = make_session(*data.lexicon);
+  Session english = make_session(*data.lexicon);
   english.english_index = &*data.english;
-  english.english.active = true;
+  english.mode = Mode::English;
   compare_rounds(state, finnish, finnish_queries, english, english_queries);
   state.counters["keystrokes"] =
       static_cast<double>(finnish_queries.size() + english_queries.size());
@@ -167,9 +166,9 @@ void BM_EnglishKeystrokeVersusFinnishSameEntries(benchmark::State& state) {
     state.SkipWithError(data.problem.c_str());
     return;
   }
-  App english = make_app(*data.lexicon, LayoutConfig{});
+  Session english = make_session(*data.lexicon);
   english.english_index = &*data.english;
-  english.english.active = true;
+  english.mode = Mode::English;
   std::vector<std::string> english_queries, finnish_queries;
   for (const std::string& q : bench::prefix_queries(kEnglish)) {
     english.query = q;
@@ -178,7 +177,7 @@ void BM_EnglishKeystrokeVersusFinnishSameEntries(benchmark::State& state) {
     english_queries.push_back(q);
     finnish_queries.push_back(*english.shown_headword);
   }
-  App finnish = make_app(*data.lexicon, LayoutConfig{});
+  Session finnish = make_session(*data.lexicon);
   compare_rounds(state, finnish, finnish_queries, english, english_queries);
   state.counters["keystrokes"] = static_cast<double>(english_queries.size());
 }

@@ -19,10 +19,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/app.h"
-#include "app/entry.h"
 #include "bench/support/bench_support.h"
 #include "core/morphology.h"
+#include "core/session.h"
 #include "search/search.h"
 #include "tools/lexdata/lexicon_writer.h"
 
@@ -226,7 +225,7 @@ void report(benchmark::State& state, bench::Samples& samples) {
 void BM_TypingReplay(benchmark::State& state) {
   const Lexicon& lex = *bench_lexicon().lexicon;
   const std::vector<std::string> queries = bench::prefix_queries(kTyped);
-  App app = make_app(lex, LayoutConfig{});
+  Session app = make_session(lex);
   bench::Samples samples(1 << 20);
   size_t i = 0;
   for (auto _ : state) {
@@ -244,7 +243,7 @@ BENCHMARK(BM_TypingReplay)->Unit(benchmark::kMicrosecond);
 void BM_OneLetterQuery(benchmark::State& state) {
   const Lexicon& lex = *bench_lexicon().lexicon;
   const std::vector<std::string> letters = {"a", "k", "s", "t", "v", "ä"};
-  App app = make_app(lex, LayoutConfig{});
+  Session app = make_session(lex);
   bench::Samples samples(1 << 20);
   size_t i = 0;
   for (auto _ : state) {
@@ -261,7 +260,7 @@ BENCHMARK(BM_OneLetterQuery)->Unit(benchmark::kMicrosecond);
 // (entry, expansions and links) per step.
 void BM_MoveThroughMatches(benchmark::State& state) {
   const Lexicon& lex = *bench_lexicon().lexicon;
-  App app = make_app(lex, LayoutConfig{});
+  Session app = make_session(lex);
   app.query = "ka";
   run_query(app);
   const auto rows = static_cast<uint32_t>(app.matches.size());
@@ -278,7 +277,7 @@ BENCHMARK(BM_MoveThroughMatches)->Unit(benchmark::kMicrosecond);
 // Selecting a row whose headword is already shown recomputes nothing.
 void BM_SameHeadwordAgain(benchmark::State& state) {
   const Lexicon& lex = *bench_lexicon().lexicon;
-  App app = make_app(lex, LayoutConfig{});
+  Session app = make_session(lex);
   app.query = "talo";
   run_query(app);
   for (auto _ : state) {

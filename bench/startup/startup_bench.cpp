@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "bench/support/bench_support.h"
-#include "format/lib.h"
+#include "format/gloss_store.h"
 
 namespace kvm::bench {
 namespace {

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/entry.h"
+#include "core/morphology.h"
 #include "index/fst_stream.h"
 #include "util/utf8.h"
 

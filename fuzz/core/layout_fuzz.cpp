@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/layout.h"
+#include "core/layout_file.h"
 #include "fuzz/support/fuzz_input.h"
 
 using kvm::fuzz::require;

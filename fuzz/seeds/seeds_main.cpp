@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/layout.h"
+#include "core/layout_file.h"
 #include "fuzz/support/fixture.h"
 #include "fuzz/support/fuzz_input.h"
 #include "index/fst_stream.h"
@@ -19,6 +19,7 @@
 #include "tools/lexdata/gloss_writer.h"
 #include "tools/lexdata/lexicon_writer.h"
 #include "tools/lexdata/multi_writer.h"
+#include "tools/lexdata/tags_writer.h"
 
 namespace kvm::fuzz {
 namespace {
@@ -124,6 +125,42 @@ struct LoopProgram {
   }
 };
 
+// An english.bin from (key, list) pairs in key order, each list a count and
+// its ids; `offset_shift` is added to every key's offset (to point past the
+// lists), and `cut_last_list` drops the last byte of the list area.
+std::vector<uint8_t> english_file(const std::vector<std::pair<std::string, std::vector<uint32_t>>>& keys,
+                                  uint32_t offset_shift = 0, bool cut_last_list = false) {
+  std::vector<uint8_t> area;
+  tools::FstWriter fst;
+  auto varint = [&](uint32_t v) {
+    do {
+      area.push_back(static_cast<uint8_t>((v & 0x7F) | (v > 0x7F ? 0x80 : 0)));
+      v >>= 7;
+    } while (v != 0);
+  };
+  for (const auto& [key, ids] : keys) {
+    (void)fst.insert(key, area.size() + offset_shift);
+    varint(static_cast<uint32_t>(ids.size()));
+    for (uint32_t id : ids) varint(id);
+  }
+  if (cut_last_list && !area.empty()) area.pop_back();
+  std::vector<uint8_t> out = {'K', 'V', 'M', 'E', 1};
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(area.size() >> (8 * i)));
+  out.insert(out.end(), area.begin(), area.end());
+  const std::vector<uint8_t> index = must(fst.finish());
+  out.insert(out.end(), index.begin(), index.end());
+  return out;
+}
+
+// The English driver's input: the file as a part, then queries and the
+// steps of English mode.
+std::string english_input(const std::vector<uint8_t>& file, std::string_view rest) {
+  std::string out;
+  append_part(out, file, false);
+  out.append(rest);
+  return out;
+}
+
 std::string sgr(int b, int x, int y, bool press = true) {
   return "\x1b[<" + std::to_string(b) + ";" + std::to_string(x + 1) + ";" + std::to_string(y + 1) +
          (press ? "M" : "m");
@@ -165,6 +202,47 @@ void write_all(const fs::path& root) {
     c.add("three.bin", lexdata::multi_file(t));
   }
   {
+    Corpus c(root, "tags_fuzz");
+    auto nominal = [](Case k, Number n, Possessive p = Possessive::None) {
+      InflectionTag t;
+      t.grammatical_case = k;
+      t.number = n;
+      t.possessive = p;
+      return t;
+    };
+    InflectionTag present;
+    present.mood = Mood::Indicative;
+    present.tense = Tense::Present;
+    present.voice = Voice::Active;
+    present.person = Person::Third;
+    present.number = Number::Singular;
+    const std::vector<InflectionTag> nom = {nominal(Case::Nominative, Number::Singular)},
+                                     gen = {nominal(Case::Genitive, Number::Singular),
+                                            nominal(Case::Accusative, Number::Singular)},
+                                     ine = {nominal(Case::Inessive, Number::Plural, Possessive::FirstPlural)},
+                                     third = {present};
+    // The driver's headword texts by id: talo, käsi, olla, "", a, ...
+    lexdata::TagsWriter w({"talo", "käsi", "olla", "", "a", "ympäristömuuttuja", "ä"});
+    (void)w.add("talo", 0, nom);
+    (void)w.add("talon", 0, gen);
+    (void)w.add("taloissamme", 0, ine);
+    (void)w.add("käsi", 1, nom);
+    (void)w.add("kädessämme", 1, ine);
+    (void)w.add("on", 2, third);
+    (void)w.add("ab", 4, nom);
+    (void)w.add("ympäristömuuttujan", 5, gen);
+    (void)w.add("äitä", 6, nom);
+    c.add("small.bin", must(w.build()));
+    lexdata::TagsWriter shared({"talo", "valo", "kalo"});
+    for (uint32_t id = 0; id < 3; ++id) {
+      const std::string head = std::vector<std::string>{"talo", "valo", "kalo"}[id];
+      (void)shared.add(head, id, nom);
+      (void)shared.add(head + "n", id, gen);
+    }
+    c.add("shared-paradigm.bin", must(shared.build()));
+    c.add("no-forms.bin", must(lexdata::TagsWriter({"x", "y"}).build()));
+  }
+  {
     Corpus c(root, "loaders_fuzz");
     c.add("fixture", packed(fx.glosses_fst, fx.glosses_bin, fx.inflections_fst, fx.inflections_multi_bin));
     c.add("small", packed(small.glosses_fst, small.glosses_bin, small.inflections_fst, small.inflections_multi_bin));
@@ -192,6 +270,8 @@ void write_all(const fs::path& root) {
     c.add("paste", DecoderProgram{}.push("\x1b[200~hello\r\nworld\x1b[201~x").bytes);
     c.add("paste-never-ends", DecoderProgram{}.push("\x1b[200~abc").wait(1200).push("k").bytes);
     c.add("lone-esc", DecoderProgram{}.push("a").wait(100).push("\x1b").wait(100).push("b").bytes);
+    c.add("paste-then-esc", DecoderProgram{}.push("\x1b[200~ab").wait(600).push("\x1b").wait(100).push("c").bytes);
+    c.add("mouse-signs", DecoderProgram{}.push("\x1b[<0;-5;-5M\x1b[<0;+5;5M\x1b[<0;4294967297;3Mx").bytes);
     c.add("focus-osc", DecoderProgram{}.push("\x1b[I\x1b[O\x1b]0;t\a\x1bP1$r\x1b\\").bytes);
     c.add("hostile", DecoderProgram{}
                          .push("\x1b[!A\x1b[ A\x1b[1,B\x9b+A\x1b[55555555555555555555555u\x1b[?A\x1b[;u")
@@ -243,6 +323,25 @@ void write_all(const fs::path& root) {
         }
       c.add("entry-" + std::to_string(n), s);
     }
+  }
+  {
+    Corpus c(root, "english_fuzz");
+    // Queries (a length, then the text), then English mode's steps: 0 and 1
+    // type (a length, the text), 2 moves, 3 is Tab, 4 Backspace, 5 scrolls,
+    // 6 Enter, 7 leaves or enters English mode.
+    using namespace std::string_literals;
+    const std::string rest = "\x03" "sta" "\x04" "farm" "\x01" "x" "\x00"s +  // queries
+                             "\x00\x03" "sta" "\x02\x01\x03\x02\x02\x06\x07\x07\x04\x01\x02" "fa" "\x05\x03"s;
+    c.add("fixture", english_input(fx.english_bin, rest));
+    const std::vector<std::pair<std::string, std::vector<uint32_t>>> keys = {
+        {"building", {0, 1}}, {"farm", {2}}, {"moon", {1, 0, 3}}, {"station", {4000000, 2}}};
+    c.add("small", english_input(english_file(keys), rest));
+    c.add("offsets-past-the-lists", english_input(english_file(keys, 1000), rest));
+    c.add("last-list-cut", english_input(english_file(keys, 0, true), rest));
+    c.add("long-list", english_input(english_file({{"a", std::vector<uint32_t>(300, 1)}}), "\x01" "a\x00\x01" "a"s));
+    std::vector<uint8_t> bad_version = english_file(keys);
+    bad_version[4] = 2;
+    c.add("bad-version", english_input(bad_version, rest));
   }
   {
     Corpus c(root, "main_loop_fuzz");

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "search/lookup.h"
 #include "tests/support/lexicon.h"
 #include "util/utf8.h"
 
@@ -23,7 +24,7 @@ std::vector<Action> all_actions() {
   return {action::InsertChar{U'k'}, action::Backspace{}, action::Move{1},
           action::Scroll{1},        action::Enter{},     action::Tab{},
           action::Focus{Pane::Inflections},              action::ToggleFullscreen{},
-          action::SelectMatch{0},   action::SelectInflection{0},
+          action::SelectRow{Pane::Matches, 0},   action::SelectRow{Pane::Inflections, 0},
           action::Search{"kuu"},    action::Legal{},     action::Escape{},
           action::InsertText{"ta"}};
 }
@@ -224,11 +225,11 @@ TEST(ApplyTest, SelectingRowsMovesTheFocusAndTheEntry) {
   App app = fresh();
   type(app, "kuu");
   ASSERT_GE(app.matches.size(), 2u);
-  kvm::apply(app, action::SelectMatch{1});
+  kvm::apply(app, action::SelectRow{Pane::Matches, 1});
   EXPECT_EQ(app.selected_match, 1u);
   EXPECT_EQ(app.shown_headword, app.matches[1]);
   uint32_t last = static_cast<uint32_t>(app.inflection_rows.size() - 1);
-  kvm::apply(app, action::SelectInflection{last});
+  kvm::apply(app, action::SelectRow{Pane::Inflections, last});
   EXPECT_EQ(app.focus, Pane::Inflections);
   EXPECT_EQ(app.selected_inflection, last);
   EXPECT_EQ(app.shown_headword, app.inflection_rows[last].base);
@@ -264,7 +265,7 @@ TEST(ApplyTest, LegalViewerIgnoresEverythingButItsOwnKeys) {
   const std::vector<Action> ignored = {
       action::InsertChar{U'x'}, action::Backspace{}, action::Enter{},
       action::Focus{Pane::Inflections}, action::ToggleFullscreen{},
-      action::SelectMatch{2}, action::SelectInflection{1}, action::Search{"kuu"}};
+      action::SelectRow{Pane::Matches, 2}, action::SelectRow{Pane::Inflections, 1}, action::Search{"kuu"}};
   for (const Action& a : ignored) {
     App app = base;
     kvm::apply(app, a);
@@ -344,6 +345,44 @@ TEST(ApplyTest, QueryStopsAtItsMaximumLength) {
   kvm::apply(app, action::Backspace{});
   kvm::apply(app, action::InsertChar{U'x'});
   EXPECT_EQ(app.query, long_text + "äx");
+}
+
+TEST(ApplyTest, EnterAndANewQueryForgetTheAnalysis) {
+  App app = fresh();
+  type(app, "kohdevalikko");
+  ASSERT_EQ(app.analysis.kind, AnalysisKind::Compound);
+  kvm::apply(app, action::Enter{});
+  EXPECT_EQ(app.analysis.kind, AnalysisKind::None);
+
+  app = fresh();
+  type(app, "Talossa");
+  kvm::apply(app, action::Enter{});
+  EXPECT_EQ(app.analysis.kind, AnalysisKind::None);
+  EXPECT_EQ(app.previous_headword, "talossa");
+
+  app = fresh();
+  type(app, "kohdevalikko");
+  kvm::apply(app, action::Search{"kohde"});
+  EXPECT_EQ(app.analysis.kind, AnalysisKind::None);
+  EXPECT_EQ(app.shown_headword, "kohde");
+}
+
+// A one-shot look-up shows what the entry pane shows after typing the query.
+TEST(ApplyTest, TypingShowsTheEntryOfTheOneShotLookUp) {
+  for (const char* query : {"talo", "taloa", "taloani", "kuusi", "alapuoli", "400 m", "on",
+                            "esimerkiksi", "Talo", "-maan", "xyzq"}) {
+    App app = fresh();
+    type(app, query);
+    const LookUp got = look_up(fixture_lexicon(), query);
+    if (!app.shown_entry) {
+      EXPECT_FALSE(got.found()) << query;
+      continue;
+    }
+    EXPECT_EQ(got.headword, app.shown_headword) << query;
+    EXPECT_EQ(got.entry, *app.shown_entry) << query;
+    EXPECT_EQ(got.expansions, app.expansions) << query;
+    EXPECT_EQ(got.links, app.links) << query;
+  }
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // English mode over the fixture: ctrl+e both ways, what every action does to
 // the mode's two lists and to the entry, the screens it draws (compared
 // whole), and its clicks.
-#include "app/english.h"
 
 #include <gtest/gtest.h>
 
@@ -84,7 +83,7 @@ TEST(EnglishMode, CtrlELooksTheTypedTextUpTheOtherWay) {
   type(app, "station");
   ASSERT_TRUE(app.no_results);  // no Finnish word begins with it
   kvm::apply(app, action::ToggleEnglish{});
-  EXPECT_TRUE(app.english.active);
+  EXPECT_EQ(app.mode, Mode::English);
   EXPECT_EQ(app.query, "station");
   EXPECT_EQ(app.english.keys, (Strings{"station", "station wagon"}));
   EXPECT_EQ(headwords(app), (Strings{"asema", "asemapaikka", "farmari", "rautatieasema"}));
@@ -101,7 +100,7 @@ TEST(EnglishMode, CtrlELooksTheTypedTextUpTheOtherWay) {
   EXPECT_FALSE(app.shown_headword);
 
   kvm::apply(app, action::ToggleEnglish{});
-  EXPECT_FALSE(app.english.active);
+  EXPECT_EQ(app.mode, Mode::Finnish);
   EXPECT_TRUE(app.english.keys.empty());
   EXPECT_TRUE(app.english.rows.empty());
   EXPECT_EQ(app.query, "stationx");
@@ -134,7 +133,7 @@ TEST(EnglishMode, WithoutAnEnglishIndexCtrlEChangesNothing) {
   const uint64_t revision = app.revision;
   kvm::apply(app, action::ToggleEnglish{});
   EXPECT_EQ(app.revision, revision + 1);
-  EXPECT_FALSE(app.english.active);
+  EXPECT_EQ(app.mode, Mode::Finnish);
   EXPECT_EQ(app.matches.front(), "talo");
   EXPECT_EQ(app.shown_headword, "talo");
 }
@@ -152,7 +151,7 @@ TEST(EnglishMode, UpDownTabAndRowClicksMoveThroughKeysAndHeadwords) {
   EXPECT_EQ(app.shown_headword, "asema");
 
   kvm::apply(app, action::Tab{});
-  EXPECT_EQ(app.english.focus, EnglishPane::Headwords);
+  EXPECT_EQ(app.english.focus, Pane::Inflections);
   EXPECT_EQ(app.shown_headword, "asema");
   app.entry_scroll = 2;
   kvm::apply(app, action::Move{3});
@@ -164,25 +163,25 @@ TEST(EnglishMode, UpDownTabAndRowClicksMoveThroughKeysAndHeadwords) {
 
   // Back on the keys the entry stays that of the selected headword.
   kvm::apply(app, action::Tab{});
-  EXPECT_EQ(app.english.focus, EnglishPane::Keys);
+  EXPECT_EQ(app.english.focus, Pane::Matches);
   EXPECT_EQ(app.shown_headword, "rautatieasema");
-  kvm::apply(app, action::SelectMatch{0});  // the selected key again: nothing moves
+  kvm::apply(app, action::SelectRow{Pane::Matches, 0});  // the selected key again: nothing moves
   EXPECT_EQ(app.english.selected_row, 3u);
-  kvm::apply(app, action::SelectMatch{1});
+  kvm::apply(app, action::SelectRow{Pane::Matches, 1});
   EXPECT_EQ(headwords(app), Strings{"farmari"});
   EXPECT_EQ(app.english.selected_row, 0u);
-  kvm::apply(app, action::SelectInflection{0});
-  EXPECT_EQ(app.english.focus, EnglishPane::Headwords);
+  kvm::apply(app, action::SelectRow{Pane::Inflections, 0});
+  EXPECT_EQ(app.english.focus, Pane::Inflections);
   kvm::apply(app, action::Focus{Pane::Matches});
-  EXPECT_EQ(app.english.focus, EnglishPane::Keys);
+  EXPECT_EQ(app.english.focus, Pane::Matches);
   kvm::apply(app, action::Focus{Pane::Inflections});
-  EXPECT_EQ(app.english.focus, EnglishPane::Headwords);
+  EXPECT_EQ(app.english.focus, Pane::Inflections);
 
   // Without headwords Tab stays on the keys.
   App none = english("qqq");
   kvm::apply(none, action::Tab{});
   kvm::apply(none, action::Focus{Pane::Inflections});
-  EXPECT_EQ(none.english.focus, EnglishPane::Keys);
+  EXPECT_EQ(none.english.focus, Pane::Matches);
   kvm::apply(none, action::Move{1});
   EXPECT_EQ(none.english.selected_key, 0u);
 }
@@ -192,7 +191,7 @@ TEST(EnglishMode, EnterOnAHeadwordLooksItUpInFinnish) {
   kvm::apply(app, action::Tab{});
   kvm::apply(app, action::Move{3});
   kvm::apply(app, action::Enter{});
-  EXPECT_FALSE(app.english.active);
+  EXPECT_EQ(app.mode, Mode::Finnish);
   EXPECT_TRUE(app.english.rows.empty());
   EXPECT_EQ(app.query, "rautatieasema");
   ASSERT_FALSE(app.matches.empty());
@@ -204,7 +203,7 @@ TEST(EnglishMode, EnterOnAHeadwordLooksItUpInFinnish) {
 TEST(EnglishMode, EnterOnTheKeysKeepsTheEntryAndClearsTheSearch) {
   App app = english("station");
   kvm::apply(app, action::Enter{});
-  EXPECT_TRUE(app.english.active);
+  EXPECT_EQ(app.mode, Mode::English);
   EXPECT_EQ(app.query, "");
   EXPECT_TRUE(app.english.keys.empty());
   EXPECT_TRUE(app.english.rows.empty());
@@ -228,7 +227,7 @@ TEST(EnglishMode, ALinkOfTheEntrySearchesForItsHeadwordInFinnish) {
   ASSERT_EQ(app.shown_headword, "talo");
   app.entry_fullscreen = true;
   kvm::apply(app, action::Search{"house"});
-  EXPECT_FALSE(app.english.active);
+  EXPECT_EQ(app.mode, Mode::Finnish);
   EXPECT_EQ(app.query, "house");
   EXPECT_EQ(app.shown_headword, "house");
   EXPECT_TRUE(app.entry_fullscreen);  // as a link in Finnish mode
@@ -264,11 +263,11 @@ TEST(EnglishMode, TheLegalViewerOpensOverItAndIgnoresCtrlE) {
   ASSERT_EQ(app.legal_document, 0);
   kvm::apply(app, action::ToggleEnglish{});
   kvm::apply(app, action::InsertChar{U'x'});
-  EXPECT_TRUE(app.english.active);
+  EXPECT_EQ(app.mode, Mode::English);
   EXPECT_EQ(app.query, "station");
   kvm::apply(app, action::Escape{});
   EXPECT_FALSE(app.legal_document);
-  EXPECT_TRUE(app.english.active);
+  EXPECT_EQ(app.mode, Mode::English);
   EXPECT_EQ(app.shown_headword, "asema");
 }
 
@@ -276,7 +275,7 @@ TEST(EnglishMode, EveryActionBumpsTheRevision) {
   const std::vector<Action> actions = {
       action::InsertChar{U'k'}, action::Backspace{}, action::Move{1}, action::Scroll{1},
       action::Enter{}, action::Tab{}, action::Focus{Pane::Inflections},
-      action::ToggleFullscreen{}, action::SelectMatch{0}, action::SelectInflection{0},
+      action::ToggleFullscreen{}, action::SelectRow{Pane::Matches, 0}, action::SelectRow{Pane::Inflections, 0},
       action::Search{"kuu"}, action::Legal{}, action::Escape{}, action::ToggleEnglish{}};
   for (const Action& a : actions) {
     App app = english("station");
@@ -434,9 +433,9 @@ TEST(EnglishClicks, RowsLinksTheEntryBorderAndThePanes) {
     std::optional<Action> action;
   };
   const Case cases[] = {
-      {5, 5, action::SelectMatch{1}},        // "station wagon"
+      {5, 5, action::SelectRow{Pane::Matches, 1}},        // "station wagon"
       {5, 6, action::Focus{Pane::Matches}},  // below the last key
-      {5, 19, action::SelectInflection{3}},  // "rautatieasema"
+      {5, 19, action::SelectRow{Pane::Inflections, 3}},  // "rautatieasema"
       {5, 21, action::Focus{Pane::Inflections}},
       {40, 0, action::ToggleFullscreen{}},
       {40, 10, std::nullopt},
@@ -450,7 +449,7 @@ TEST(EnglishClicks, RowsLinksTheEntryBorderAndThePanes) {
   EXPECT_EQ(click_action(view, house, 36, 6), (Action{action::Search{"house"}}));
   ASSERT_TRUE(handle_mouse(
       house, view, tui::MouseEvent{tui::MouseKind::Press, tui::MouseButton::Left, 36, 6, {}}));
-  EXPECT_FALSE(house.english.active);
+  EXPECT_EQ(house.mode, Mode::Finnish);
   EXPECT_EQ(house.query, "house");
 }
 

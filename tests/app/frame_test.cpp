@@ -258,8 +258,8 @@ TEST(ComposeFrame, LegalViewerCoversEverything) {
 
   Buffer alone(Rect{0, 0, 80, 24});
   tui::Frame frame{alone};
-  App copy = app;
-  draw_legal_viewer(frame, copy, alone.area);
+  uint16_t scroll = app.legal_scroll;
+  draw_legal_viewer(frame, legal_documents()[1], scroll, alone.area);
   EXPECT_BUFFER_EQ(got, alone);
   EXPECT_EQ(tui::buffer_lines(got)[0].find("entry"), std::string::npos);
   EXPECT_EQ(tui::buffer_lines(got)[0].find("kvorrimelatuna"), std::string::npos);
@@ -268,6 +268,15 @@ TEST(ComposeFrame, LegalViewerCoversEverything) {
   EXPECT_EQ(view.entry_area, Rect{});
   EXPECT_EQ(view.inflections_area, std::nullopt);
   EXPECT_EQ(view.screen_area, (Rect{0, 0, 80, 24}));
+}
+
+TEST(ComposeFrame, ADocumentNumberPastTheFourDrawsNothing) {
+  App app = fixture_app();
+  app.legal_document = kLegalDocumentCount;
+  app.legal_scroll = 9;
+  ViewState view;
+  EXPECT_EQ(compose(app, view, 20, 5), Buffer(Rect{0, 0, 20, 5}));
+  EXPECT_EQ(app.legal_scroll, 9);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "app/frame.h"
 #include "core/layout.h"
+#include "core/layout_file.h"
 #include "tests/support/lexicon.h"
 
 namespace kvm {
@@ -63,10 +64,10 @@ TEST(ClickActionTest, NormalView) {
     std::optional<Action> expected;
   };
   const Case cases[] = {
-      {5, 4, action::SelectMatch{0}},
-      {30, 6, action::SelectMatch{2}},
-      {5, 16, action::SelectInflection{0}},
-      {5, 17, action::SelectInflection{1}},
+      {5, 4, action::SelectRow{Pane::Matches, 0}},
+      {30, 6, action::SelectRow{Pane::Matches, 2}},
+      {5, 16, action::SelectRow{Pane::Inflections, 0}},
+      {5, 17, action::SelectRow{Pane::Inflections, 1}},
       {0, 4, action::Focus{Pane::Matches}},         // left border
       {10, 3, action::Focus{Pane::Matches}},        // title row
       {10, static_cast<uint16_t>(below_matches), action::Focus{Pane::Matches}},

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "app/app.h"
 #include "tui/buffer.h"
 #include "tui/terminal.h"
 #include "util/utf8.h"
@@ -106,8 +105,9 @@ TEST(NextLegalDoc, CyclesThroughTheFour) {
 }
 
 std::string read_source_file(const std::string& relative) {
-  const std::filesystem::path root = KVM_SOURCE_DIR;
-  std::ifstream in(root / relative, std::ios::binary);
+  // The build names the source tree: __FILE__ may be relative to a build
+  // directory (a compiler cache rewrites it so).
+  std::ifstream in(std::filesystem::path(KVM_SOURCE_DIR) / relative, std::ios::binary);
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
@@ -174,12 +174,11 @@ TEST(LegalDocuments, PlainTextOfTheDescribedShape) {
 // The viewer, drawn into a buffer
 
 struct Viewer {
-  App app;
+  uint16_t scroll = 0;
   tui::Buffer draw(uint8_t doc, uint16_t width, uint16_t height) {
-    app.legal_document = doc;
     tui::Buffer buf(tui::Rect{0, 0, width, height});
     tui::Frame frame{buf};
-    draw_legal_viewer(frame, app, buf.area);
+    draw_legal_viewer(frame, legal_documents()[doc], scroll, buf.area);
     return buf;
   }
 };
@@ -247,7 +246,7 @@ TEST(DrawLegalViewer, TitleByWidthOverTheWrappedText) {
     SCOPED_TRACE(c.name);
     Viewer v;
     EXPECT_EQ(v.draw(c.doc, c.width, 5), tui::buffer_from_lines(c.expected));
-    EXPECT_EQ(v.app.legal_scroll, 0);
+    EXPECT_EQ(v.scroll, 0);
   }
 }
 
@@ -257,9 +256,9 @@ TEST(DrawLegalViewer, ScrollStopsWithTheLastLineOnTheLastRow) {
   const uint16_t last_top = static_cast<uint16_t>(wrapped.size() - 8);
 
   Viewer v;
-  v.app.legal_scroll = 65535;
+  v.scroll = 65535;
   tui::Buffer buf = v.draw(2, 40, 10);
-  EXPECT_EQ(v.app.legal_scroll, last_top);
+  EXPECT_EQ(v.scroll, last_top);
   std::vector<std::string> rows = tui::buffer_lines(buf);
   auto framed = [](const std::string& line) {
     return "│" + line + std::string(38 - char_count(line), ' ') + "│";
@@ -268,12 +267,12 @@ TEST(DrawLegalViewer, ScrollStopsWithTheLastLineOnTheLastRow) {
   EXPECT_EQ(rows[1], framed(wrapped[last_top]));
 
   // One line further up stays where it is; the next draw changes nothing.
-  v.app.legal_scroll = last_top - 1;
+  v.scroll = last_top - 1;
   v.draw(2, 40, 10);
-  EXPECT_EQ(v.app.legal_scroll, last_top - 1);
-  v.app.legal_scroll = last_top + 1;
+  EXPECT_EQ(v.scroll, last_top - 1);
+  v.scroll = last_top + 1;
   v.draw(2, 40, 10);
-  EXPECT_EQ(v.app.legal_scroll, last_top);
+  EXPECT_EQ(v.scroll, last_top);
 }
 
 TEST(DrawLegalViewer, ScrollLimits) {
@@ -293,20 +292,10 @@ TEST(DrawLegalViewer, ScrollLimits) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Viewer v;
-    v.app.legal_scroll = 65535;
+    v.scroll = 65535;
     v.draw(1, c.width, c.height);
-    EXPECT_EQ(v.app.legal_scroll, c.expected);
+    EXPECT_EQ(v.scroll, c.expected);
   }
-}
-
-TEST(DrawLegalViewer, ClosedViewerDrawsNothing) {
-  App app;
-  tui::Buffer buf(tui::Rect{0, 0, 20, 5});
-  tui::Frame frame{buf};
-  app.legal_scroll = 9;
-  draw_legal_viewer(frame, app, buf.area);
-  EXPECT_EQ(buf, tui::Buffer(tui::Rect{0, 0, 20, 5}));
-  EXPECT_EQ(app.legal_scroll, 9);
 }
 
 }  // namespace

@@ -100,7 +100,13 @@ TEST(LoadGlossStore, DamagedFilesGiveTheDocumentedErrors) {
   };
   const std::vector<Case> cases = {
       // The index is checked before glosses.bin is looked at.
-      {"index too short", cut(files.glosses_fst, 35), {}, Error("invalid fst: FST error")},
+      {"index too short", cut(files.glosses_fst, 35), {},
+       Error("invalid fst: FST error", {"file shorter than 36 bytes"})},
+      {"index root 0", [&] {
+         auto f = files.glosses_fst;
+         std::fill(f.end() - 12, f.end() - 4, 0);
+         return f;
+       }(), {}, Error("invalid fst: FST error", {"root address 0"})},
       {"three bytes", files.glosses_fst, cut(bin, 3), Error(context, {"truncated header"})},
       {"bad magic", files.glosses_fst, with_byte(3, 'X'), Error(context, {"bad magic"})},
       {"version 2", files.glosses_fst, with_byte(4, 2),
@@ -185,12 +191,12 @@ TEST(LoadInflectionIndex, DamagedFilesGiveTheDocumentedErrors) {
   };
   const std::vector<Case> cases = {
       {"index too short", cut(files.inflections_fst, 35), multi,
-       Error("invalid inflections.fst: FST error")},
+       Error("invalid inflections.fst: FST error", {"file shorter than 36 bytes"})},
       {"index version 4", [&] {
          auto f = files.inflections_fst;
          f[0] = 4;
          return f;
-       }(), multi, Error("invalid inflections.fst: FST error")},
+       }(), multi, Error("invalid inflections.fst: FST error", {"unsupported version 4"})},
       {"eight bytes", files.inflections_fst, cut(multi, 8),
        Error(context, {"truncated multi header"})},
       {"bad magic", files.inflections_fst, with_byte(0, 'k'),

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/view.h"
+#include "tests/search/hand_lexicon.h"
 #include "tui/buffer.h"
 #include "tui/terminal.h"
 
@@ -28,10 +29,10 @@ constexpr Style kGray{Color::DarkGray, tui::kNoModifier};
 
 constexpr std::array<std::string_view, 3> kTitles = {" entry (long title) ", " entry ", " e "};
 
-Buffer draw(App& app, ViewState& view, Rect rect) {
+Buffer draw(Session& s, ViewState& view, Rect rect) {
   Buffer buf(rect);
   tui::Frame frame{buf};
-  draw_entry_pane(frame, app, view, rect, kTitles);
+  draw_entry_pane(frame, s, s.entry_scroll, view, rect, kTitles);
   return buf;
 }
 
@@ -44,25 +45,27 @@ Entry entry(std::string pos, std::vector<std::string> glosses) {
 }
 
 TEST(AnalysisView, ACompoundReadsAsAnEntryThatIsNotInTheLexicon) {
-  App app;
-  app.query = "Kohdevalikko";
-  app.no_results = true;
-  app.analysis.kind = AnalysisKind::Compound;
-  app.analysis.word = "kohdevalikko";
-  app.analysis.parts = {{"kohde", "kohde"}, {"valikko", "valikko"}};
-  app.analysis.summary = "compound: kohde + valikko";
-  app.analysis.links = {GlossLink{"kohde", 10, 15}, GlossLink{"valikko", 18, 25}};
-  app.analysis.expansions = {
-      Expansion{"kohde", entry("noun", {"target"}), {{}}, std::nullopt},
-      Expansion{"valikossa", entry("noun", {"menu"}), {{}}, "valikko"}};
+  // The parts' entries come from the lexicon: kohde, and valikko through its
+  // form valikossa.
+  const auto hand = testing::build_hand_lexicon(
+      {{"kohde", testing::HandRecord{{{0, {"target"}}}}},
+       {"valikko", testing::HandRecord{{{0, {"menu"}}}}}},
+      {{"valikossa", {"valikko"}, std::nullopt}});
+  ASSERT_TRUE(hand->lexicon);
+  Session s = make_session(*hand->lexicon);
+  s.query = "Kohdevalikossa";
+  s.no_results = true;
+  s.analysis.kind = AnalysisKind::Compound;
+  s.analysis.word = "kohdevalikossa";
+  s.analysis.parts = {{"kohde", "kohde"}, {"valikossa", "valikko"}};
   ViewState view;
-  const Buffer got = draw(app, view, Rect{0, 0, 32, 11});
+  const Buffer got = draw(s, view, Rect{0, 0, 32, 11});
   Buffer expected = buffer_from_lines({
       "┌ entry (long title) ──────────┐",
-      "│Kohdevalikko                  │",
+      "│Kohdevalikossa                │",
       "│                              │",
       "│(not in the lexicon)          │",
-      "│- compound: kohde + valikko   │",
+      "│- compound: kohde + valikossa │",
       "│  ~> kohde (noun)             │",
       "│      - target                │",
       "│   ~> valikossa -> valikko    │",
@@ -70,22 +73,22 @@ TEST(AnalysisView, ACompoundReadsAsAnEntryThatIsNotInTheLexicon) {
       "│      - menu                  │",
       "└──────────────────────────────┘",
   });
-  style_run(expected, 1, 1, 12, kCyanBold);
+  style_run(expected, 1, 1, 14, kCyanBold);
   style_run(expected, 1, 3, 20, kYellow);
   style_run(expected, 13, 4, 5, kUnderline);
-  style_run(expected, 21, 4, 7, kUnderline);
+  style_run(expected, 21, 4, 9, kUnderline);
   for (auto [y, len] : {std::pair<uint16_t, size_t>{5, 17}, {6, 14}, {7, 26}, {8, 12}, {9, 12}})
     style_run(expected, 1, y, len, kGray);
   EXPECT_EQ(got, expected);
 
   // The parts are links to their headwords.
   EXPECT_EQ(entry_link_at(view, 0, 13, 4), "kohde");
-  EXPECT_EQ(entry_link_at(view, 0, 27, 4), "valikko");
+  EXPECT_EQ(entry_link_at(view, 0, 29, 4), "valikko");
   EXPECT_EQ(entry_link_at(view, 0, 19, 4), std::nullopt);  // the "+"
 }
 
 TEST(AnalysisView, ACaseAnalysisPutsItsNoteAboveTheEntryOfTheFoldedSearch) {
-  App app;
+  Session app;
   app.query = "Talossa";
   app.matches = {"talossa"};
   app.analysis.kind = AnalysisKind::Case;
@@ -130,7 +133,7 @@ TEST(AnalysisView, ACaseAnalysisPutsItsNoteAboveTheEntryOfTheFoldedSearch) {
 }
 
 TEST(AnalysisView, NoAnalysisLeavesTheHint) {
-  App app;
+  Session app;
   app.query = "xyz";
   app.no_results = true;
   ViewState view;

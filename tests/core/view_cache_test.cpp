@@ -21,10 +21,10 @@ using tui::Rect;
 
 constexpr std::array<std::string_view, 3> kTitles = {" entry (long title) ", " entry ", " e "};
 
-Buffer draw_entry(App& app, ViewState& view, Rect rect) {
+Buffer draw_entry(Session& app, ViewState& view, Rect rect) {
   Buffer buf(rect);
   tui::Frame frame{buf};
-  draw_entry_pane(frame, app, view, rect, kTitles);
+  draw_entry_pane(frame, app, app.entry_scroll, view, rect, kTitles);
   return buf;
 }
 
@@ -40,19 +40,19 @@ namespace {
 TEST(DrawEntryPane, CacheFollowsWhatTheLinesShowNotTheRevision) {
   struct Case {
     const char* name;
-    void (*change)(App&);
+    void (*change)(Session&);
     bool rebuilt;
   };
   const Case cases[] = {
-      {"nothing but the revision", [](App&) {}, false},
-      {"the scroll position", [](App& a) { a.entry_scroll = 1; }, false},
-      {"a gloss", [](App& a) { a.shown_entry->groups[0].glosses[0] = "home"; }, true},
-      {"a link", [](App& a) { a.links[0].push_back(GlossLink{"talo", 0, 5}); }, true},
+      {"nothing but the revision", [](Session&) {}, false},
+      {"the scroll position", [](Session& a) { a.entry_scroll = 1; }, false},
+      {"a gloss", [](Session& a) { a.shown_entry->groups[0].glosses[0] = "home"; }, true},
+      {"a link", [](Session& a) { a.links[0].push_back(GlossLink{"talo", 0, 5}); }, true},
       {"an expansion",
-       [](App& a) { a.expansions[0].push_back(Expansion{"kuu", Entry{}, {}, std::nullopt}); },
+       [](Session& a) { a.expansions[0].push_back(Expansion{"kuu", Entry{}, {}, std::nullopt}); },
        true},
       {"the entry dimmed as the kept one",
-       [](App& a) {
+       [](Session& a) {
          a.previous_headword = a.shown_headword;
          a.previous_entry = a.shown_entry;
          clear_shown_entry(a);
@@ -61,7 +61,7 @@ TEST(DrawEntryPane, CacheFollowsWhatTheLinesShowNotTheRevision) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    App app;
+    Session app;
     app.shown_headword = std::string("talo");
     app.shown_entry = Entry{{PosGroup{"noun", {"house", "building"}}}};
     app.expansions.resize(2);
@@ -88,8 +88,8 @@ namespace {
 
 // A long entry with expansions at both depths and links: 3 groups of 40
 // glosses, every fifth gloss linked and expanded.
-App long_entry() {
-  App app;
+Session long_entry() {
+  Session app;
   app.shown_headword = std::string("talo");
   Entry entry;
   for (int g = 0; g < 3; ++g) {
@@ -116,7 +116,7 @@ App long_entry() {
 // it scrolls; whatever has been laid out is exactly the start of the whole
 // view, and the screens are those of a pane drawn afresh at each position.
 TEST(DrawEntryPane, LaysOutOnlyWhatItShowsAndTheRestAsItScrolls) {
-  App app = long_entry();
+  Session app = long_entry();
   const Rect rect{0, 0, 34, 12};
   const EntryView whole = build_entry_view(app, 32);
   ASSERT_GT(whole.lines.size(), 300u);
@@ -134,7 +134,7 @@ TEST(DrawEntryPane, LaysOutOnlyWhatItShowsAndTheRestAsItScrolls) {
     EXPECT_TRUE(std::equal(view.entry_lines.begin(), view.entry_lines.end(), whole.lines.begin()));
     EXPECT_TRUE(std::equal(view.entry_line_links.begin(), view.entry_line_links.end(),
                            whole.links.begin()));
-    App fresh_app = app;
+    Session fresh_app = app;
     ViewState fresh;
     EXPECT_EQ(got, draw_entry(fresh_app, fresh, rect));
   }
@@ -145,7 +145,7 @@ TEST(DrawEntryPane, LaysOutOnlyWhatItShowsAndTheRestAsItScrolls) {
 // A copied ViewState cannot continue the copied layout (its pieces view the
 // original's copy of the entry); it lays the entry out anew instead.
 TEST(DrawEntryPane, CopiedViewStateLaysOutAnew) {
-  App app = long_entry();
+  Session app = long_entry();
   const Rect rect{0, 0, 34, 12};
   auto copy = std::make_unique<ViewState>();
   {
@@ -155,7 +155,7 @@ TEST(DrawEntryPane, CopiedViewStateLaysOutAnew) {
   }  // the original, and what its pieces viewed, are gone
   app.entry_scroll = 200;
   const Buffer got = draw_entry(app, *copy, rect);
-  App fresh_app = app;
+  Session fresh_app = app;
   ViewState fresh;
   EXPECT_EQ(got, draw_entry(fresh_app, fresh, rect));
 }

@@ -53,10 +53,10 @@ std::vector<std::string> framed(std::string_view title, const std::vector<std::s
   return rows;
 }
 
-Buffer draw_entry(App& app, ViewState& view, Rect rect) {
+Buffer draw_entry(Session& app, ViewState& view, Rect rect) {
   Buffer buf(rect);
   tui::Frame frame{buf};
-  draw_entry_pane(frame, app, view, rect, kTitles);
+  draw_entry_pane(frame, app, app.entry_scroll, view, rect, kTitles);
   return buf;
 }
 
@@ -149,8 +149,8 @@ Expansion expansion(std::string phrase, std::optional<std::string> base, Entry e
 
 // An entry with expansions at both depths, with and without base words, and
 // an expansion whose entry has two groups.
-App app_with_expansions() {
-  App app;
+Session app_with_expansions() {
+  Session app;
   app.query = "taloa";
   app.matches = {"taloa"};
   app.shown_headword = "taloa";
@@ -185,7 +185,7 @@ const std::vector<std::string> kExpansionLines = {
 };
 
 TEST(EntryView, ExpansionsAtBothDepths) {
-  App app = app_with_expansions();
+  Session app = app_with_expansions();
   ViewState view;
   const Buffer got = draw_entry(app, view, Rect{0, 0, 40, 15});
   Buffer expected = buffer_from_lines(framed(kTitles[0], kExpansionLines, 40));
@@ -204,7 +204,7 @@ TEST(EntryView, ExpansionsAtBothDepths) {
 }
 
 TEST(EntryView, GroupsAndEmptyPosNames) {
-  App app;
+  Session app;
   app.shown_headword.emplace("ja");
   app.shown_entry = Entry{{PosGroup{"", {"and"}}, PosGroup{"noun", {"AND", "gate"}}}};
   const EntryView got = build_entry_view(app, 30);
@@ -222,7 +222,7 @@ TEST(EntryView, GroupsAndEmptyPosNames) {
 }
 
 TEST(EntryView, ShorterExpansionAndLinkListsCountAsEmpty) {
-  App app;
+  Session app;
   app.shown_headword = "x";
   app.shown_entry = Entry{{PosGroup{"", {"one talo", "two talo"}}}};
   app.links = {{GlossLink{"talo", 4, 8}}};  // only the first gloss has links
@@ -234,8 +234,8 @@ TEST(EntryView, ShorterExpansionAndLinkListsCountAsEmpty) {
 }
 
 TEST(EntryView, KeptEntryIsDimmedWithoutLinks) {
-  App app_shown = app_with_expansions();
-  App app;
+  Session app_shown = app_with_expansions();
+  Session app;
   app.previous_headword = app_shown.shown_headword;
   app.previous_entry = app_shown.shown_entry;
   app.previous_expansions = app_shown.expansions;
@@ -265,7 +265,7 @@ TEST(EntryView, Hints) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.hint);
-    App app;
+    Session app;
     app.query = c.query;
     app.matches = c.matches;
     ViewState view;
@@ -284,8 +284,8 @@ TEST(EntryView, Hints) {
 }
 
 // An entry of exactly `lines` lines: headword, empty line, unnamed glosses.
-App app_with_lines(size_t lines) {
-  App app;
+Session app_with_lines(size_t lines) {
+  Session app;
   app.shown_headword = "h";
   PosGroup group;
   for (size_t i = 2; i < lines; ++i) group.glosses.push_back("line" + std::to_string(i));
@@ -300,7 +300,7 @@ TEST(DrawEntryPane, ScrollIsLoweredToTheLargestUsefulValue) {
   };
   for (const Case& c : {Case{25, 20}, Case{20, 20}, Case{5, 5}, Case{65535, 20}}) {
     SCOPED_TRACE(c.stored);
-    App app = app_with_lines(30);
+    Session app = app_with_lines(30);
     app.entry_scroll = c.stored;
     ViewState view;
     const Buffer got = draw_entry(app, view, Rect{0, 0, 20, 12});
@@ -308,7 +308,7 @@ TEST(DrawEntryPane, ScrollIsLoweredToTheLargestUsefulValue) {
     const std::string first = "- line" + std::to_string(c.after);
     EXPECT_EQ(tui::buffer_lines(got)[1], "│" + first + std::string(18 - first.size(), ' ') + "│");
   }
-  App short_entry = app_with_lines(5);
+  Session short_entry = app_with_lines(5);
   short_entry.entry_scroll = 3;
   ViewState view;
   draw_entry(short_entry, view, Rect{0, 0, 20, 12});
@@ -316,7 +316,7 @@ TEST(DrawEntryPane, ScrollIsLoweredToTheLargestUsefulValue) {
 }
 
 TEST(DrawEntryPane, TooSmallPaneAllowsScrollingUpToTheLineCount) {
-  App app = app_with_lines(30);
+  Session app = app_with_lines(30);
   app.entry_scroll = 40;
   ViewState view;
   draw_entry(app, view, Rect{0, 0, 20, 1});
@@ -326,7 +326,7 @@ TEST(DrawEntryPane, TooSmallPaneAllowsScrollingUpToTheLineCount) {
 }
 
 TEST(DrawEntryPane, CacheIsReusedUntilRevisionOrWidthChanges) {
-  App app;
+  Session app;
   app.revision = 7;
   app.shown_headword.emplace("talo");
   app.shown_entry = Entry{{PosGroup{"noun", {"house"}}}};
@@ -362,7 +362,7 @@ TEST(DrawEntryPane, TitleByWidth) {
   for (const Case& c : {Case{22, " entry (long title) "}, Case{21, " entry "},
                         Case{9, " entry "}, Case{8, " e "}, Case{3, " e "}}) {
     SCOPED_TRACE(c.width);
-    App app;
+    Session app;
     ViewState view;
     const Buffer got = draw_entry(app, view, Rect{0, 0, c.width, 3});
     std::string top = tui::buffer_lines(got)[0];
@@ -373,7 +373,7 @@ TEST(DrawEntryPane, TitleByWidth) {
 }
 
 TEST(EntryLinkAt, FollowsScrollAndStopsAtBorders) {
-  App app = app_with_lines(30);
+  Session app = app_with_lines(30);
   app.shown_entry->groups[0].glosses[10] = "see talo now";  // line 12
   app.links.assign(28, {});
   app.links[10] = {GlossLink{"talo", 4, 8}};

@@ -10,7 +10,9 @@
 
 #include <chrono>
 #include <fstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -151,6 +153,46 @@ TEST(HostileInput, PastesAreOneEditAndNeverSwallowLaterKeys) {
   expect_ended_and_restored(run, 0);
 }
 
+// A stray paste start (its end never comes) must not swallow the Esc key:
+// pressed every 0.6 s, which kept such a paste open for ever, Esc quits at
+// the first press after a pause.
+TEST(HostileInput, EscQuitsInsideAPasteThatNeverEnds) {
+  ProgramRun run;
+  ASSERT_TRUE(run.interface_up());
+  ASSERT_TRUE(run.search("ta"));
+  run.tmux.send_bytes("\x1b[200~lo");
+  for (int press = 0; press < 3 && !run.tmux.dead(); ++press) {
+    std::this_thread::sleep_for(milliseconds(600));
+    if (run.tmux.screen_text().find("run-ended") != std::string::npos) break;
+    run.tmux.send_keys({"Escape"});
+  }
+  expect_ended_and_restored(run, 0);
+}
+
+// Mouse reports that are not three plain numbers (a sign, as some terminals
+// send for a pointer left of the window) are dropped whole, and numbers past
+// a cell's range clamp: neither types text, and 2^32 + 32 is not column 31
+// (where it would have grabbed the column border and saved a layout).
+TEST(HostileInput, OddMouseReportsAreDroppedOrClamped) {
+  ProgramRun run;
+  ASSERT_TRUE(run.interface_up());
+  for (const std::string report : {"\x1b[<0;-5;-5M", "\x1b[<0;+5;5M", "\x1b[<-1;5;5M", "\x1b[<0;;5m"})
+    run.tmux.send_bytes(report);
+  run.tmux.send_text("#");
+  EXPECT_TRUE(shows_query(run.tmux, "#"));
+  const std::string wrapped = std::to_string((uint64_t{1} << 32) + 32);
+  const std::string further = std::to_string((uint64_t{1} << 32) + 40);
+  run.tmux.send_bytes("\x1b[<0;" + wrapped + ";11M\x1b[<32;" + further + ";11M\x1b[<0;" + further + ";11m");
+  run.tmux.send_text("#");
+  EXPECT_TRUE(shows_query(run.tmux, "##"));
+  EXPECT_FALSE(file_exists(run.exe_layout()));
+  EXPECT_FALSE(file_exists(run.home_layout()));
+  Rows rows = run.tmux.screen();
+  EXPECT_EQ(char_slice(rows.size() > 2 ? rows[2] : "", 31, 1), "┘") << run.tmux.screen_text();
+  run.tmux.send_keys({"Escape"});
+  expect_ended_and_restored(run, 0);
+}
+
 // Bracketed paste is turned off on the way out: a paste into the shell after
 // the program is plain text again.
 TEST(HostileInput, BracketedPasteIsOffAfterExit) {
@@ -237,6 +279,54 @@ TEST(HostileInput, SuspendAndContinueUnderJobControl) {
   expect_terminal_restored(tmux);
 }
 
+// ctrl+z under a parent that waits for the program (sh -c with more to do
+// after it, a wrapper script without exec, bash -c): the terminal driver
+// would stop the whole foreground job, and so must the program, or the
+// parent waits for ever and the shell's prompt never comes back. fg brings
+// the program back, and the parent carries on after it.
+TEST(HostileInput, CtrlZStopsTheWholeJobUnderAParentThatWaits) {
+  TempDir home;
+  const std::string exe = private_copy(home, KVM_FIXTURE_EXE);
+  const std::string wrapper = home.path() + "/wrapper";
+  std::ofstream(wrapper) << "#!/bin/sh\n" << shell_quote(exe) << "\necho parent-done\n";
+  run_capture("chmod +x " + shell_quote(wrapper));
+  const std::string then = "; echo parent-done";
+  const std::vector<std::string> commands = {
+      "sh -c " + shell_quote(shell_quote(exe) + then),
+      shell_quote(wrapper),
+      "bash -c " + shell_quote(shell_quote(exe) + then),
+  };
+  for (const std::string& command : commands) {
+    SCOPED_TRACE(command);
+    TmuxSession tmux("PS1='shell$ ' exec bash --norc --noprofile -i", 80, 24, {{"HOME", home.path()}});
+    ASSERT_TRUE(tmux.wait_for_text("shell$")) << tmux.screen_text();
+    tmux.send_text(command);
+    tmux.send_keys({"Enter"});
+    auto alternate = [&](const char* on) {
+      return tmux.wait_for([&](const std::string&) { return tmux.format("#{alternate_on}") == on; });
+    };
+    ASSERT_TRUE(alternate("1")) << tmux.screen_text();
+    tmux.send_text("talo");
+    ASSERT_TRUE(shows_query(tmux, "talo"));
+
+    tmux.send_keys({"C-z"});
+    ASSERT_TRUE(tmux.wait_for_text("Stopped")) << tmux.screen_text();
+    expect_terminal_restored(tmux);
+    tmux.send_text("clear; echo prompt-is-back");
+    tmux.send_keys({"Enter"});
+    ASSERT_TRUE(tmux.wait_for_text("prompt-is-back")) << tmux.screen_text();
+
+    tmux.send_text("fg");
+    tmux.send_keys({"Enter"});
+    ASSERT_TRUE(alternate("1")) << tmux.screen_text();
+    EXPECT_TRUE(shows_query(tmux, "talo"));
+    tmux.send_keys({"Escape"});
+    ASSERT_TRUE(alternate("0"));
+    EXPECT_TRUE(tmux.wait_for_text("parent-done")) << tmux.screen_text();
+    expect_terminal_restored(tmux);
+  }
+}
+
 // Whatever sits under the layout file's name beside the program, start-up
 // neither blocks nor reads without end: it counts as unreadable, and the
 // file under HOME is used.
@@ -259,19 +349,26 @@ TEST(HostileInput, LayoutFileThatIsNoSmallRegularFileIsSkipped) {
 }
 
 // A save killed between writing its temporary file and renaming it leaves
-// the temporary behind; the next save removes it.
-TEST(HostileInput, NextSaveRemovesTheLeftoversOfAKilledSave) {
+// the temporary behind; the next save removes it, and nothing else: the
+// user's own files named after the layout file (a backup, an earlier copy)
+// stay, whatever their age.
+TEST(HostileInput, NextSaveRemovesTheLeftoversOfAKilledSaveOnly) {
+  const std::vector<std::string> users = {"kvorrimelatuna.toml.backup", "kvorrimelatuna.toml.orig12",
+                                          "kvorrimelatuna.toml.before", "kvorrimelatuna.toml.Ab3xYz"};
   ProgramOptions options;
-  options.setup = "echo partial > kvorrimelatuna.toml.Ab3xYz && touch -d '1 hour ago' kvorrimelatuna.toml.Ab3xYz";
+  options.setup = "echo partial > .kvorrimelatuna-tmp-Ab3xYz";
+  for (const std::string& name : users) options.setup += " && echo mine > " + name;
+  options.setup += " && touch -d '1 hour ago' .kvorrimelatuna-tmp-Ab3xYz kvorrimelatuna.toml.*";
   ProgramRun run(options);
   ASSERT_TRUE(run.interface_up());
-  ASSERT_TRUE(file_exists(run.exe_dir() + "/kvorrimelatuna.toml.Ab3xYz"));
+  ASSERT_TRUE(file_exists(run.exe_dir() + "/.kvorrimelatuna-tmp-Ab3xYz"));
   run.tmux.mouse(0, 31, 10, true);
   run.tmux.mouse(32, 39, 10, true);
   run.tmux.mouse(0, 39, 10, false);
   ASSERT_TRUE(run.tmux.wait_for([&](const std::string&) { return file_exists(run.exe_layout()); }));
   EXPECT_EQ(read_all(run.exe_layout()), layout_text(50, 60));
-  EXPECT_FALSE(file_exists(run.exe_dir() + "/kvorrimelatuna.toml.Ab3xYz"));
+  EXPECT_FALSE(file_exists(run.exe_dir() + "/.kvorrimelatuna-tmp-Ab3xYz"));
+  for (const std::string& name : users) EXPECT_EQ(read_all(run.exe_dir() + "/" + name), "mine\n") << name;
   run.tmux.send_keys({"Escape"});
   expect_ended_and_restored(run, 0);
 }

@@ -36,7 +36,7 @@ TEST(OpenEnglishIndex, HeaderAndKeyIndexAreChecked) {
   struct Case {
     const char* name;
     std::vector<uint8_t> file;
-    std::string error;  // empty: opens
+    Error error;  // no message: opens
   };
   std::vector<uint8_t> bad_magic = good;
   bad_magic[3] = 'X';
@@ -44,23 +44,27 @@ TEST(OpenEnglishIndex, HeaderAndKeyIndexAreChecked) {
   long_area[5] = 0xff;  // far past the end of the file
   std::vector<uint8_t> no_fst(good.begin(), good.begin() + 11);
   const Case cases[] = {
-      {"well-formed", good, ""},
-      {"8 bytes", std::vector<uint8_t>(good.begin(), good.begin() + 8), "truncated english header"},
-      {"bad magic", bad_magic, "bad english magic"},
-      {"version 2", english_file({1, 7}, {{"station", 0}}, 2), "unsupported english version 2"},
-      {"version 0", english_file({1, 7}, {{"station", 0}}, 0), "unsupported english version 0"},
-      {"lists past the end", long_area, "truncated english lists"},
-      {"no key index after the lists", no_fst, "FST error"},
+      {"well-formed", good, Error()},
+      {"8 bytes", std::vector<uint8_t>(good.begin(), good.begin() + 8),
+       Error("truncated english header")},
+      {"bad magic", bad_magic, Error("bad english magic")},
+      {"version 2", english_file({1, 7}, {{"station", 0}}, 2),
+       Error("unsupported english version 2")},
+      {"version 0", english_file({1, 7}, {{"station", 0}}, 0),
+       Error("unsupported english version 0")},
+      {"lists past the end", long_area, Error("truncated english lists")},
+      {"no key index after the lists", no_fst,
+       Error("invalid english key index", {"FST error", "file shorter than 36 bytes"})},
   };
   for (const Case& c : cases) {
     Result<EnglishIndex> index = open_english_index(c.file);
-    if (c.error.empty()) {
+    if (c.error.message.empty()) {
       ASSERT_TRUE(index.ok()) << c.name << ": " << index.error().message;
       EXPECT_EQ(index->key_count(), 1u) << c.name;
       EXPECT_EQ(index->lists.size(), 2u) << c.name;
     } else {
       ASSERT_FALSE(index.ok()) << c.name;
-      EXPECT_EQ(index.error().message, c.error) << c.name;
+      EXPECT_EQ(index.error(), c.error) << c.name;
     }
   }
 }

@@ -10,6 +10,7 @@
 
 #include "index/fst_map.h"
 #include "index/fst_stream.h"
+#include "index/fst_walk.h"
 #include "tests/index/fst_files.h"
 #include "tools/fst/fst_writer.h"
 
@@ -61,6 +62,36 @@ void check_stream(FstStream stream, const std::string& prefix, size_t file_size)
   }
 }
 
+// Every road to a key answers alike, whatever the bytes: get(), the prefix
+// lookup of one walk, a walk of cursors and a prefix stream's first result
+// all decode a node the same way, so damage cannot make them disagree.
+void check_lookups_agree(const FstMap& map, const std::string& key) {
+  const std::optional<uint64_t> value = map.get(key);
+
+  std::vector<size_t> lengths;
+  for (size_t n = 0; n <= key.size(); ++n) lengths.push_back(n);
+  std::vector<std::optional<uint64_t>> got(lengths.size(), 99);
+  map.get_prefixes(as_bytes(key), lengths, got);
+  for (size_t n = 0; n <= key.size(); ++n)
+    ASSERT_EQ(got[n], map.get(key.substr(0, n))) << "prefix lookup up to " << n;
+
+  std::optional<uint64_t> walked;
+  if (auto root = fst_root(map)) {
+    if (auto at = fst_walk(map, *root, as_bytes(key)); at && at->is_final()) walked = at->value();
+  }
+  ASSERT_EQ(walked, value) << "walk";
+
+  auto stream = stream_prefix(map, key);
+  auto first = stream.next();
+  if (value) {
+    ASSERT_TRUE(first.has_value()) << "stream";
+    ASSERT_EQ(first->key_chars(), key);
+    ASSERT_EQ(first->value, *value);
+  } else if (first) {
+    ASSERT_NE(first->key_chars(), key) << "stream";
+  }
+}
+
 TEST(FstDamage, MutatedMapsAreReadSafely) {
   std::mt19937_64 rng(12345);
   const auto maps = base_maps();
@@ -98,8 +129,8 @@ TEST(FstDamage, MutatedMapsAreReadSafely) {
     }
     ++opened;
     for (const auto& k : keys) {
-      (void)map->get(k);
-      (void)map->get(k + k + k);
+      check_lookups_agree(*map, k);
+      check_lookups_agree(*map, k + k + k);
     }
     check_stream(stream_all(*map), "", copy.size);
     for (const auto& k : keys) check_stream(stream_prefix(*map, k), k, copy.size);
@@ -120,7 +151,7 @@ TEST(FstDamage, RandomFilesWithValidHeaders) {
     for (int i = 0; i < 8; ++i) {
       std::string key(rng() % 4, '\0');
       for (char& c : key) c = static_cast<char>(rng());
-      (void)map->get(key);
+      check_lookups_agree(*map, key);
       check_stream(stream_prefix(*map, key.substr(0, 1)), key.substr(0, 1), copy.size);
     }
     check_stream(stream_all(*map), "", copy.size);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "index/fst_walk.h"
 #include "tests/index/fst_files.h"
 
 namespace kvm {
@@ -46,27 +47,31 @@ TEST(FstMapOpen, AcceptsAndRejectsByHeaderAndFooterOnly) {
   struct Case {
     const char* name;
     std::vector<uint8_t> file;
-    bool ok;
+    std::string reason;  // the cause of "FST error"; empty: opens
   };
   const std::vector<Case> cases = {
-      {"map of a", kMapA, true},
-      {"36-byte empty-key map", empty_key_map(), true},
-      {"35 bytes", std::vector<uint8_t>(kMapA.begin(), kMapA.begin() + 35), false},
-      {"empty file", {}, false},
-      {"version 0", with_version(kMapA, 0), false},
-      {"version 4", with_version(kMapA, 4), false},
-      {"version above 255", [] { auto f = kMapA; f[1] = 1; return f; }(), false},
-      {"root 0 in a 40-byte file", longer_with_root0, false},
-      {"root 0 in a 36-byte version-1 file", assemble(1, bytes_of({0, 0, 0, 0}), 1, 0), false},
-      {"root 0 in a 36-byte version-2 file", assemble(2, bytes_of({0, 0, 0, 0}), 1, 0), false},
-      {"garbage nodes are not looked at", assemble(3, bytes_of({0xFF, 0xFF, 0xFF}), 9, 17), true},
-      {"root past the end is not looked at", assemble(3, {}, 1, 1000), true},
+      {"map of a", kMapA, ""},
+      {"36-byte empty-key map", empty_key_map(), ""},
+      {"35 bytes", std::vector<uint8_t>(kMapA.begin(), kMapA.begin() + 35),
+       "file shorter than 36 bytes"},
+      {"empty file", {}, "file shorter than 36 bytes"},
+      {"version 0", with_version(kMapA, 0), "unsupported version 0"},
+      {"version 4", with_version(kMapA, 4), "unsupported version 4"},
+      {"version above 255", [] { auto f = kMapA; f[1] = 1; return f; }(),
+       "unsupported version 259"},
+      {"root 0 in a 40-byte file", longer_with_root0, "root address 0"},
+      {"root 0 in a 36-byte version-1 file", assemble(1, bytes_of({0, 0, 0, 0}), 1, 0),
+       "root address 0"},
+      {"root 0 in a 36-byte version-2 file", assemble(2, bytes_of({0, 0, 0, 0}), 1, 0),
+       "root address 0"},
+      {"garbage nodes are not looked at", assemble(3, bytes_of({0xFF, 0xFF, 0xFF}), 9, 17), ""},
+      {"root past the end is not looked at", assemble(3, {}, 1, 1000), ""},
   };
   for (const Case& c : cases) {
     auto map = FstMap::open(c.file);
-    EXPECT_EQ(map.ok(), c.ok) << c.name;
+    EXPECT_EQ(map.ok(), c.reason.empty()) << c.name;
     if (!map.ok()) {
-      EXPECT_EQ(map.error().message, "FST error") << c.name;
+      EXPECT_EQ(map.error(), Error("FST error", {c.reason})) << c.name;
     }
   }
 }
@@ -261,6 +266,16 @@ TEST(FstMap, DamagedNodesMakeKeysAbsent) {
     ASSERT_TRUE(map.ok()) << c.name;
     EXPECT_EQ(map->get(c.key), std::nullopt) << c.name;
     EXPECT_EQ(map->get(c.key + c.key), std::nullopt) << c.name;
+    // The prefix lookup and a walk of cursors meet the same damage.
+    const size_t lengths[] = {c.key.size(), 2 * c.key.size()};
+    std::optional<uint64_t> got[2] = {99, 99};
+    map->get_prefixes(as_bytes(c.key + c.key), lengths, got);
+    EXPECT_EQ(got[0], std::nullopt) << c.name;
+    EXPECT_EQ(got[1], std::nullopt) << c.name;
+    if (auto root = fst_root(*map)) {
+      const auto at = fst_walk(*map, *root, as_bytes(c.key));
+      EXPECT_FALSE(at && at->is_final()) << c.name;
+    }
   }
 }
 

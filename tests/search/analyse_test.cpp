@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/app.h"
+#include "core/analysis_view.h"
+#include "core/session.h"
 #include "search/search.h"
 #include "tests/search/printers.h"
 #include "tests/support/lexicon.h"
@@ -74,13 +75,14 @@ TEST(AnalyseQuery, EachKindAndTheWordItIsOf) {
   for (const Case& c : cases) {
     SCOPED_TRACE("query: " + c.query);
     const Analysis a = analyse_query(fixture_lexicon(), c.query);
+    const AnalysisText a_text = describe_analysis(fixture_lexicon(), a, c.query);
     EXPECT_EQ(a.kind, c.kind);
     EXPECT_EQ(a.word, c.word);
     if (c.kind == AnalysisKind::Case) {
       EXPECT_EQ(a.folded, c.shown);
-      EXPECT_THAT(a.summary, IsEmpty());
+      EXPECT_THAT(a_text.summary, IsEmpty());
     } else {
-      EXPECT_EQ(a.summary, c.shown);
+      EXPECT_EQ(a_text.summary, c.shown);
     }
     // The same query always gives the same analysis.
     EXPECT_EQ(analyse_query(fixture_lexicon(), c.query), a);
@@ -92,38 +94,41 @@ TEST(AnalyseQuery, NothingIsDerivedFromWhatIsNoWordNear) {
                             "talo talo", "\xFF\xFE", "xyzqxyzqxyzqxyzqxyzqxyzqx"}) {
     SCOPED_TRACE("query: " + query);
     const Analysis a = analyse_query(fixture_lexicon(), query);
+    const AnalysisText a_text = describe_analysis(fixture_lexicon(), a, query);
     EXPECT_EQ(a.kind, AnalysisKind::None);
-    EXPECT_THAT(a.summary, IsEmpty());
-    EXPECT_THAT(a.links, IsEmpty());
-    EXPECT_THAT(a.expansions, IsEmpty());
+    EXPECT_THAT(a_text.summary, IsEmpty());
+    EXPECT_THAT(a_text.links, IsEmpty());
+    EXPECT_THAT(a_text.expansions, IsEmpty());
   }
 }
 
 TEST(AnalyseQuery, CompoundPartsAreLinkedToTheirHeadwordsAndExpanded) {
   const Analysis a = analyse_query(fixture_lexicon(), "kakkospainikkeella");
+  const AnalysisText a_text = describe_analysis(fixture_lexicon(), a, "kakkospainikkeella");
   ASSERT_EQ(a.kind, AnalysisKind::Compound);
   EXPECT_THAT(a.parts, ElementsAre(AnalysisPart{"kakkos", "kakkonen"},
                                    AnalysisPart{"painikkeella", "painike"}));
   // "compound: kakkos + painikkeella": each part's span, its headword the target.
-  EXPECT_THAT(a.links, ElementsAre(GlossLink{"kakkonen", 10, 16}, GlossLink{"painike", 19, 31}));
-  ASSERT_EQ(a.expansions.size(), 2u);
-  EXPECT_EQ(a.expansions[0].phrase, "kakkos");
-  EXPECT_EQ(a.expansions[0].base, "kakkonen");
-  EXPECT_EQ(a.expansions[0].entry, fixture_lexicon().entry_of("kakkonen"));
-  EXPECT_EQ(a.expansions[1].phrase, "painikkeella");
-  EXPECT_EQ(a.expansions[1].base, "painike");
+  EXPECT_THAT(a_text.links, ElementsAre(GlossLink{"kakkonen", 10, 16}, GlossLink{"painike", 19, 31}));
+  ASSERT_EQ(a_text.expansions.size(), 2u);
+  EXPECT_EQ(a_text.expansions[0].phrase, "kakkos");
+  EXPECT_EQ(a_text.expansions[0].base, "kakkonen");
+  EXPECT_EQ(a_text.expansions[0].entry, fixture_lexicon().entry_of("kakkonen"));
+  EXPECT_EQ(a_text.expansions[1].phrase, "painikkeella");
+  EXPECT_EQ(a_text.expansions[1].base, "painike");
   // One list of nested expansions per group of the part's entry.
-  EXPECT_EQ(a.expansions[1].children.size(), 1u);
+  EXPECT_EQ(a_text.expansions[1].children.size(), 1u);
 }
 
 TEST(AnalyseQuery, ACliticStemShowsItsEntryAndThroughItTheBase) {
   // onko -> on -> olla: on is a headword whose gloss names olla.
   const Analysis a = analyse_query(fixture_lexicon(), "onko");
+  const AnalysisText a_text = describe_analysis(fixture_lexicon(), a, "onko");
   ASSERT_EQ(a.kind, AnalysisKind::Clitic);
   EXPECT_THAT(a.parts, ElementsAre(AnalysisPart{"on", "on"}, AnalysisPart{"-ko", ""}));
-  EXPECT_THAT(a.links, ElementsAre(GlossLink{"on", 8, 10}));
-  ASSERT_EQ(a.expansions.size(), 1u);
-  const Expansion& on = a.expansions[0];
+  EXPECT_THAT(a_text.links, ElementsAre(GlossLink{"on", 8, 10}));
+  ASSERT_EQ(a_text.expansions.size(), 1u);
+  const Expansion& on = a_text.expansions[0];
   EXPECT_EQ(on.phrase, "on");
   EXPECT_EQ(on.base, std::nullopt);
   ASSERT_EQ(on.children.size(), 1u);
@@ -134,30 +139,34 @@ TEST(AnalyseQuery, ACliticStemShowsItsEntryAndThroughItTheBase) {
 
 TEST(AnalyseQuery, RepeatedPartIsExpandedOnceButLinkedTwice) {
   const Analysis a = analyse_query(fixture_lexicon(), "valikkovalikko");
+  const AnalysisText a_text = describe_analysis(fixture_lexicon(), a, "valikkovalikko");
   ASSERT_EQ(a.kind, AnalysisKind::Compound);
-  EXPECT_EQ(a.summary, "compound: valikko + valikko");
-  EXPECT_EQ(a.links.size(), 2u);
-  EXPECT_EQ(a.expansions.size(), 1u);
+  EXPECT_EQ(a_text.summary, "compound: valikko + valikko");
+  EXPECT_EQ(a_text.links.size(), 2u);
+  EXPECT_EQ(a_text.expansions.size(), 1u);
 }
 
 TEST(AnalyseQuery, SpellingsAreLinksAndTheFirstDiacriticSpellingIsExpanded) {
   const Analysis d = analyse_query(fixture_lexicon(), "paiva");
+  const AnalysisText d_text = describe_analysis(fixture_lexicon(), d, "paiva");
   EXPECT_THAT(d.spellings, ElementsAre("päivä", "päiväys"));
   // "did you mean: päivä, päiväys": ä takes two bytes.
-  EXPECT_THAT(d.links, ElementsAre(GlossLink{"päivä", 14, 21}, GlossLink{"päiväys", 23, 32}));
-  ASSERT_EQ(d.expansions.size(), 1u);
-  EXPECT_EQ(d.expansions[0].phrase, "päivä");
+  EXPECT_THAT(d_text.links, ElementsAre(GlossLink{"päivä", 14, 21}, GlossLink{"päiväys", 23, 32}));
+  ASSERT_EQ(d_text.expansions.size(), 1u);
+  EXPECT_EQ(d_text.expansions[0].phrase, "päivä");
 
   // A form's expansion shows its base, as a gloss mention would.
   const Analysis f = analyse_query(fixture_lexicon(), "tyossa");
-  ASSERT_EQ(f.expansions.size(), 1u);
-  EXPECT_EQ(f.expansions[0].phrase, "työssä");
-  EXPECT_EQ(f.expansions[0].base, "työ");
+  const AnalysisText f_text = describe_analysis(fixture_lexicon(), f, "tyossa");
+  ASSERT_EQ(f_text.expansions.size(), 1u);
+  EXPECT_EQ(f_text.expansions[0].phrase, "työssä");
+  EXPECT_EQ(f_text.expansions[0].base, "työ");
 
   // Typos are only offered: the nearest might not be the word meant.
   const Analysis t = analyse_query(fixture_lexicon(), "taloisa");
-  EXPECT_EQ(t.links.size(), t.spellings.size());
-  EXPECT_THAT(t.expansions, IsEmpty());
+  const AnalysisText t_text = describe_analysis(fixture_lexicon(), t, "taloisa");
+  EXPECT_EQ(t_text.links.size(), t.spellings.size());
+  EXPECT_THAT(t_text.expansions, IsEmpty());
 }
 
 TEST(SplitCompound, FewestPartsThenLongestLastPartThenByteOrder) {
@@ -281,16 +290,16 @@ TEST(NearSpellings, NearestFirstHeadwordsBeforeFormsThenByteOrder) {
 
 // --- run_query with the analysis -------------------------------------------
 
-App after(std::string_view query) {
-  App app = make_app(fixture_lexicon(), LayoutConfig{});
-  app.query = query;
-  run_query(app);
-  return app;
+Session after(std::string_view query) {
+  Session session = make_session(fixture_lexicon());
+  session.query = query;
+  run_query(session);
+  return session;
 }
 
 TEST(RunQueryAnalysis, ACaseAnalysisShowsTheFoldedSearchAsIfTyped) {
-  const App typed = after("talossa");
-  const App folded = after("Talossa");
+  const Session typed = after("talossa");
+  const Session folded = after("Talossa");
   EXPECT_EQ(folded.query, "Talossa");
   EXPECT_EQ(folded.analysis.kind, AnalysisKind::Case);
   EXPECT_EQ(folded.matches, typed.matches);
@@ -301,7 +310,7 @@ TEST(RunQueryAnalysis, ACaseAnalysisShowsTheFoldedSearchAsIfTyped) {
 
   // The base of an exact form that begins no headword, through the folded
   // spelling too.
-  const App form = after("Taloani");
+  const Session form = after("Taloani");
   EXPECT_THAT(form.matches, IsEmpty());
   EXPECT_EQ(form.shown_headword, "talo");
 }
@@ -309,11 +318,11 @@ TEST(RunQueryAnalysis, ACaseAnalysisShowsTheFoldedSearchAsIfTyped) {
 TEST(RunQueryAnalysis, OtherKindsLeaveTheListsEmptyAndTheSearchBoxRed) {
   for (std::string query : {"kohdevalikko", "onko", "paiva", "taloisa", "xyz"}) {
     SCOPED_TRACE(query);
-    const App app = after(query);
-    EXPECT_THAT(app.matches, IsEmpty());
-    EXPECT_THAT(app.inflection_rows, IsEmpty());
-    EXPECT_TRUE(app.no_results);
-    EXPECT_FALSE(app.shown_entry.has_value());
+    const Session session = after(query);
+    EXPECT_THAT(session.matches, IsEmpty());
+    EXPECT_THAT(session.inflection_rows, IsEmpty());
+    EXPECT_TRUE(session.no_results);
+    EXPECT_FALSE(session.shown_entry.has_value());
   }
   EXPECT_EQ(after("kohdevalikko").analysis.kind, AnalysisKind::Compound);
   EXPECT_EQ(after("xyz").analysis.kind, AnalysisKind::None);
@@ -324,23 +333,6 @@ TEST(RunQueryAnalysis, FoundQueriesAreNotAnalysed) {
     SCOPED_TRACE(query);
     EXPECT_EQ(after(query).analysis.kind, AnalysisKind::None);
   }
-}
-
-TEST(RunQueryAnalysis, EnterAndANewQueryForgetTheAnalysis) {
-  App app = after("kohdevalikko");
-  ASSERT_EQ(app.analysis.kind, AnalysisKind::Compound);
-  apply(app, action::Enter{});
-  EXPECT_EQ(app.analysis.kind, AnalysisKind::None);
-
-  app = after("Talossa");
-  apply(app, action::Enter{});
-  EXPECT_EQ(app.analysis.kind, AnalysisKind::None);
-  EXPECT_EQ(app.previous_headword, "talossa");
-
-  app = after("kohdevalikko");
-  apply(app, action::Search{"kohde"});
-  EXPECT_EQ(app.analysis.kind, AnalysisKind::None);
-  EXPECT_EQ(app.shown_headword, "kohde");
 }
 
 }  // namespace

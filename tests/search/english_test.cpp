@@ -1,6 +1,6 @@
 // The English search over the fixture's English index: the keys that begin
 // with the typed text, the ranked Finnish headwords of a key with their first
-// glosses, and what English mode's query run leaves in the App.
+// glosses, and what English mode's query run leaves in the Session.
 #include "search/english.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app.h"
+#include "core/session.h"
 #include "tests/support/lexicon.h"
 
 namespace kvm {
@@ -31,11 +31,11 @@ Strings rows_of(std::string_view key, size_t limit = 100) {
   return out;
 }
 
-App english_app() {
-  App app = make_app(fixture_lexicon(), LayoutConfig{});
-  app.english_index = &fixture_english_index();
-  app.english.active = true;
-  return app;
+Session english_session() {
+  Session session = make_session(fixture_lexicon());
+  session.english_index = &fixture_english_index();
+  session.mode = Mode::English;
+  return session;
 }
 
 TEST(SearchEnglishKeys, KeysThatBeginWithTheFoldedQueryInByteOrder) {
@@ -96,63 +96,63 @@ TEST(EnglishPart, TheGlossWithoutItsFinnishDefinitions) {
 }
 
 TEST(RunEnglishQuery, ListsKeysAndRowsAndShowsTheFirstRowsEntry) {
-  App app = english_app();
-  app.query = "Station";
-  app.previous_headword = "talo";  // kept by an Enter before
-  app.previous_entry = Entry{};
-  run_english_query(app);
-  EXPECT_EQ(app.english.keys, (Strings{"station", "station wagon"}));
-  EXPECT_EQ(app.english.selected_key, 0u);
-  ASSERT_EQ(app.english.rows.size(), 4u);
-  EXPECT_EQ(app.english.rows[0].headword, "asema");
-  EXPECT_EQ(app.english.selected_row, 0u);
-  EXPECT_EQ(app.english.focus, EnglishPane::Keys);
-  EXPECT_FALSE(app.no_results);
-  EXPECT_EQ(app.shown_headword, "asema");
-  ASSERT_TRUE(app.shown_entry);
-  EXPECT_EQ(app.shown_entry->groups[0].glosses[0], "location, station");
-  EXPECT_FALSE(app.previous_headword);
-  EXPECT_FALSE(app.previous_entry);
+  Session session = english_session();
+  session.query = "Station";
+  session.previous_headword = "talo";  // kept by an Enter before
+  session.previous_entry = Entry{};
+  run_english_query(session);
+  EXPECT_EQ(session.english.keys, (Strings{"station", "station wagon"}));
+  EXPECT_EQ(session.english.selected_key, 0u);
+  ASSERT_EQ(session.english.rows.size(), 4u);
+  EXPECT_EQ(session.english.rows[0].headword, "asema");
+  EXPECT_EQ(session.english.selected_row, 0u);
+  EXPECT_EQ(session.english.focus, Pane::Matches);
+  EXPECT_FALSE(session.no_results);
+  EXPECT_EQ(session.shown_headword, "asema");
+  ASSERT_TRUE(session.shown_entry);
+  EXPECT_EQ(session.shown_entry->groups[0].glosses[0], "location, station");
+  EXPECT_FALSE(session.previous_headword);
+  EXPECT_FALSE(session.previous_entry);
 
-  app.english.selected_key = 1;
-  select_english_key(app);
-  ASSERT_EQ(app.english.rows.size(), 1u);
-  EXPECT_EQ(app.shown_headword, "farmari");
+  session.english.selected_key = 1;
+  select_english_key(session);
+  ASSERT_EQ(session.english.rows.size(), 1u);
+  EXPECT_EQ(session.shown_headword, "farmari");
 
-  app.query = "qqq";
-  run_english_query(app);
-  EXPECT_TRUE(app.no_results);
-  EXPECT_TRUE(app.english.keys.empty());
-  EXPECT_TRUE(app.english.rows.empty());
-  EXPECT_FALSE(app.shown_headword);
+  session.query = "qqq";
+  run_english_query(session);
+  EXPECT_TRUE(session.no_results);
+  EXPECT_TRUE(session.english.keys.empty());
+  EXPECT_TRUE(session.english.rows.empty());
+  EXPECT_FALSE(session.shown_headword);
 
-  app.query = "";
-  run_english_query(app);
-  EXPECT_FALSE(app.no_results);
-  EXPECT_FALSE(app.shown_headword);
+  session.query = "";
+  run_english_query(session);
+  EXPECT_FALSE(session.no_results);
+  EXPECT_FALSE(session.shown_headword);
 }
 
 TEST(ShowEnglishSelection, TheSameHeadwordKeepsItsEntryAndScroll) {
-  App app = english_app();
-  app.query = "farm";  // the one key "farm", of talo
-  run_english_query(app);
-  ASSERT_EQ(app.shown_headword, "talo");
-  app.entry_scroll = 3;
-  app.english.selected_key = 0;
-  select_english_key(app);
-  EXPECT_EQ(app.entry_scroll, 3u);
-  app.query = "house";
-  run_english_query(app);
-  ASSERT_EQ(app.shown_headword, "talo");
-  EXPECT_EQ(app.entry_scroll, 3u);
-  app.english.selected_row = 1;
-  show_english_selection(app);
-  EXPECT_EQ(app.shown_headword, "house");
-  EXPECT_EQ(app.entry_scroll, 0u);
-  ASSERT_TRUE(app.shown_entry);
+  Session session = english_session();
+  session.query = "farm";  // the one key "farm", of talo
+  run_english_query(session);
+  ASSERT_EQ(session.shown_headword, "talo");
+  session.entry_scroll = 3;
+  session.english.selected_key = 0;
+  select_english_key(session);
+  EXPECT_EQ(session.entry_scroll, 3u);
+  session.query = "house";
+  run_english_query(session);
+  ASSERT_EQ(session.shown_headword, "talo");
+  EXPECT_EQ(session.entry_scroll, 3u);
+  session.english.selected_row = 1;
+  show_english_selection(session);
+  EXPECT_EQ(session.shown_headword, "house");
+  EXPECT_EQ(session.entry_scroll, 0u);
+  ASSERT_TRUE(session.shown_entry);
   // The entry comes with the expansions and links of the Finnish search.
-  EXPECT_EQ(app.expansions.size(), 1u);
-  EXPECT_EQ(app.links.size(), 1u);
+  EXPECT_EQ(session.expansions.size(), 1u);
+  EXPECT_EQ(session.links.size(), 1u);
 }
 
 TEST(LookUpEnglish, TheKeyTypingSelectsAndItsRows) {

@@ -1,5 +1,5 @@
 // One-shot look-ups on the fixture lexicon: the headword shown and the bases
-// named for each kind of query, and agreement with what the App's entry
+// named for each kind of query, and agreement with what the Session's entry
 // pane holds after the same query is typed.
 #include "search/lookup.h"
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app.h"
+#include "core/session.h"
 #include "search/search.h"
 #include "tests/search/printers.h"
 #include "tests/support/lexicon.h"
@@ -49,26 +49,6 @@ TEST(LookUpTest, HeadwordShownAndBasesNamed) {
       EXPECT_TRUE(got.entry.groups.empty()) << c.query;
       EXPECT_TRUE(got.expansions.empty()) << c.query;
     }
-  }
-}
-
-TEST(LookUpTest, SameEntryAsTheEntryPaneAfterTypingTheQuery) {
-  for (const char* query : {"talo", "taloa", "taloani", "kuusi", "alapuoli", "400 m", "on",
-                            "esimerkiksi", "Talo", "-maan", "xyzq"}) {
-    App app = make_app(fixture_lexicon(), LayoutConfig{});
-    for (size_t pos = 0; pos < std::string_view(query).size();) {
-      const char32_t c = next_char(query, pos);
-      kvm::apply(app, action::InsertChar{c});
-    }
-    const LookUp got = look_up(fixture_lexicon(), query);
-    if (!app.shown_entry) {
-      EXPECT_FALSE(got.found()) << query;
-      continue;
-    }
-    EXPECT_EQ(got.headword, app.shown_headword) << query;
-    EXPECT_EQ(got.entry, *app.shown_entry) << query;
-    EXPECT_EQ(got.expansions, app.expansions) << query;
-    EXPECT_EQ(got.links, app.links) << query;
   }
 }
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app.h"
+#include "core/session.h"
 #include "tests/search/hand_lexicon.h"
 #include "tests/search/printers.h"
 #include "tests/support/lexicon.h"
@@ -31,13 +31,13 @@ std::string numbered(const char* prefix, int i) {
   return buf;
 }
 
-App fixture_app() { return make_app(fixture_lexicon(), LayoutConfig{}); }
+Session fixture_session() { return make_session(fixture_lexicon()); }
 
-App app_after_query(std::string_view query) {
-  App app = fixture_app();
-  app.query = query;
-  run_query(app);
-  return app;
+Session session_after_query(std::string_view query) {
+  Session session = fixture_session();
+  session.query = query;
+  run_query(session);
+  return session;
 }
 
 // --- search_matches ---------------------------------------------------------
@@ -242,64 +242,64 @@ TEST(RunQueryTest, ListsFlagAndShownHeadword) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("query: " + c.query);
-    App app = app_after_query(c.query);
-    EXPECT_EQ(app.matches.size(), c.matches);
+    Session session = session_after_query(c.query);
+    EXPECT_EQ(session.matches.size(), c.matches);
     if (!c.first_match.empty()) {
-      ASSERT_FALSE(app.matches.empty());
-      EXPECT_EQ(app.matches.front(), c.first_match);
+      ASSERT_FALSE(session.matches.empty());
+      EXPECT_EQ(session.matches.front(), c.first_match);
     }
-    for (const std::string& m : app.matches) EXPECT_TRUE(m.starts_with(c.query));
-    EXPECT_EQ(app.inflection_rows.size(), c.rows);
-    EXPECT_EQ(app.no_results, c.no_results);
-    EXPECT_EQ(app.shown_headword, c.shown);
-    EXPECT_EQ(app.shown_entry.has_value(), c.has_entry);
+    for (const std::string& m : session.matches) EXPECT_TRUE(m.starts_with(c.query));
+    EXPECT_EQ(session.inflection_rows.size(), c.rows);
+    EXPECT_EQ(session.no_results, c.no_results);
+    EXPECT_EQ(session.shown_headword, c.shown);
+    EXPECT_EQ(session.shown_entry.has_value(), c.has_entry);
     if (c.has_entry) {
-      EXPECT_EQ(app.shown_entry, fixture_lexicon().entry_of(*c.shown));
-      EXPECT_EQ(app.expansions.size(), app.links.size());
+      EXPECT_EQ(session.shown_entry, fixture_lexicon().entry_of(*c.shown));
+      EXPECT_EQ(session.expansions.size(), session.links.size());
     } else {
-      EXPECT_THAT(app.expansions, IsEmpty());
-      EXPECT_THAT(app.links, IsEmpty());
+      EXPECT_THAT(session.expansions, IsEmpty());
+      EXPECT_THAT(session.links, IsEmpty());
     }
   }
 }
 
 TEST(RunQueryTest, ResetsSelectionFocusAndForgetsTheKeptEntry) {
-  App app = app_after_query("taloa");
-  app.selected_match = 0;
-  app.selected_inflection = 1;
-  app.focus = Pane::Inflections;
-  app.previous_headword = "kuu";
-  app.previous_entry = fixture_lexicon().entry_of("kuu");
-  app.previous_expansions = {{}};
-  app.query = "talo";
-  app.selected_match = 5;
-  run_query(app);
-  EXPECT_EQ(app.selected_match, 0u);
-  EXPECT_EQ(app.selected_inflection, 0u);
-  EXPECT_EQ(app.focus, Pane::Matches);
-  EXPECT_FALSE(app.previous_headword);
-  EXPECT_FALSE(app.previous_entry);
-  EXPECT_THAT(app.previous_expansions, IsEmpty());
-  EXPECT_EQ(app.shown_headword, "talo");
+  Session session = session_after_query("taloa");
+  session.selected_match = 0;
+  session.selected_inflection = 1;
+  session.focus = Pane::Inflections;
+  session.previous_headword = "kuu";
+  session.previous_entry = fixture_lexicon().entry_of("kuu");
+  session.previous_expansions = {{}};
+  session.query = "talo";
+  session.selected_match = 5;
+  run_query(session);
+  EXPECT_EQ(session.selected_match, 0u);
+  EXPECT_EQ(session.selected_inflection, 0u);
+  EXPECT_EQ(session.focus, Pane::Matches);
+  EXPECT_FALSE(session.previous_headword);
+  EXPECT_FALSE(session.previous_entry);
+  EXPECT_THAT(session.previous_expansions, IsEmpty());
+  EXPECT_EQ(session.shown_headword, "talo");
 
   // Also for an empty query.
-  app.previous_headword = "kuu";
-  app.query.clear();
-  run_query(app);
-  EXPECT_FALSE(app.previous_headword);
-  EXPECT_FALSE(app.shown_headword);
-  EXPECT_FALSE(app.no_results);
+  session.previous_headword = "kuu";
+  session.query.clear();
+  run_query(session);
+  EXPECT_FALSE(session.previous_headword);
+  EXPECT_FALSE(session.shown_headword);
+  EXPECT_FALSE(session.no_results);
 }
 
 TEST(RunQueryTest, ExpansionsAndLinksAreThoseOfTheShownEntry) {
-  App app = app_after_query("taloa");
-  ASSERT_EQ(app.shown_headword, "taloa");
+  Session session = session_after_query("taloa");
+  ASSERT_EQ(session.shown_headword, "taloa");
   const Lexicon& lex = fixture_lexicon();
   std::vector<std::string_view> glosses = {"partitive singular of talo"};
-  EXPECT_EQ(app.expansions, expand_entry("taloa", glosses, lex));
-  EXPECT_EQ(app.links, link_entry("taloa", *app.shown_entry, lex));
-  ASSERT_EQ(app.links.size(), 1u);
-  EXPECT_THAT(app.links[0], ElementsAre(GlossLink{"talo", 22, 26}));
+  EXPECT_EQ(session.expansions, expand_entry("taloa", glosses, lex));
+  EXPECT_EQ(session.links, link_entry("taloa", *session.shown_entry, lex));
+  ASSERT_EQ(session.links.size(), 1u);
+  EXPECT_THAT(session.links[0], ElementsAre(GlossLink{"talo", 22, 26}));
 }
 
 // --- show_selection ----------------------------------------------------------
@@ -322,33 +322,33 @@ TEST(ShowSelectionTest, FollowsTheFocusedSelection) {
       {Pane::Inflections, 0, 0, "talo", false},
       {Pane::Matches, 0, 0, "taloa", true},
   };
-  App app = app_after_query("taloa");
+  Session session = session_after_query("taloa");
   for (size_t i = 0; i < std::size(steps); ++i) {
     const Step& s = steps[i];
     SCOPED_TRACE("step " + std::to_string(i));
-    app.focus = s.focus;
-    app.selected_match = s.match;
-    app.selected_inflection = s.inflection;
-    app.links = kMarkerLinks;
-    app.entry_scroll = 7;
-    show_selection(app);
-    EXPECT_EQ(app.shown_headword, s.shown);
-    ASSERT_TRUE(app.shown_entry);
-    EXPECT_EQ(*app.shown_entry, *fixture_lexicon().entry_of(*s.shown));
-    EXPECT_EQ(app.links == kMarkerLinks, !s.recomputed);
-    EXPECT_EQ(app.entry_scroll, s.recomputed ? 0 : 7);
+    session.focus = s.focus;
+    session.selected_match = s.match;
+    session.selected_inflection = s.inflection;
+    session.links = kMarkerLinks;
+    session.entry_scroll = 7;
+    show_selection(session);
+    EXPECT_EQ(session.shown_headword, s.shown);
+    ASSERT_TRUE(session.shown_entry);
+    EXPECT_EQ(*session.shown_entry, *fixture_lexicon().entry_of(*s.shown));
+    EXPECT_EQ(session.links == kMarkerLinks, !s.recomputed);
+    EXPECT_EQ(session.entry_scroll, s.recomputed ? 0 : 7);
   }
 }
 
 TEST(ShowSelectionTest, SameHeadwordWithoutEntryIsLookedUpAgain) {
-  App app = app_after_query("talo");
-  app.shown_entry.reset();
-  app.links.clear();
-  app.entry_scroll = 3;
-  show_selection(app);
-  EXPECT_EQ(app.shown_entry, fixture_lexicon().entry_of("talo"));
-  EXPECT_EQ(app.links, link_entry("talo", *app.shown_entry, fixture_lexicon()));
-  EXPECT_EQ(app.entry_scroll, 3) << "the headword did not change";
+  Session session = session_after_query("talo");
+  session.shown_entry.reset();
+  session.links.clear();
+  session.entry_scroll = 3;
+  show_selection(session);
+  EXPECT_EQ(session.shown_entry, fixture_lexicon().entry_of("talo"));
+  EXPECT_EQ(session.links, link_entry("talo", *session.shown_entry, fixture_lexicon()));
+  EXPECT_EQ(session.entry_scroll, 3) << "the headword did not change";
 }
 
 TEST(ShowSelectionTest, NothingToShowClearsTheEntryAndKeepsTheScroll) {
@@ -364,22 +364,22 @@ TEST(ShowSelectionTest, NothingToShowClearsTheEntryAndKeepsTheScroll) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("query: " + c.query);
-    App app = app_after_query("kuu");
-    ASSERT_TRUE(app.shown_entry);
-    app.query = c.query;
-    app.matches = search_matches(fixture_lexicon().glosses, c.query, 100);
-    app.inflection_rows = rows_for(c.query);
-    app.focus = c.focus;
-    app.selected_inflection = c.inflection;
-    app.entry_scroll = 9;
-    app.previous_headword = "olla";
-    show_selection(app);
-    EXPECT_FALSE(app.shown_headword);
-    EXPECT_FALSE(app.shown_entry);
-    EXPECT_THAT(app.expansions, IsEmpty());
-    EXPECT_THAT(app.links, IsEmpty());
-    EXPECT_EQ(app.entry_scroll, 9);
-    EXPECT_EQ(app.previous_headword, "olla") << "not show_selection's to clear";
+    Session session = session_after_query("kuu");
+    ASSERT_TRUE(session.shown_entry);
+    session.query = c.query;
+    session.matches = search_matches(fixture_lexicon().glosses, c.query, 100);
+    session.inflection_rows = rows_for(c.query);
+    session.focus = c.focus;
+    session.selected_inflection = c.inflection;
+    session.entry_scroll = 9;
+    session.previous_headword = "olla";
+    show_selection(session);
+    EXPECT_FALSE(session.shown_headword);
+    EXPECT_FALSE(session.shown_entry);
+    EXPECT_THAT(session.expansions, IsEmpty());
+    EXPECT_THAT(session.links, IsEmpty());
+    EXPECT_EQ(session.entry_scroll, 9);
+    EXPECT_EQ(session.previous_headword, "olla") << "not show_selection's to clear";
   }
 }
 
@@ -423,30 +423,30 @@ TEST(ShowSelectionTest, FallbackPrefersTheFirstBaseWithAnEntry) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("query: " + c.query);
-    App app = make_app(*lex->lexicon, LayoutConfig{});
-    app.query = c.query;
-    run_query(app);
-    EXPECT_THAT(app.matches, IsEmpty());
-    EXPECT_EQ(app.shown_headword, c.shown);
-    EXPECT_EQ(app.shown_entry.has_value(), c.has_entry);
-    EXPECT_EQ(app.expansions.size(), c.glosses);
-    EXPECT_EQ(app.links.size(), c.glosses);
+    Session session = make_session(*lex->lexicon);
+    session.query = c.query;
+    run_query(session);
+    EXPECT_THAT(session.matches, IsEmpty());
+    EXPECT_EQ(session.shown_headword, c.shown);
+    EXPECT_EQ(session.shown_entry.has_value(), c.has_entry);
+    EXPECT_EQ(session.expansions.size(), c.glosses);
+    EXPECT_EQ(session.links.size(), c.glosses);
   }
 
   // A selected headword whose record does not decode is named without entry,
   // and dropping back to it from an entry resets the scroll.
-  App app = make_app(*lex->lexicon, LayoutConfig{});
-  app.query = "kal";
-  run_query(app);
-  ASSERT_THAT(app.matches, ElementsAre("kala", "kalo", "kalu"));
-  EXPECT_TRUE(app.shown_entry);
-  app.entry_scroll = 4;
-  app.selected_match = 2;
-  show_selection(app);
-  EXPECT_EQ(app.shown_headword, "kalu");
-  EXPECT_FALSE(app.shown_entry);
-  EXPECT_THAT(app.expansions, IsEmpty());
-  EXPECT_EQ(app.entry_scroll, 0);
+  Session session = make_session(*lex->lexicon);
+  session.query = "kal";
+  run_query(session);
+  ASSERT_THAT(session.matches, ElementsAre("kala", "kalo", "kalu"));
+  EXPECT_TRUE(session.shown_entry);
+  session.entry_scroll = 4;
+  session.selected_match = 2;
+  show_selection(session);
+  EXPECT_EQ(session.shown_headword, "kalu");
+  EXPECT_FALSE(session.shown_entry);
+  EXPECT_THAT(session.expansions, IsEmpty());
+  EXPECT_EQ(session.entry_scroll, 0);
 }
 
 }  // namespace
@@ -459,17 +459,17 @@ namespace {
 // recent ones: the same as computed afresh, whatever came in between.
 TEST(ShowSelectionTest, HeadwordShownAgainHasTheExpansionsOfAFreshComputation) {
   const Lexicon& lex = fixture_lexicon();
-  App app = make_app(lex, LayoutConfig{});
+  Session session = make_session(lex);
   for (const char* q : {"taloa", "kuu", "talo", "taloa", "kuusi", "taloa", "talo"}) {
     SCOPED_TRACE(q);
-    app.query = q;
-    run_query(app);
-    ASSERT_TRUE(app.shown_entry);
+    session.query = q;
+    run_query(session);
+    ASSERT_TRUE(session.shown_entry);
     std::vector<std::string_view> glosses;
-    for (const PosGroup& g : app.shown_entry->groups)
+    for (const PosGroup& g : session.shown_entry->groups)
       for (const std::string& t : g.glosses) glosses.push_back(t);
-    EXPECT_EQ(app.expansions, expand_entry(*app.shown_headword, glosses, lex));
-    EXPECT_EQ(app.links, link_entry(*app.shown_headword, *app.shown_entry, lex));
+    EXPECT_EQ(session.expansions, expand_entry(*session.shown_headword, glosses, lex));
+    EXPECT_EQ(session.links, link_entry(*session.shown_headword, *session.shown_entry, lex));
   }
 }
 
@@ -494,7 +494,7 @@ TEST(ExpansionCacheTest, KeepsTheMostRecentAndForgetsAnotherLexicon) {
   // Putting a headword again replaces its result.
   cache.put(lex, "x", result("y"));
   EXPECT_EQ(cache.find(lex, "x")->links[0][0].target, "y");
-  // A copy (of an App, say) starts empty; the original keeps what it had.
+  // A copy (of an Session, say) starts empty; the original keeps what it had.
   ExpansionCache copy = cache;
   EXPECT_EQ(copy.find(lex, "x"), nullptr);
   EXPECT_NE(cache.find(lex, "x"), nullptr);

@@ -22,16 +22,15 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/app.h"
-#include "app/cli.h"
-#include "app/entry.h"
 #include "core/morphology.h"
+#include "core/session.h"
 #include "core/view.h"
 #include "data/data_dir.h"
 #include "search/analyse.h"
 #include "search/search.h"
 #include "tools/coverage/corpus.h"
 #include "tools/lexicon/voikko.h"
+#include "tui/styled_text.h"
 #include "util/options.h"
 #include "util/utf8.h"
 
@@ -53,12 +52,12 @@ struct Outcome {
 // What a keystroke leaves on screen for the query: answered when the entry
 // pane shows more than its one-line hint.
 Outcome outcome_of(const Lexicon& lexicon, const std::string& query) {
-  App app = make_app(lexicon, LayoutConfig{});
-  app.query = query;
-  run_query(app);
-  const EntryView view = build_entry_view(app, 60);
+  Session session = make_session(lexicon);
+  session.query = query;
+  run_query(session);
+  const EntryView view = build_entry_view(session, 60);
   Outcome o;
-  o.kind = app.analysis.kind;
+  o.kind = session.analysis.kind;
   o.after = !(view.lines.size() == 1 && view.links.empty());
   // Without an analysis the screen is the search's own; with one, the search
   // alone found nothing and showed "(no matches)".
@@ -161,11 +160,11 @@ int run(int argc, char** argv) {
 
   if (show) {
     for (const std::string& w : inputs) {
-      App app = make_app(lexicon, LayoutConfig{});
-      app.query = w;
-      run_query(app);
+      Session session = make_session(lexicon);
+      session.query = w;
+      run_query(session);
       std::printf("> %s\n", w.c_str());
-      std::fputs(styled_text(build_entry_view(app, 78).lines, false).c_str(), stdout);
+      std::fputs(tui::styled_text(build_entry_view(session, 78).lines, false).c_str(), stdout);
       std::printf("\n");
     }
     return 0;

@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <bit>
 
+#include "format/file_formats.h"
 #include "index/fst_node.h"
 #include "tools/fst/crc32c.h"
 
 namespace kvm::tools {
 namespace {
 
-constexpr uint64_t kVersion = 3;
+constexpr uint64_t kVersion = file_format::kFstVersion;
 constexpr size_t kMinRegistry = 1 << 12;
 
 // Bytes needed to store v (0 for 0).
@@ -179,7 +180,7 @@ uint64_t FstWriter::write_node(const OpenNode& node) {
       out_.push_back(static_cast<uint8_t>(dw << 4 | ow));
     }
     if (c == 0) out_.push_back(t.input);
-    out_.push_back(static_cast<uint8_t>((chained ? 0xC0 : 0x80) | c));
+    out_.push_back(static_cast<uint8_t>((chained ? kFstChainedState : kFstOneWayState) | c));
     return out_.size() - 1;
   }
 
@@ -193,15 +194,16 @@ uint64_t FstWriter::write_node(const OpenNode& node) {
     for (size_t j = n; j-- > 0;) put_le(out_, node.transitions[j].output, ow);
   for (size_t j = n; j-- > 0;) put_le(out_, delta_of(node.transitions[j].target), dw);
   for (size_t j = n; j-- > 0;) out_.push_back(node.transitions[j].input);
-  if (n > 32) {
+  if (n > kFstIndexedAbove) {
+    static_assert(kVersion >= file_format::kFstByteIndexVersion);
     const size_t base = out_.size();
-    out_.resize(base + 256, 255);
+    out_.resize(base + kFstIndexSize, 255);
     for (size_t j = 0; j < n; ++j) out_[base + node.transitions[j].input] = static_cast<uint8_t>(j);
   }
   out_.push_back(static_cast<uint8_t>(dw << 4 | ow));
-  const bool count_byte = n == 0 || n >= 64;
+  const bool count_byte = n == 0 || n > kFstLowBits;
   if (count_byte) out_.push_back(n == 256 ? 1 : static_cast<uint8_t>(n));
-  out_.push_back(static_cast<uint8_t>((node.is_final ? 0x40 : 0) | (count_byte ? 0 : n)));
+  out_.push_back(static_cast<uint8_t>((node.is_final ? kFstFinalBit : 0) | (count_byte ? 0 : n)));
   return out_.size() - 1;
 }
 

@@ -6,6 +6,7 @@
 #include <tuple>
 #include <unordered_set>
 
+#include "format/file_formats.h"
 #include "tools/fst/fst_writer.h"
 #include "util/utf8.h"
 
@@ -151,7 +152,8 @@ Result<std::vector<uint8_t>> EnglishIndexBuilder::build(
   if (!fst) return context("building the english keys", fst.error());
   if (area.size() > UINT32_MAX) return Error("english lists too large");
 
-  std::vector<uint8_t> file = {'K', 'V', 'M', 'E', 1};
+  std::vector<uint8_t> file(file_format::kEnglishMagic.begin(), file_format::kEnglishMagic.end());
+  file.push_back(file_format::kEnglishVersion);
   put_le(file, area.size(), 4);
   file.insert(file.end(), area.begin(), area.end());
   file.insert(file.end(), fst->begin(), fst->end());

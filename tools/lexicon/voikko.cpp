@@ -93,7 +93,7 @@ std::vector<Analysis> VoikkoAnalyser::analyse(std::string_view word) {
     a.wordbases = value_of(list[i], "WORDBASES", nullptr);
     value_of(list[i], "FOCUS", &focus);
     value_of(list[i], "KYSYMYSLIITE", &question);
-    value_of(list[i], "POSSESSIVE", &possessive);
+    std::string possessive_suffix = value_of(list[i], "POSSESSIVE", &possessive);
     a.possessive = possessive;
     std::string raw = value_of(list[i], "FSTOUTPUT", nullptr);
     a.clitic = focus || question || ends_with_plain_clitic(raw);
@@ -106,6 +106,7 @@ std::vector<Analysis> VoikkoAnalyser::analyse(std::string_view word) {
     f.negative = value_of(list[i], "NEGATIVE", nullptr);
     f.participle = value_of(list[i], "PARTICIPLE", nullptr);
     f.comparison = value_of(list[i], "COMPARISON", nullptr);
+    f.possessive = std::move(possessive_suffix);
     size_t last_tag = raw.rfind(']');
     a.ending = last_tag == std::string::npos ? raw : raw.substr(last_tag + 1);
     if (!f.participle.empty()) {

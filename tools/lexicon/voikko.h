@@ -28,6 +28,7 @@ struct Inflection {
   std::string negative;    // NEGATIVE: "false", "true" (connegative), "both"
   std::string participle;  // PARTICIPLE: "past_passive", "agent", ...
   std::string comparison;  // COMPARISON: "positive", "comparative", "superlative"
+  std::string possessive;  // POSSESSIVE: "1s", "2s", "1p", "2p", "3"
   bool operator==(const Inflection&) const = default;
 };
 

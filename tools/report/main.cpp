@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "app/entry.h"
 #include "core/morphology.h"
 #include "data/data_dir.h"
 #include "index/english_index.h"

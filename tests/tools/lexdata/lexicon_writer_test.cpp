@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "format/lib.h"
+#include "format/gloss_store.h"
+#include "format/multi_table.h"
 #include "core/morphology.h"
 #include "index/fst_map.h"
 #include "tests/support/support.h"

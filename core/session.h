@@ -1,0 +1,145 @@
+// The state of a search session, below the program's shell: what the user
+// has typed, the rows of the two list panes of the left column and their
+// selection in the mode that fills them, and what the entry pane shows.
+// Search (search/) fills it, the views (core/view.h, core/english_view.h)
+// draw it, and the shell's App (app/app.h) extends it with the legal viewer
+// and the pane sizes. Plain data: the few functions here only read across
+// the modes, so that whoever handles the lists needs no mode of its own.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/analysis.h"
+#include "core/expand.h"
+#include "core/morphology.h"
+#include "index/english_index.h"
+
+namespace kvm {
+
+// The two list panes of the left column: the upper one (the matches in the
+// Finnish search) and the lower one (the inflections). Other modes fill the
+// same two places with lists of their own.
+enum class Pane : uint8_t { Matches = 0, Inflections = 1 };
+
+// What fills the two lists: the Finnish search (headwords and inflected
+// forms that begin with the query) or English mode (English keys that begin
+// with it, and the Finnish headwords of the selected key).
+enum class Mode : uint8_t { Finnish, English };
+
+struct InflectionRow {
+  std::string form;
+  std::string base;
+  bool operator==(const InflectionRow&) const = default;
+};
+
+// One row of the Finnish headwords of an English key.
+struct EnglishRow {
+  std::string_view headword;  // into the lexicon's headword table
+  // Its first gloss without the Finnish definitions that follow " — ", a
+  // view into the gloss records; may be empty.
+  std::string_view gloss;
+  bool operator==(const EnglishRow&) const = default;
+};
+
+// English mode's lists; empty in the Finnish search.
+struct EnglishState {
+  std::vector<std::string> keys;  // English keys that begin with the query
+  uint32_t selected_key = 0;
+  std::vector<EnglishRow> rows;   // the Finnish headwords of the selected key
+  uint32_t selected_row = 0;
+  Pane focus = Pane::Matches;     // Matches: the keys, Inflections: the rows
+};
+
+struct Session {
+  const Lexicon* lexicon = nullptr;  // loaded before the session, outlives it
+  // The English index, loaded beside the lexicon and outliving the session
+  // (null: no English mode).
+  const EnglishIndex* english_index = nullptr;
+  uint64_t revision = 0;  // bumped by every action: the entry-view cache key
+  Mode mode = Mode::Finnish;
+  std::string query;
+  // The Finnish search's lists.
+  std::vector<std::string> matches;
+  uint32_t selected_match = 0;
+  std::vector<InflectionRow> inflection_rows;
+  uint32_t selected_inflection = 0;
+  Pane focus = Pane::Matches;
+  EnglishState english;
+  // What the entry pane shows, and what Enter on the upper list kept of it.
+  std::optional<std::string> shown_headword;
+  std::optional<Entry> shown_entry;
+  std::vector<std::vector<Expansion>> expansions;  // one list per gloss
+  std::vector<std::vector<GlossLink>> links;       // one list per gloss
+  std::optional<std::string> previous_headword;
+  std::optional<Entry> previous_entry;
+  std::vector<std::vector<Expansion>> previous_expansions;
+  uint16_t entry_scroll = 0;
+  bool entry_fullscreen = false;
+  bool no_results = false;
+  // What the query is when the search as typed found nothing (kind None
+  // otherwise); a Case analysis fills the lists from its folded spelling.
+  Analysis analysis;
+  // Expansions and links of recently shown headwords (search reuses them).
+  ExpansionCache expansion_cache;
+};
+
+// A fresh session over a loaded lexicon (and its English index, if any).
+inline Session make_session(const Lexicon& lexicon, const EnglishIndex* english = nullptr) {
+  Session s;
+  s.lexicon = &lexicon;
+  s.english_index = english;
+  return s;
+}
+
+// Nothing shown: no headword, no entry, no expansions or links.
+inline void clear_shown_entry(Session& s) {
+  s.shown_headword.reset();
+  s.shown_entry.reset();
+  s.expansions.clear();
+  s.links.clear();
+}
+
+// ---- The two lists, whichever mode fills them -----------------------------
+
+inline size_t row_count(const Session& s, Pane list) {
+  const bool upper = list == Pane::Matches;
+  if (s.mode == Mode::English) return upper ? s.english.keys.size() : s.english.rows.size();
+  return upper ? s.matches.size() : s.inflection_rows.size();
+}
+
+namespace session_detail {
+template <class S>
+auto& selected_row(S& s, Pane list) {
+  const bool upper = list == Pane::Matches;
+  if (s.mode == Mode::English) return upper ? s.english.selected_key : s.english.selected_row;
+  return upper ? s.selected_match : s.selected_inflection;
+}
+template <class S>
+auto& focused_list(S& s) {
+  return s.mode == Mode::English ? s.english.focus : s.focus;
+}
+}  // namespace session_detail
+
+// The selected row of a list (a selection past the end selects nothing).
+inline uint32_t& selected_row(Session& s, Pane list) {
+  return session_detail::selected_row(s, list);
+}
+inline uint32_t selected_row(const Session& s, Pane list) {
+  return session_detail::selected_row(s, list);
+}
+
+// The list that has the focus.
+inline Pane& focused_list(Session& s) { return session_detail::focused_list(s); }
+inline Pane focused_list(const Session& s) { return session_detail::focused_list(s); }
+
+// Whether the lower list pane is drawn: English mode always has both lists,
+// the Finnish search its inflections only with an inflection index.
+inline bool has_lower_list(const Session& s) {
+  return s.mode != Mode::Finnish || (s.lexicon && s.lexicon->has_inflections());
+}
+
+}  // namespace kvm

@@ -1,0 +1,71 @@
+#include "search/mode.h"
+
+#include <utility>
+
+#include "search/english.h"
+#include "search/search.h"
+
+namespace kvm {
+
+namespace {
+
+void finnish_selected(Session& s, Pane) { show_selection(s); }
+
+std::optional<std::string> finnish_lower_row_word(const Session& s) {
+  if (s.selected_inflection >= s.inflection_rows.size()) return std::nullopt;
+  return s.inflection_rows[s.selected_inflection].base;
+}
+
+void finnish_clear_lists(Session& s) {
+  s.matches.clear();
+  s.selected_match = 0;
+  s.inflection_rows.clear();
+  s.selected_inflection = 0;
+  s.focus = Pane::Matches;
+}
+
+void english_selected(Session& s, Pane list) {
+  if (list == Pane::Matches)
+    select_english_key(s);
+  else
+    show_english_selection(s);
+}
+
+std::optional<std::string> english_lower_row_word(const Session& s) {
+  const EnglishState& e = s.english;
+  if (e.selected_row >= e.rows.size()) return std::nullopt;
+  return std::string(e.rows[e.selected_row].headword);
+}
+
+void english_clear_lists(Session& s) { s.english = EnglishState{}; }
+
+constexpr SearchMode kFinnish{run_query, finnish_selected, show_selection,
+                              finnish_lower_row_word, finnish_clear_lists};
+constexpr SearchMode kEnglish{run_english_query, english_selected, show_english_selection,
+                              english_lower_row_word, english_clear_lists};
+
+}  // namespace
+
+const SearchMode& search_mode(Mode mode) {
+  return mode == Mode::English ? kEnglish : kFinnish;
+}
+
+void switch_mode(Session& s, Mode mode) {
+  if (mode == s.mode) return;
+  if (mode == Mode::English && !s.english_index) return;
+  // The lists of the mode left are gone while the other mode's show.
+  search_mode(s.mode).clear_lists(s);
+  s.mode = mode;
+  search_mode(mode).run(s);
+}
+
+void search_in_finnish(Session& s, std::string word) {
+  if (s.mode != Mode::Finnish) {
+    search_mode(s.mode).clear_lists(s);
+    s.mode = Mode::Finnish;
+  }
+  s.query = std::move(word);
+  run_query(s);
+}
+
+}  // namespace kvm
