@@ -8,23 +8,58 @@
 
 namespace kvm {
 
-std::string_view matching_gloss(const Entry& entry, std::string_view key) {
-  const std::string* contains = nullptr;
-  for (const PosGroup& g : entry.groups) {
-    const bool verb = g.pos == "verb";
-    for (const std::string& gloss : g.glosses) {
-      for (const std::string& head : english_gloss_heads(gloss, verb)) {
-        if (head == key) return gloss;
-        if (contains) continue;
-        const std::vector<std::string> words = english_content_words(head);
-        if (std::find(words.begin(), words.end(), key) != words.end()) contains = &gloss;
+namespace {
+
+// The choice among the glosses of one entry, fed in entry order.
+class GlossChoice {
+ public:
+  explicit GlossChoice(std::string_view key) : key_(key) {}
+
+  void add(bool verb, std::string_view gloss) {
+    if (!first_) first_ = gloss;
+    if (whole_) return;
+    for (const std::string& head : english_gloss_heads(gloss, verb)) {
+      if (head == key_) {
+        whole_ = gloss;
+        return;
       }
+      if (contains_) continue;
+      const std::vector<std::string> words = english_content_words(head);
+      if (std::find(words.begin(), words.end(), key_) != words.end()) contains_ = gloss;
     }
   }
-  if (contains) return *contains;
+
+  std::string_view chosen() const {
+    return whole_ ? *whole_ : contains_ ? *contains_ : first_.value_or(std::string_view());
+  }
+
+ private:
+  std::string_view key_;
+  std::optional<std::string_view> first_, contains_, whole_;
+};
+
+constexpr std::string_view kVerb = "verb";
+
+}  // namespace
+
+std::string_view matching_gloss(const Entry& entry, std::string_view key) {
+  GlossChoice choice(key);
   for (const PosGroup& g : entry.groups)
-    if (!g.glosses.empty()) return g.glosses.front();
-  return {};
+    for (const std::string& gloss : g.glosses) choice.add(g.pos == kVerb, gloss);
+  return choice.chosen();
+}
+
+std::optional<std::string_view> matching_gloss_of_record(Bytes record,
+                                                         std::span<const std::string> pos_names,
+                                                         std::string_view key) {
+  GlossChoice choice(key);
+  const bool ok = read_record(
+      record, pos_names.size(), [](uint8_t) {},
+      [&](uint8_t pos_idx, std::string_view gloss) {
+        choice.add(pos_names[pos_idx] == kVerb, gloss);
+      });
+  if (!ok) return std::nullopt;
+  return choice.chosen();
 }
 
 }  // namespace kvm

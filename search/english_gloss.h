@@ -4,6 +4,9 @@
 // index/english_keys.h says they are; a pure function of the entry.
 #pragma once
 
+#include <optional>
+#include <span>
+#include <string>
 #include <string_view>
 
 #include "format/gloss_store.h"
@@ -15,5 +18,12 @@ namespace kvm {
 // first gloss (an English-Finnish translation, which names no gloss). Empty
 // for an entry without glosses. The view points into `entry`.
 std::string_view matching_gloss(const Entry& entry, std::string_view key);
+
+// The same choice over a gloss record read in place (read_record), with the
+// gloss store's part-of-speech names: a view into `record`; absent when the
+// record does not decode.
+std::optional<std::string_view> matching_gloss_of_record(Bytes record,
+                                                         std::span<const std::string> pos_names,
+                                                         std::string_view key);
 
 }  // namespace kvm
