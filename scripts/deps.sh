@@ -6,6 +6,8 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   libzstd-dev libtomlplusplus-dev libtermkey-dev libutf8proc-dev
   libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev tmux procps util-linux
+  # the first-frame benchmark's floor: a bare decompression by the zstd program
+  zstd
   libvoikko-dev voikko-fi zlib1g-dev nlohmann-json3-dev libmarisa-dev
   # the manual page's lint; dpkg-shlibdeps and file for cpack's Depends
   man-db groff-base dpkg-dev file
