@@ -107,8 +107,9 @@ std::string look_up_text(const Lexicon& lexicon, const LookUp& look_up,
     EntryView wrapped = wrap_words("", note, {}, entry_style::kHint, style.width);
     for (tui::Line& line : wrapped.lines) lines.push_back(std::move(line));
   }
-  EntryView view = layout_entry(*look_up.headword, look_up.entry.groups, look_up.expansions,
-                                look_up.links, false, style.width);
+  EntryView view = layout_entry(*look_up.headword, look_up.entry.groups,
+                                look_up.expansions->all_expansions(),
+                                look_up.expansions->all_links(), false, style.width);
   for (tui::Line& line : view.lines) lines.push_back(std::move(line));
   return styled_text(lines, style.colour);
 }
@@ -120,9 +121,11 @@ std::string look_up_json(const Lexicon& lexicon, const LookUp& look_up) {
   out["bases"] = look_up.bases;
   out["groups"] = groups_json(look_up.entry);
   Json expansions = Json::array();
-  for (size_t k = 0; k < look_up.expansions.size(); ++k)
-    for (const Expansion& x : look_up.expansions[k])
-      expansions.push_back(expansion_json(x, "gloss", k, false));
+  if (look_up.expansions) {
+    const std::vector<std::vector<Expansion>>& all = look_up.expansions->all_expansions();
+    for (size_t k = 0; k < all.size(); ++k)
+      for (const Expansion& x : all[k]) expansions.push_back(expansion_json(x, "gloss", k, false));
+  }
   out["expansions"] = std::move(expansions);
   out["analysis"] = analysis_json(lexicon, look_up.analysis, look_up.query);
   // The query is the only text that does not come from the lexicon; the

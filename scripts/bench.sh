@@ -114,9 +114,8 @@ if [ "$smoke" = 1 ]; then
     -- "$bin/kvorrimelatuna" -- true >&2
   files=("$out/generated.txt")
 else
-  : >"$out/embedded.txt"
-  oneshot embedded
   run embedded "$PWD/data" "$bin/kvorrimelatuna"
+  oneshot embedded
   run generated "$gen" "$bin/bench/pty/kvm-bench-host" "$gen"
   files=("$out/embedded.txt" "$out/generated.txt")
 fi

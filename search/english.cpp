@@ -74,7 +74,7 @@ void run_english_query(Session& s) {
   e.focus = Pane::Matches;
   s.previous_headword.reset();
   s.previous_entry.reset();
-  s.previous_expansions.clear();
+  s.previous_expansions.reset();
   s.no_results = !s.query.empty() && e.keys.empty();
   // The analysis of unknown words is the Finnish search's.
   s.analysis = Analysis{};

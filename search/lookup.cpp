@@ -19,7 +19,6 @@ LookUp look_up(const Lexicon& lexicon, std::string_view query) {
     out.headword = std::move(s.shown_headword);
     out.entry = std::move(*s.shown_entry);
     out.expansions = std::move(s.expansions);
-    out.links = std::move(s.links);
   }
   out.analysis = std::move(s.analysis);
   for (std::string_view base : lexicon.bases_of(query))

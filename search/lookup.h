@@ -5,6 +5,7 @@
 // logic of its own.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,8 +23,10 @@ struct LookUp {
   // would show one of its hints instead.
   std::optional<std::string> headword;
   Entry entry;
-  std::vector<std::vector<Expansion>> expansions;  // one list per gloss
-  std::vector<std::vector<GlossLink>> links;       // one list per gloss
+  // Its expansions and links, one list of each per gloss, computed when
+  // first asked for (what prints the entry alone needs none); null when
+  // not found.
+  std::shared_ptr<EntryExpansions> expansions;
   // The base words of the query as an exact inflected form, in stored order,
   // without the query itself: whichever headword is shown, these say which
   // words the query is a form of.

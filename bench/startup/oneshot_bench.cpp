@@ -4,9 +4,9 @@
 // programs interleaved round by round with the one that goes first
 // alternating. Per word: the median wall times and the median of the
 // per-round ratios (ours over the peer's); over all words: the median and
-// the largest of those ratios. Before timing, each command runs once and
-// the first line of its output is printed, so that a reader sees both
-// found the word.
+// the largest of those ratios. Before timing, each command runs twice (a
+// first run may fill a cache, as sdcv's does) and the first line of its
+// second output is printed, so that a reader sees both found the word.
 //
 //   oneshot_bench [--rounds R] [--label L] [--word W]... -- OURS... -- PEER...
 #include <fcntl.h>
@@ -123,6 +123,8 @@ int run(int argc, char** argv) {
   std::vector<double> word_ratios;
   for (const std::string* word : cases) {
     const std::string name = label + (word ? "_" + *word : "");
+    run_once(with_word(ours, word), false);
+    run_once(with_word(peer, word), false);
     const Run a = run_once(with_word(ours, word), true);
     const Run b = run_once(with_word(peer, word), true);
     if (a.us < 0 || b.us < 0) {

@@ -47,7 +47,7 @@ TEST(LookUpTest, HeadwordShownAndBasesNamed) {
     EXPECT_EQ(got.bases, c.bases) << c.query;
     if (!got.found()) {
       EXPECT_TRUE(got.entry.groups.empty()) << c.query;
-      EXPECT_TRUE(got.expansions.empty()) << c.query;
+      EXPECT_FALSE(got.expansions) << c.query;
     }
   }
 }
