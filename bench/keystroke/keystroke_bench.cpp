@@ -110,7 +110,7 @@ int run(int argc, char** argv) {
       return 2;
     }
   }
-  const LexiconBytes bytes = read_lexicon_dir(argv[1]);
+  const DataFileBytes bytes = read_lexicon_dir(argv[1]);
   const Lexicon lexicon = load_lexicon(bytes);
   const std::vector<Key> keys = texts.empty() ? keystroke_script(lexicon, words)
                                               : keystroke_script(frequent_words(texts, words));

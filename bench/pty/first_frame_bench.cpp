@@ -23,7 +23,7 @@
 
 #include "bench/pty/pty_child.h"
 #include "bench/support/bench_support.h"
-#include "format/lib.h"
+#include "format/gloss_store.h"
 
 extern char** environ;
 
@@ -91,7 +91,7 @@ int run(int argc, char** argv) {
   }
   const std::vector<std::string> program(argv + split + 1, argv + argc);
 
-  const LexiconBytes bytes = read_lexicon_dir(argv[1]);
+  const DataFileBytes bytes = read_lexicon_dir(argv[1]);
   auto header = parse_gloss_header(bytes.glosses_bin);
   if (!header) {
     std::fprintf(stderr, "%s/glosses.bin: %s\n", argv[1], header.error().message.c_str());
