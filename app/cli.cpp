@@ -87,10 +87,10 @@ std::string help_text() {
   return out;
 }
 
-std::string version_text(const Lexicon& lexicon) {
+std::string version_text(const LexiconCounts& counts) {
   return std::string(kProgram) + " " + KVM_VERSION + "\nlexicon: " +
-         std::to_string(lexicon.headword_count()) + " headwords, " +
-         std::to_string(lexicon.form_count()) + " inflected forms\n";
+         std::to_string(counts.headwords) + " headwords, " + std::to_string(counts.forms) +
+         " inflected forms\n";
 }
 
 // Colours follow the no-color.org convention: NO_COLOR set to anything but
@@ -206,14 +206,20 @@ int command_line_main(const DataFiles& files, std::span<const std::string_view> 
     return std::cout ? kExitFound : kExitTrouble;
   }
 
+  if (cl.mode == RunMode::Version) {
+    // The counts are the index files' own: no record is read for them.
+    Result<LexiconCounts> counts = lexicon_counts(files);
+    if (!counts.ok()) {
+      std::cerr << format_report(counts.error()) << std::flush;
+      return kExitTrouble;
+    }
+    std::cout << version_text(*counts) << std::flush;
+    return std::cout ? kExitFound : kExitTrouble;
+  }
   Result<Lexicon> lexicon = load_lexicon(files);
   if (!lexicon.ok()) {
     std::cerr << format_report(lexicon.error()) << std::flush;
     return kExitTrouble;
-  }
-  if (cl.mode == RunMode::Version) {
-    std::cout << version_text(*lexicon) << std::flush;
-    return std::cout ? kExitFound : kExitTrouble;
   }
   std::optional<EnglishIndex> english;
   if (cl.english) {

@@ -260,22 +260,18 @@ std::span<const GlossLookup::Found> GlossLookup::candidates(std::string_view phr
 GlossLookup::Decoded& GlossLookup::decoded(uint32_t record) {
   auto [it, inserted] = records_.try_emplace(record);
   if (inserted) {
+    // Checked as decode_entry checks, without copying anything out: most
+    // candidates are never expanded.
     Decoded& d = it->second;
-    d.entry = lexicon_->glosses.entry_at(record);
-    d.decodes = d.entry.has_value();
-    d.non_empty = d.decodes && has_groups(*d.entry);
+    const GlossStore& glosses = lexicon_->glosses;
+    const Bytes bytes = glosses.record_at(record);
+    d.decodes = first_gloss_view(bytes, glosses.pos_names.size()).has_value();
+    d.non_empty = d.decodes && bytes[0] > 0;
   }
   return it->second;
 }
 
 Entry GlossLookup::take_entry(uint32_t record) {
-  Decoded& d = decoded(record);
-  if (d.entry) {
-    Entry e = std::move(*d.entry);
-    d.entry.reset();
-    return e;
-  }
-  // Taken before (a record reached by two names): decode it again.
   return lexicon_->glosses.entry_at(record).value_or(Entry{});
 }
 

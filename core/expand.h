@@ -66,10 +66,10 @@ std::vector<Candidate> phrase_candidates(const Lexicon& lexicon,
 
 // What the scans of one shown entry have learnt about phrases and headwords,
 // so that the expansion and the link scan, and every level and gloss of
-// them, look each phrase up once and decode each headword's record once.
-// An entry is decoded when a candidate's emptiness must be known and kept
-// until an expansion takes it. Lives for one computation over a read-only
-// lexicon.
+// them, look each phrase up once and check each headword's record once. A
+// record is checked (as decode_entry would, copying nothing) when a
+// candidate's emptiness must be known, and decoded only when an expansion
+// takes its entry. Lives for one computation over a read-only lexicon.
 class GlossLookup {
  public:
   // A candidate of phrase_candidates without its entry.
@@ -98,15 +98,13 @@ class GlossLookup {
   // is in neither.
   std::span<const Found> candidates(std::string_view phrase, std::optional<uint64_t> headword,
                                     std::optional<uint64_t> form);
-  // The decoded entry of a candidate's record (handed over: the memo keeps
-  // only that it decodes).
+  // The decoded entry of a candidate's record.
   Entry take_entry(uint32_t record);
 
  private:
   struct Decoded {
     bool decodes = false;
     bool non_empty = false;
-    std::optional<Entry> entry;  // until taken
   };
   struct TextHash {
     using is_transparent = void;

@@ -92,9 +92,24 @@ std::optional<uint32_t> GlossStore::record_of(std::string_view headword) const {
   return offset;
 }
 
+Bytes GlossStore::record_at(uint32_t offset) const {
+  if (offset > records.size()) return {};
+  // Most records are short: one small view usually holds the whole record,
+  // and the extent read from it says how much more to ask for otherwise.
+  constexpr size_t kFirstLook = 256;
+  Bytes bytes = records.view(offset, kFirstLook);
+  for (;;) {
+    const size_t need = record_extent(bytes);
+    if (need <= bytes.size()) return bytes.first(need);
+    const Bytes more = records.view(offset, std::max(need, 2 * bytes.size()));
+    if (more.size() <= bytes.size()) return bytes;  // the area ends (or is cut) here
+    bytes = more;
+  }
+}
+
 std::optional<Entry> GlossStore::entry_at(uint32_t offset) const {
   if (offset > records.size()) return std::nullopt;
-  auto decoded = decode_entry(Bytes(records).subspan(offset), pos_names);
+  auto decoded = decode_entry(record_at(offset), pos_names);
   if (!decoded) return std::nullopt;
   return std::move(decoded->entry);
 }
@@ -165,7 +180,7 @@ Result<GlossStore> load_gloss_store(Bytes glosses_fst, Bytes glosses_bin) {
                  std::to_string(header->plain_size) + ", got " +
                  std::to_string(produced));
 
-  GlossStore store{std::move(*index), {}, std::move(*records)};
+  GlossStore store{std::move(*index), {}, RecordArea(std::move(*records))};
   store.pos_names.assign(header->pos_names.begin(), header->pos_names.end());
   return store;
 }
@@ -240,6 +255,14 @@ bool Lexicon::forms_of(std::string_view headword, HeadwordForms& out) const {
   const std::optional<uint32_t> id = inflections.headword_id(headword);
   if (!id) return false;
   return tags->forms_of(*id, inflections.base_words[*id], out).ok();
+}
+
+Result<LexiconCounts> lexicon_counts(const DataFiles& files) {
+  auto headwords = FstMap::open(files.glosses_fst);
+  if (!headwords) return invalid_index("invalid fst", std::move(headwords).error());
+  auto forms = FstMap::open(files.inflections_fst);
+  if (!forms) return invalid_index("invalid inflections.fst", std::move(forms).error());
+  return LexiconCounts{headwords->len(), forms->len()};
 }
 
 Result<Lexicon> load_lexicon(const DataFiles& files) {

@@ -29,7 +29,7 @@ namespace kvm {
 struct GlossStore {
   FstMap index;                        // glosses.fst: headword -> record offset
   std::vector<std::string> pos_names;  // part-of-speech names, table order
-  RecordBytes records;                 // the decompressed record area
+  RecordArea records;                  // the record area, decompressed
 
   // The decoded entry of a headword; absent when the headword is missing, its
   // offset lies past the records, or the record does not decode.
@@ -39,6 +39,10 @@ struct GlossStore {
   // entry decoded from an offset.
   std::optional<uint32_t> record_of(std::string_view headword) const;
   std::optional<Entry> entry_at(uint32_t offset) const;
+  // The bytes of the record at `offset`: the whole record, or what the area
+  // holds of it where it ends (or where damage cut it); empty past the
+  // area. Decompresses what it must.
+  Bytes record_at(uint32_t offset) const;
 };
 
 // The headword texts by id, back to back in one buffer with the end of each
@@ -197,5 +201,15 @@ struct Lexicon {
 // Start-up steps 1 and 2 over the embedded files: the gloss store, then
 // the inflection index, then the tags store when the files include one.
 Result<Lexicon> load_lexicon(const DataFiles& files);
+
+// The headword and form counts, from the footers of the two index files
+// alone: nothing is decompressed or walked. Errors: those of opening the
+// index files in the loaders ("invalid fst: FST error",
+// "invalid inflections.fst: FST error", each caused by the failed check).
+struct LexiconCounts {
+  uint64_t headwords = 0;
+  uint64_t forms = 0;
+};
+Result<LexiconCounts> lexicon_counts(const DataFiles& files);
 
 }  // namespace kvm

@@ -140,6 +140,121 @@ Result<RecordBytes> decompress_records(Bytes frame, uint32_t limit) {
   }
 }
 
+struct RecordArea::Stream {
+  std::unique_ptr<ZSTD_DCtx, DctxDeleter> dctx;
+  ZSTD_inBuffer in{};
+};
+
+RecordArea::RecordArea() = default;
+
+RecordArea::RecordArea(RecordBytes whole)
+    : bytes_(std::move(whole)), produced_(bytes_.size()), size_(bytes_.size()) {}
+
+RecordArea::RecordArea(RecordArea&&) noexcept = default;
+RecordArea& RecordArea::operator=(RecordArea&&) noexcept = default;
+RecordArea::~RecordArea() = default;
+
+Result<RecordArea> RecordArea::stream(Bytes frame, uint32_t plain_size) {
+  const unsigned long long stated =
+      frame.empty() ? ZSTD_CONTENTSIZE_ERROR : ZSTD_getFrameContentSize(frame.data(), frame.size());
+  if (stated != plain_size || plain_size == 0) {
+    // Nothing to stream into safely: the whole area, or its error, now.
+    Result<RecordBytes> whole = decompress_records(frame, plain_size);
+    if (!whole) return std::move(whole).error();
+    RecordArea area(std::move(whole).value());
+    area.size_ = plain_size;
+    if (area.produced_ != plain_size)
+      area.damage_ = Damage{Error("plain size mismatch: expected " + std::to_string(plain_size) +
+                                  ", got " + std::to_string(area.produced_)),
+                            false};
+    return area;
+  }
+  try {
+    RecordArea area;
+    area.size_ = plain_size;
+    // Address space for the whole area; pages are used as they are filled.
+    area.bytes_.resize(plain_size);
+    area.stream_ = std::make_unique<Stream>();
+    area.stream_->dctx.reset(ZSTD_createDCtx());
+    if (!area.stream_->dctx) return zstd_error(ZSTD_error_memory_allocation);
+    area.stream_->in = ZSTD_inBuffer{frame.data(), frame.size(), 0};
+    return area;
+  } catch (const std::bad_alloc&) {
+    return zstd_error(ZSTD_error_memory_allocation);
+  }
+}
+
+Bytes RecordArea::view(size_t offset, size_t n) const {
+  const size_t end = n > size_ ? size_ : std::min(size_, offset + n);
+  if (end > produced_) extend(end);
+  if (offset >= produced_) return {};
+  return Bytes(bytes_.data() + offset, std::min(end, produced_) - offset);
+}
+
+void RecordArea::extend(size_t end) const {
+  // zstd produces whole blocks; asking up to the end of the block that holds
+  // `end` costs nothing more.
+  constexpr size_t kBlock = size_t{1} << 17;
+  while (stream_ && produced_ < end) {
+    ZSTD_inBuffer& in = stream_->in;
+    const size_t limit = std::min(size_, (end + kBlock - 1) / kBlock * kBlock);
+    ZSTD_outBuffer out{bytes_.data(), limit, produced_};
+    const size_t r = ZSTD_decompressStream(stream_->dctx.get(), &out, &in);
+    produced_ = out.pos;
+    auto fail = [&](Error e, bool in_zstd) {
+      damage_ = Damage{std::move(e), in_zstd};
+      stream_.reset();
+    };
+    if (ZSTD_isError(r)) {
+      fail(Error(std::string("zstd: ") + ZSTD_getErrorName(r)), true);
+    } else if (produced_ == size_) {
+      // Full: the frames must end here, with nothing more to give.
+      for (;;) {
+        uint8_t probe;
+        ZSTD_outBuffer o{&probe, 1, 0};
+        const size_t p = ZSTD_decompressStream(stream_->dctx.get(), &o, &in);
+        if (ZSTD_isError(p)) {
+          fail(Error(std::string("zstd: ") + ZSTD_getErrorName(p)), true);
+        } else if (o.pos > 0) {
+          fail(zstd_error(ZSTD_error_dstSize_tooSmall), true);
+        } else if (p == 0 && in.pos == in.size) {
+          stream_.reset();  // complete
+        } else if (in.pos == in.size) {
+          fail(zstd_error(ZSTD_error_srcSize_wrong), true);
+        } else {
+          continue;
+        }
+        break;
+      }
+    } else if (in.pos == in.size) {
+      if (r == 0)
+        fail(Error("plain size mismatch: expected " + std::to_string(size_) + ", got " +
+                   std::to_string(produced_)),
+             false);
+      else if (out.pos < out.size)
+        fail(zstd_error(ZSTD_error_srcSize_wrong), true);
+    }
+  }
+}
+
+size_t record_extent(Bytes bytes) {
+  const size_t size = bytes.size();
+  if (size < 1) return 1;
+  const unsigned group_count = bytes[0];
+  size_t p = 1;
+  for (unsigned g = 0; g < group_count; ++g) {
+    if (size < p + 2) return p + 2;
+    const unsigned meaning_count = bytes[p + 1];
+    p += 2;
+    for (unsigned m = 0; m < meaning_count; ++m) {
+      if (size < p + 2) return p + 2;
+      p += 2 + (static_cast<size_t>(bytes[p]) | static_cast<size_t>(bytes[p + 1]) << 8);
+      if (size < p) return p;
+    }
+  }
+  return p;
+}
+
 Result<DecodedRecord> decode_entry(Bytes bytes,
                                    std::span<const std::string> pos_names) {
   if (bytes.empty()) return Error("empty buffer");

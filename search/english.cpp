@@ -39,7 +39,7 @@ std::string_view first_gloss_of(const GlossStore& glosses, std::string_view head
   if (!value) return {};
   const auto offset = static_cast<uint32_t>(*value);
   if (offset >= glosses.records.size()) return {};
-  return first_gloss_view(Bytes(glosses.records).subspan(offset), glosses.pos_names.size())
+  return first_gloss_view(glosses.record_at(offset), glosses.pos_names.size())
       .value_or(std::string_view());
 }
 
