@@ -116,60 +116,77 @@ int run_look_ups(const Lexicon& lexicon, const CommandLine& cl, std::istream& in
   }
   bool all_found = true;
   bool text_written = false;
+  // Look-ups read the data only as far as they need it: damage met on the
+  // way ends the run as damage at start-up would, before the word's answer
+  // (which it may have spoilt) is written.
+  bool damaged = false;
+  auto stop_if_damaged = [&] {
+    if (std::optional<Error> damage = lexicon.damage()) {
+      err << format_report(*damage);
+      damaged = true;
+    }
+    return damaged;
+  };
   auto one_english = [&](std::string_view word) {
     EnglishLookUp result;
+    std::string note;
     if (!is_utf8(word)) {
-      err << kProgram << ": '" << printable(word) << "' is not valid UTF-8\n";
+      note = std::string(kProgram) + ": '" + printable(word) + "' is not valid UTF-8\n";
       result.query = std::string(word);
-      all_found = false;
     } else {
       result = look_up_english(lexicon, *english, word);
-      if (!result.found()) {
-        err << kProgram << ": no English word begins with '" << printable(word) << "'\n";
-        all_found = false;
-      }
+      if (!result.found())
+        note = std::string(kProgram) + ": no English word begins with '" + printable(word) + "'\n";
     }
+    const std::string printed = cl.json ? english_look_up_json(result)
+                                        : english_look_up_text(result, style);
+    if (stop_if_damaged()) return;
+    if (!note.empty()) all_found = false;
+    err << note;
     if (cl.json) {
-      out << english_look_up_json(result);
+      out << printed;
     } else if (result.found()) {
       if (text_written) out << '\n';
-      out << english_look_up_text(result, style);
+      out << printed;
       text_written = true;
     }
   };
   auto one = [&](std::string_view word) {
     if (cl.english) return one_english(word);
     LookUp result;
+    std::string note;
     if (!is_utf8(word)) {
-      err << kProgram << ": '" << printable(word) << "' is not valid UTF-8\n";
+      note = std::string(kProgram) + ": '" + printable(word) + "' is not valid UTF-8\n";
       result.query = std::string(word);
-      all_found = false;
     } else {
       result = look_up(lexicon, word);
       const Analysis& a = result.analysis;
       if (!result.found() && a.kind != AnalysisKind::None && a.kind != AnalysisKind::Case) {
         // What the analysis derives is shown, but the word is still not one
         // of the lexicon's.
-        err << kProgram << ": '" << printable(word) << "' is not in the lexicon; "
-            << printable(describe_analysis(lexicon, a, word).summary) << "\n";
-        all_found = false;
+        note = std::string(kProgram) + ": '" + printable(word) + "' is not in the lexicon; " +
+               printable(describe_analysis(lexicon, a, word).summary) + "\n";
       } else if (!result.found()) {
-        err << kProgram << ": no entry for '" << printable(word) << "'\n";
-        all_found = false;
+        note = std::string(kProgram) + ": no entry for '" + printable(word) + "'\n";
       }
     }
+    const std::string printed =
+        cl.json ? look_up_json(lexicon, result) : look_up_text(lexicon, result, style);
+    if (stop_if_damaged()) return;
+    if (!note.empty()) all_found = false;
+    err << note;
     if (cl.json) {
-      out << look_up_json(lexicon, result);
-    } else if (std::string text = look_up_text(lexicon, result, style); !text.empty()) {
+      out << printed;
+    } else if (!printed.empty()) {
       if (text_written) out << '\n';
-      out << text;
+      out << printed;
       text_written = true;
     }
   };
 
   if (cl.from_stdin) {
     std::string line;
-    while (out && std::getline(in, line)) {
+    while (out && !damaged && std::getline(in, line)) {
       if (!line.empty() && line.back() == '\r') line.pop_back();
       if (line.empty()) continue;
       one(line);
@@ -177,12 +194,13 @@ int run_look_ups(const Lexicon& lexicon, const CommandLine& cl, std::istream& in
     }
   } else {
     for (const std::string& word : cl.words) {
-      if (!out) break;
+      if (!out || damaged) break;
       one(word);
     }
   }
   out.flush();
   err.flush();
+  if (damaged) return kExitTrouble;
   if (!out) {
     err << kProgram << ": cannot write to standard output\n";
     return kExitTrouble;
@@ -216,7 +234,8 @@ int command_line_main(const DataFiles& files, std::span<const std::string_view> 
     std::cout << version_text(*counts) << std::flush;
     return std::cout ? kExitFound : kExitTrouble;
   }
-  Result<Lexicon> lexicon = load_lexicon(files);
+  // What the words need is read when they need it (LoadDepth::OnDemand).
+  Result<Lexicon> lexicon = load_lexicon(files, LoadDepth::OnDemand);
   if (!lexicon.ok()) {
     std::cerr << format_report(lexicon.error()) << std::flush;
     return kExitTrouble;

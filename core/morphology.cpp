@@ -157,7 +157,14 @@ std::vector<std::string_view> InflectionIndex::bases_of(
   return std::move(*bases);
 }
 
-Result<GlossStore> load_gloss_store(Bytes glosses_fst, Bytes glosses_bin) {
+std::optional<Error> GlossStore::damage() const {
+  const std::optional<RecordArea::Damage>& d = records.damage();
+  if (!d) return std::nullopt;
+  if (d->in_zstd) return context("decompressing glosses.bin", d->error);
+  return d->error;
+}
+
+Result<GlossStore> load_gloss_store(Bytes glosses_fst, Bytes glosses_bin, LoadDepth depth) {
   auto index = FstMap::open(glosses_fst);
   if (!index) return invalid_index("invalid fst", std::move(index).error());
 
@@ -172,15 +179,23 @@ Result<GlossStore> load_gloss_store(Bytes glosses_fst, Bytes glosses_bin) {
     return context(kMismatch, Error(std::to_string(index->len()) + " headwords for " +
                                     std::to_string(header->plain_size) + " bytes of records"));
 
-  auto records = decompress_records(header->frame, header->plain_size);
-  if (!records) return context("decompressing glosses.bin", std::move(records).error());
-  const size_t produced = records->size();
-  if (produced != header->plain_size)
-    return Error("plain size mismatch: expected " +
-                 std::to_string(header->plain_size) + ", got " +
-                 std::to_string(produced));
+  RecordArea area;
+  if (depth == LoadDepth::OnDemand) {
+    Result<RecordArea> streamed = RecordArea::stream(header->frame, header->plain_size);
+    if (!streamed) return context("decompressing glosses.bin", std::move(streamed).error());
+    area = std::move(streamed).value();
+  } else {
+    auto records = decompress_records(header->frame, header->plain_size);
+    if (!records) return context("decompressing glosses.bin", std::move(records).error());
+    const size_t produced = records->size();
+    if (produced != header->plain_size)
+      return Error("plain size mismatch: expected " +
+                   std::to_string(header->plain_size) + ", got " +
+                   std::to_string(produced));
+    area = RecordArea(std::move(*records));
+  }
 
-  GlossStore store{std::move(*index), {}, RecordArea(std::move(*records))};
+  GlossStore store{std::move(*index), {}, std::move(area)};
   store.pos_names.assign(header->pos_names.begin(), header->pos_names.end());
   return store;
 }
@@ -265,8 +280,8 @@ Result<LexiconCounts> lexicon_counts(const DataFiles& files) {
   return LexiconCounts{headwords->len(), forms->len()};
 }
 
-Result<Lexicon> load_lexicon(const DataFiles& files) {
-  Result<GlossStore> glosses = load_gloss_store(files.glosses_fst, files.glosses_bin);
+Result<Lexicon> load_lexicon(const DataFiles& files, LoadDepth depth) {
+  Result<GlossStore> glosses = load_gloss_store(files.glosses_fst, files.glosses_bin, depth);
   if (!glosses.ok()) return std::move(glosses).error();
   Result<InflectionIndex> inflections = load_inflection_index(
       files.inflections_fst, files.inflections_multi_bin, *glosses);

@@ -207,6 +207,8 @@ void RecordArea::extend(size_t end) const {
     };
     if (ZSTD_isError(r)) {
       fail(Error(std::string("zstd: ") + ZSTD_getErrorName(r)), true);
+    } else if (produced_ == size_ && r == 0 && in.pos == in.size) {
+      stream_.reset();  // complete: the last frame ended with the area
     } else if (produced_ == size_) {
       // Full: the frames must end here, with nothing more to give.
       for (;;) {
