@@ -1,5 +1,7 @@
 #include "format/gloss_store.h"
 
+// ZSTD_d_stableOutBuffer is one of zstd's experimental parameters.
+#define ZSTD_STATIC_LINKING_ONLY
 #include <zstd.h>
 #include <zstd_errors.h>
 
@@ -142,7 +144,8 @@ Result<RecordBytes> decompress_records(Bytes frame, uint32_t limit) {
 
 struct RecordArea::Stream {
   std::unique_ptr<ZSTD_DCtx, DctxDeleter> dctx;
-  ZSTD_inBuffer in{};
+  ZSTD_inBuffer in{};     // the frame given so far (in.size grows to frame_size)
+  size_t frame_size = 0;
 };
 
 RecordArea::RecordArea() = default;
@@ -177,7 +180,12 @@ Result<RecordArea> RecordArea::stream(Bytes frame, uint32_t plain_size) {
     area.stream_ = std::make_unique<Stream>();
     area.stream_->dctx.reset(ZSTD_createDCtx());
     if (!area.stream_->dctx) return zstd_error(ZSTD_error_memory_allocation);
-    area.stream_->in = ZSTD_inBuffer{frame.data(), frame.size(), 0};
+    // zstd writes into the area itself instead of a buffer of its own and
+    // a copy from there.
+    const size_t set = ZSTD_DCtx_setParameter(area.stream_->dctx.get(), ZSTD_d_stableOutBuffer, 1);
+    if (ZSTD_isError(set)) return Error(std::string("zstd: ") + ZSTD_getErrorName(set));
+    area.stream_->in = ZSTD_inBuffer{frame.data(), 0, 0};
+    area.stream_->frame_size = frame.size();
     return area;
   } catch (const std::bad_alloc&) {
     return zstd_error(ZSTD_error_memory_allocation);
@@ -192,49 +200,42 @@ Bytes RecordArea::view(size_t offset, size_t n) const {
 }
 
 void RecordArea::extend(size_t end) const {
-  // zstd produces whole blocks; asking up to the end of the block that holds
-  // `end` costs nothing more.
-  constexpr size_t kBlock = size_t{1} << 17;
-  while (stream_ && produced_ < end) {
+  // The input is fed a step at a time: zstd writes straight into the area
+  // (its output buffer is the whole area, always the same) and stops where
+  // the input given runs out, a few blocks past `end`. A full area goes on
+  // until the frames are seen to end with it.
+  constexpr size_t kInputStep = size_t{1} << 15;
+  while (stream_ && (produced_ < end || produced_ == size_)) {
     ZSTD_inBuffer& in = stream_->in;
-    const size_t limit = std::min(size_, (end + kBlock - 1) / kBlock * kBlock);
-    ZSTD_outBuffer out{bytes_.data(), limit, produced_};
+    const size_t frame_size = stream_->frame_size;
+    if (in.pos == in.size && in.size < frame_size)
+      in.size = std::min(frame_size, in.size + kInputStep);
+    ZSTD_outBuffer out{bytes_.data(), size_, produced_};
+    const size_t in_before = in.pos, out_before = produced_;
     const size_t r = ZSTD_decompressStream(stream_->dctx.get(), &out, &in);
     produced_ = out.pos;
-    auto fail = [&](Error e, bool in_zstd) {
-      damage_ = Damage{std::move(e), in_zstd};
-      stream_.reset();
-    };
+    const bool all_in = in.pos == frame_size;
+    // zstd always takes input it is given: no progress means the input is
+    // used up inside a frame, or the area is full while more would come.
+    const bool stuck = in.pos == in_before && produced_ == out_before;
+    std::optional<Damage> met;
     if (ZSTD_isError(r)) {
-      fail(Error(std::string("zstd: ") + ZSTD_getErrorName(r)), true);
-    } else if (produced_ == size_ && r == 0 && in.pos == in.size) {
-      stream_.reset();  // complete: the last frame ended with the area
-    } else if (produced_ == size_) {
-      // Full: the frames must end here, with nothing more to give.
-      for (;;) {
-        uint8_t probe;
-        ZSTD_outBuffer o{&probe, 1, 0};
-        const size_t p = ZSTD_decompressStream(stream_->dctx.get(), &o, &in);
-        if (ZSTD_isError(p)) {
-          fail(Error(std::string("zstd: ") + ZSTD_getErrorName(p)), true);
-        } else if (o.pos > 0) {
-          fail(zstd_error(ZSTD_error_dstSize_tooSmall), true);
-        } else if (p == 0 && in.pos == in.size) {
-          stream_.reset();  // complete
-        } else if (in.pos == in.size) {
-          fail(zstd_error(ZSTD_error_srcSize_wrong), true);
-        } else {
-          continue;
-        }
-        break;
-      }
-    } else if (in.pos == in.size) {
-      if (r == 0)
-        fail(Error("plain size mismatch: expected " + std::to_string(size_) + ", got " +
-                   std::to_string(produced_)),
-             false);
-      else if (out.pos < out.size)
-        fail(zstd_error(ZSTD_error_srcSize_wrong), true);
+      met = Damage{Error(std::string("zstd: ") + ZSTD_getErrorName(r)), true};
+    } else if (all_in && r == 0) {
+      // The frames ended with the input.
+      if (produced_ != size_)
+        met = Damage{Error("plain size mismatch: expected " + std::to_string(size_) + ", got " +
+                           std::to_string(produced_)),
+                     false};
+      stream_.reset();
+    } else if (stuck && produced_ < size_) {
+      met = Damage{zstd_error(ZSTD_error_srcSize_wrong), true};  // cut inside a frame
+    } else if (stuck) {
+      met = Damage{zstd_error(ZSTD_error_dstSize_tooSmall), true};  // more than fits
+    }
+    if (met) {
+      damage_ = std::move(met);
+      stream_.reset();
     }
   }
 }
