@@ -7,7 +7,12 @@
 // them, so that a noisy machine slows them alike; the medians are printed,
 // and each time over that of the file's own frame.
 //
+// With --write, the program instead writes OUT: the same glosses.bin with
+// its records compressed as the data build compresses them now (for
+// measuring the chosen level before the data is regenerated).
+//
 //   level_table GLOSSES_BIN [--rounds R] [--levels L,L,...]
+//   level_table GLOSSES_BIN --write OUT
 #include <zstd.h>
 
 #include <algorithm>
@@ -23,6 +28,7 @@
 #include <vector>
 
 #include "format/gloss_store.h"
+#include "tools/lexdata/gloss_writer.h"
 
 namespace {
 
@@ -82,11 +88,14 @@ int main(int argc, char** argv) {
     return 2;
   }
   size_t rounds = 15;
+  std::string write_to;
   std::vector<int> levels = {-5, -1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 15, 17, 19, 22};
   for (int i = 2; i + 1 < argc; i += 2) {
     const std::string_view a = argv[i];
     if (a == "--rounds") {
       rounds = std::strtoul(argv[i + 1], nullptr, 10);
+    } else if (a == "--write") {
+      write_to = argv[i + 1];
     } else if (a == "--levels") {
       levels.clear();
       std::stringstream ss(argv[i + 1]);
@@ -107,6 +116,20 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::vector<uint8_t> records(area->begin(), area->end());
+  if (!write_to.empty()) {
+    const std::vector<std::string> names(header->pos_names.begin(), header->pos_names.end());
+    auto rebuilt = kvm::lexdata::write_glosses_bin(names, records);
+    if (!rebuilt) {
+      std::fprintf(stderr, "%s\n", rebuilt.error().message.c_str());
+      return 2;
+    }
+    std::ofstream out(write_to, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(rebuilt->data()),
+              static_cast<std::streamsize>(rebuilt->size()));
+    std::printf("%s: %zu bytes, level %d\n", write_to.c_str(), rebuilt->size(),
+                kvm::lexdata::kRecordFrameLevel);
+    return out ? 0 : 2;
+  }
 
   std::vector<Config> configs;
   configs.push_back(Config{0, 0, std::vector<uint8_t>(header->frame.begin(), header->frame.end()), {}, {}});
