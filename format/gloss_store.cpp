@@ -4,6 +4,7 @@
 #define ZSTD_STATIC_LINKING_ONLY
 #include <zstd.h>
 #include <zstd_errors.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <memory>
@@ -13,6 +14,18 @@
 #include "util/utf8.h"
 
 namespace kvm {
+
+namespace {
+
+}  // namespace
+
+void advise_huge_pages(void* p, size_t bytes) {
+  // Whole huge pages only; the hint's failure changes nothing but speed.
+  constexpr size_t kHuge = size_t{2} << 20;
+  const auto begin = (reinterpret_cast<uintptr_t>(p) + kHuge - 1) & ~(kHuge - 1);
+  const auto end = (reinterpret_cast<uintptr_t>(p) + bytes) & ~(kHuge - 1);
+  if (end > begin) (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
 
 namespace {
 

@@ -44,9 +44,15 @@ struct GlossHeader {
 // "bad utf8 in pos table" (caused by the UTF-8 error).
 Result<GlossHeader> parse_gloss_header(Bytes file);
 
+// Asks the system to back [p, p + bytes) with huge pages where it can (a
+// hint: nothing happens where it cannot).
+void advise_huge_pages(void* p, size_t bytes);
+
 // An allocator whose resize() leaves new elements uninitialised: for a
 // buffer that decompression writes over at once, zero-filling it first is
-// only cost.
+// only cost. A buffer of megabytes (the record area) is aligned to huge
+// pages and asks for them: filling it then takes a few page faults instead
+// of thousands.
 template <class T>
 struct UninitializedAllocator : std::allocator<T> {
   using std::allocator<T>::allocator;
@@ -54,6 +60,19 @@ struct UninitializedAllocator : std::allocator<T> {
   struct rebind {
     using other = UninitializedAllocator<U>;
   };
+  static constexpr size_t kHugePage = size_t{2} << 20;
+
+  T* allocate(size_t n) {
+    const size_t bytes = n * sizeof(T);
+    if (bytes < 2 * kHugePage) return std::allocator<T>::allocate(n);
+    void* p = ::operator new(bytes, std::align_val_t{kHugePage});
+    advise_huge_pages(p, bytes);
+    return static_cast<T*>(p);
+  }
+  void deallocate(T* p, size_t n) {
+    if (n * sizeof(T) < 2 * kHugePage) return std::allocator<T>::deallocate(p, n);
+    ::operator delete(p, std::align_val_t{kHugePage});
+  }
   template <class U>
   void construct(U* p) noexcept {
     ::new (static_cast<void*>(p)) U;
