@@ -4,13 +4,15 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
-#include <istream>
 #include <optional>
 #include <ostream>
 
+#include "app/key_help.h"
 #include "core/analysis_view.h"
 #include "core/layout_file.h"
+#include "util/line_reader.h"
 #include "util/utf8.h"
 
 #ifndef KVM_VERSION
@@ -36,29 +38,29 @@ constexpr std::string_view kAbout =
     "lines of standard input. With --english the words are English, and it\n"
     "prints the Finnish headwords that English mode (ctrl+e) lists for each.\n";
 
-constexpr std::string_view kKeys =
-    "Keys of the full-screen program:\n"
-    "  typing, Backspace    edit the word searched for\n"
-    "  Up, Down             move the selection (scroll in full screen)\n"
-    "  ctrl+Up, ctrl+Down   scroll the entry (also the mouse wheel)\n"
-    "  Tab                  switch between matches and inflections\n"
-    "  Enter                matches: keep the entry, start a new word;\n"
-    "                       inflections: search for the row's base word\n"
-    "  ctrl+e               English mode: type English, get Finnish headwords\n"
-    "                       (Enter on one looks it up in Finnish); and back\n"
-    "  ctrl+f               entry pane full screen and back\n"
-    "  ctrl+l               licence, privacy, sources and verification documents\n"
-    "  Esc, ctrl+c          quit (close the documents when they are open)\n"
-    "Click a row to select it, a link to search for it, the entry pane's top\n"
-    "border to toggle full screen; drag the pane borders to resize the panes.\n";
-
 constexpr std::string_view kExitStatus =
     "Exit status: 0 when every word got an entry, 1 when at least one did not,\n"
     "2 for a usage error or a failure.\n";
 
+// The licences in short; data/license.txt (ctrl+l) has them in full.
+constexpr std::string_view kCopyright =
+    "Copyright (c) 2026 the Kvorrimelatuna authors; the program's licence: MIT.\n"
+    "The lexicon: the Wiktionary contributors through WikDict, CC BY-SA 3.0;\n"
+    "its inflected forms confirmed with Voikko (GPL-2+). Full texts: ctrl+l.\n";
+
+// The message quotes what the user typed: it is escaped, so that control
+// characters in an argument never reach the terminal.
 void usage_error(std::string_view message) {
-  std::cerr << kProgram << ": " << message << "\nTry '" << kProgram
+  std::cerr << kProgram << ": " << printable(message) << "\nTry '" << kProgram
             << " --help' for more information.\n";
+}
+
+}  // namespace
+
+std::string version_text(const LexiconCounts& counts) {
+  return std::string(kProgram) + " " + KVM_VERSION + "\nlexicon: " +
+         std::to_string(counts.headwords) + " headwords, " + std::to_string(counts.forms) +
+         " inflected forms\n" + std::string(kCopyright);
 }
 
 std::string help_text() {
@@ -68,7 +70,8 @@ std::string help_text() {
   out += "\nOptions:\n";
   out += options_help();
   out += "\n";
-  out += kKeys;
+  out += "Keys and mouse of the full-screen program:\n";
+  out += key_help_text();
   // The file this run uses: an installed copy's is in the user's
   // configuration, a copy of the user's own keeps it beside itself.
   out += "\nThe full-screen program keeps the pane sizes in the layout file\n";
@@ -87,27 +90,35 @@ std::string help_text() {
   return out;
 }
 
-std::string version_text(const LexiconCounts& counts) {
-  return std::string(kProgram) + " " + KVM_VERSION + "\nlexicon: " +
-         std::to_string(counts.headwords) + " headwords, " + std::to_string(counts.forms) +
-         " inflected forms\n";
-}
+namespace {
 
 // Colours follow the no-color.org convention: NO_COLOR set to anything but
-// the empty text turns them off.
+// the empty text turns them off; so does a terminal that names no type or
+// says it has none ("dumb").
 TextStyle stdout_style() {
   TextStyle style;
   if (!::isatty(STDOUT_FILENO)) return style;
   const char* no_color = std::getenv("NO_COLOR");
-  style.colour = no_color == nullptr || no_color[0] == '\0';
+  const char* term = std::getenv("TERM");
+  style.colour = (no_color == nullptr || no_color[0] == '\0') && term != nullptr &&
+                 term[0] != '\0' && std::string_view(term) != "dumb";
   struct winsize ws {};
   style.width = ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 ? ws.ws_col : 80;
   return style;
 }
 
+// The text of --help or --version on standard output, and the exit status:
+// a write that fails is reported as the look-ups report it.
+int print(const std::string& text) {
+  std::cout << text << std::flush;
+  if (std::cout) return kExitFound;
+  std::cerr << kProgram << ": cannot write to standard output\n";
+  return kExitTrouble;
+}
+
 }  // namespace
 
-int run_look_ups(const Lexicon& lexicon, const CommandLine& cl, std::istream& in,
+int run_look_ups(const Lexicon& lexicon, const CommandLine& cl, LineReader& in,
                  std::ostream& out, std::ostream& err, const TextStyle& style,
                  const EnglishIndex* english) {
   if (cl.english && !english) {
@@ -184,13 +195,28 @@ int run_look_ups(const Lexicon& lexicon, const CommandLine& cl, std::istream& in
     }
   };
 
+  std::optional<std::string> read_failure;
   if (cl.from_stdin) {
-    std::string line;
-    while (out && !damaged && std::getline(in, line)) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (line.empty()) continue;
-      one(line);
-      out.flush();
+    while (out && !damaged) {
+      const LineReader::Item item = in.next();
+      if (const auto* line = std::get_if<LineReader::Line>(&item)) {
+        if (line->text.empty()) continue;
+        one(line->text);
+        out.flush();
+      } else if (std::holds_alternative<LineReader::TooLong>(item)) {
+        err << kProgram << ": line " << in.line_number() << " is too long (more than "
+            << kMaxLineBytes << " bytes)\n";
+        all_found = false;
+      } else if (std::holds_alternative<LineReader::NotText>(item)) {
+        read_failure = "standard input is not text (a NUL byte in line " +
+                       std::to_string(in.line_number()) + ")";
+        break;
+      } else if (const auto* failed = std::get_if<LineReader::Failed>(&item)) {
+        read_failure = std::string("cannot read standard input: ") + std::strerror(failed->error);
+        break;
+      } else {
+        break;
+      }
     }
   } else {
     for (const std::string& word : cl.words) {
@@ -205,8 +231,8 @@ int run_look_ups(const Lexicon& lexicon, const CommandLine& cl, std::istream& in
     err << kProgram << ": cannot write to standard output\n";
     return kExitTrouble;
   }
-  if (in.bad()) {
-    err << kProgram << ": cannot read standard input\n";
+  if (read_failure) {
+    err << kProgram << ": " << *read_failure << "\n";
     return kExitTrouble;
   }
   return all_found ? kExitFound : kExitNotFound;
@@ -219,11 +245,7 @@ int command_line_main(const DataFiles& files, std::span<const std::string_view> 
     return kExitTrouble;
   }
   const CommandLine& cl = *parsed;
-  if (cl.mode == RunMode::Help) {
-    std::cout << help_text() << std::flush;
-    return std::cout ? kExitFound : kExitTrouble;
-  }
-
+  if (cl.mode == RunMode::Help) return print(help_text());
   if (cl.mode == RunMode::Version) {
     // The counts are the index files' own: no record is read for them.
     Result<LexiconCounts> counts = lexicon_counts(files);
@@ -231,9 +253,9 @@ int command_line_main(const DataFiles& files, std::span<const std::string_view> 
       std::cerr << format_report(counts.error()) << std::flush;
       return kExitTrouble;
     }
-    std::cout << version_text(*counts) << std::flush;
-    return std::cout ? kExitFound : kExitTrouble;
+    return print(version_text(*counts));
   }
+
   // What the words need is read when they need it (LoadDepth::OnDemand).
   Result<Lexicon> lexicon = load_lexicon(files, LoadDepth::OnDemand);
   if (!lexicon.ok()) {
@@ -249,7 +271,8 @@ int command_line_main(const DataFiles& files, std::span<const std::string_view> 
     }
     english = *opened;
   }
-  return run_look_ups(*lexicon, cl, std::cin, std::cout, std::cerr, stdout_style(),
+  LineReader in(STDIN_FILENO, kMaxLineBytes);
+  return run_look_ups(*lexicon, cl, in, std::cout, std::cerr, stdout_style(),
                       english ? &*english : nullptr);
 }
 

@@ -51,7 +51,7 @@ Result<CommandLine> parse_command_line(std::span<const std::string_view> args,
 std::string options_help(std::span<const OptionSpec> options) {
   constexpr HelpLine kEndOfOptions[] = {
       {"--", "the arguments after it are words, also those that begin"},
-      {"", "with '-' (suffixes such as -maan)"},
+      {"", "with '-' (suffixes such as -ja)"},
   };
   return kvm::options_help(names_of(options), kEndOfOptions);
 }

@@ -13,7 +13,7 @@
 # machine's load.
 #
 #   scripts/bench.sh [--text PATH]...
-#                                    Release build in build-bench/, full run
+#                                    the `release` preset's build, full run
 #   scripts/bench.sh --smoke --bin DIR
 #                                    a tiny generated lexicon only, with the
 #                                    binaries of an existing build (CI)
@@ -34,10 +34,10 @@ while [ $# -gt 0 ]; do
 done
 
 if [ -z "$bin" ]; then
-  scripts/deps.sh sdcv stardict-tools dict-freedict-fin-eng gimp-help-fi
-  bin=build-bench
-  cmake -S . -B "$bin" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$bin" -j4 --target kvorrimelatuna kvm-bench-host kvm-lexgen kvm-dictd-tab \
+  scripts/deps.sh --bench sdcv stardict-tools dict-freedict-fin-eng gimp-help-fi
+  bin=build-release
+  cmake --preset release >/dev/null
+  cmake --build --preset release --target kvorrimelatuna kvm-bench-host kvm-lexgen kvm-dictd-tab \
     keystroke_bench peer_bench startup_bench oneshot_bench pty_replay first_frame_bench
 fi
 bin="$(cd "$bin" && pwd)"
