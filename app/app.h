@@ -35,6 +35,7 @@ inline App make_app(const Lexicon& lexicon, LayoutConfig layout) {
   App app;
   app.lexicon = &lexicon;
   app.layout = layout;
+  app.entry_compact = layout.compact_entry;
   return app;
 }
 
@@ -94,12 +95,17 @@ struct InsertText {
   std::string text;
   bool operator==(const InsertText&) const = default;
 };
+// ctrl+t: the entry pane's whole expansion tree or the compact entry.
+struct ToggleCompact {
+  bool operator==(const ToggleCompact&) const = default;
+};
 }  // namespace action
 
 // The user commands, in their fixed order: those of the Finnish search
 // (a row selected in either list is one SelectRow), then the switch to the
-// English search, and the one edit that a paste or a burst of typing
-// makes. The list actions (Move, Tab, Focus, SelectRow, Enter) act on the
+// English search, the one edit that a paste or a burst of typing makes, and
+// the switch of the entry pane between the whole tree and the compact
+// entry. The list actions (Move, Tab, Focus, SelectRow, Enter) act on the
 // two lists of whichever mode fills them: in English mode the English keys
 // stand in place of the matches and the Finnish headwords in place of the
 // inflections.
@@ -108,7 +114,7 @@ using Action =
                  action::Scroll, action::Enter, action::Tab, action::Focus,
                  action::ToggleFullscreen, action::SelectRow, action::Search,
                  action::Legal, action::Escape, action::ToggleEnglish,
-                 action::InsertText>;
+                 action::InsertText, action::ToggleCompact>;
 
 // The longest query, in characters: far beyond any headword, and small
 // enough that no search over it can be slow. Characters past it are dropped.

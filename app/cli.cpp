@@ -27,20 +27,26 @@ constexpr std::string_view kProgram = "kvorrimelatuna";
 
 constexpr std::string_view kUsage =
     "Usage: kvorrimelatuna\n"
-    "       kvorrimelatuna [--english] [--json] [--] WORD...\n"
-    "       kvorrimelatuna [--english] [--json] -\n"
+    "       kvorrimelatuna [--english] [--json] [--expand] [--] WORD...\n"
+    "       kvorrimelatuna [--english] [--json] [--expand] -\n"
     "       kvorrimelatuna --help | --version\n";
 
 constexpr std::string_view kAbout =
     "A Finnish-English dictionary for the terminal. Without arguments it runs\n"
     "full screen. Given words, it prints for each the entry the full-screen\n"
-    "program would show first for it, and exits; with '-' the words are the\n"
-    "lines of standard input. With --english the words are English, and it\n"
-    "prints the Finnish headwords that English mode (ctrl+e) lists for each.\n";
+    "program would show for it as a complete word, and exits; with '-' the\n"
+    "words are the lines of standard input. A word gets an entry when it is a\n"
+    "headword or an inflected form, also in another case or without the\n"
+    "punctuation around it; any other word gets its analysis (a compound, a\n"
+    "clitic, a word of phrases, an English word, other spellings), never the\n"
+    "entry of a longer headword. The entry is compact: its glosses and the\n"
+    "entries of the words its form-of glosses name; --expand prints the whole\n"
+    "expansion tree of the entry pane. With --english the words are English,\n"
+    "and it prints the Finnish headwords that English mode (ctrl+e) lists.\n";
 
 constexpr std::string_view kExitStatus =
-    "Exit status: 0 when every word got an entry, 1 when at least one did not,\n"
-    "2 for a usage error or a failure.\n";
+    "Exit status: 0 when every word got an entry, 1 when at least one did not\n"
+    "(an analysis is no entry), 2 for a usage error or a failure.\n";
 
 // The licences in short; data/license.txt (ctrl+l) has them in full.
 constexpr std::string_view kCopyright =
@@ -127,6 +133,10 @@ int run_look_ups(const Lexicon& lexicon, const CommandLine& cl, LineReader& in,
   }
   bool all_found = true;
   bool text_written = false;
+  // One session for every word: its caches serve the next word.
+  Session session = make_session(lexicon, english);
+  session.complete_words = true;
+  const bool compact = !cl.expand;
   // Look-ups read the data only as far as they need it: damage met on the
   // way ends the run as damage at start-up would, before the word's answer
   // (which it may have spoilt) is written.
@@ -170,19 +180,19 @@ int run_look_ups(const Lexicon& lexicon, const CommandLine& cl, LineReader& in,
       note = std::string(kProgram) + ": '" + printable(word) + "' is not valid UTF-8\n";
       result.query = std::string(word);
     } else {
-      result = look_up(lexicon, word);
+      result = look_up(session, word, compact);
       const Analysis& a = result.analysis;
-      if (!result.found() && a.kind != AnalysisKind::None && a.kind != AnalysisKind::Case) {
+      if (!result.found() && shows_derived_analysis(a, word)) {
         // What the analysis derives is shown, but the word is still not one
         // of the lexicon's.
         note = std::string(kProgram) + ": '" + printable(word) + "' is not in the lexicon; " +
-               printable(describe_analysis(lexicon, a, word).summary) + "\n";
+               printable(describe_analysis(lexicon, a, word).summary()) + "\n";
       } else if (!result.found()) {
         note = std::string(kProgram) + ": no entry for '" + printable(word) + "'\n";
       }
     }
-    const std::string printed =
-        cl.json ? look_up_json(lexicon, result) : look_up_text(lexicon, result, style);
+    const std::string printed = cl.json ? look_up_json(lexicon, result, compact)
+                                        : look_up_text(lexicon, result, style, compact);
     if (stop_if_damaged()) return;
     if (!note.empty()) all_found = false;
     err << note;
@@ -262,14 +272,15 @@ int command_line_main(const DataFiles& files, std::span<const std::string_view> 
     std::cerr << format_report(lexicon.error()) << std::flush;
     return kExitTrouble;
   }
+  // Opening the English index reads its header and nothing else. Finnish
+  // look-ups use it for English words in Finnish text; without it they do
+  // without that analysis.
   std::optional<EnglishIndex> english;
-  if (cl.english) {
-    Result<EnglishIndex> opened = load_english_index(files);
-    if (!opened.ok()) {
-      std::cerr << format_report(opened.error()) << std::flush;
-      return kExitTrouble;
-    }
+  if (Result<EnglishIndex> opened = load_english_index(files); opened.ok()) {
     english = *opened;
+  } else if (cl.english) {
+    std::cerr << format_report(opened.error()) << std::flush;
+    return kExitTrouble;
   }
   LineReader in(STDIN_FILENO, kMaxLineBytes);
   return run_look_ups(*lexicon, cl, in, std::cout, std::cerr, stdout_style(),

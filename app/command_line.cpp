@@ -7,7 +7,7 @@ namespace kvm {
 
 namespace {
 
-constexpr std::array<OptionSpec, 4> kOptions = {{
+constexpr std::array<OptionSpec, 5> kOptions = {{
     {"help", 'h', "", "show this help and exit",
      [](CommandLine& c, std::string_view) { c.mode = RunMode::Help; }},
     {"version", 'V', "", "show the version and the size of the lexicon and exit",
@@ -18,6 +18,8 @@ constexpr std::array<OptionSpec, 4> kOptions = {{
      [](CommandLine& c, std::string_view) { c.json = true; }},
     {"english", 'e', "", "look the words up as English: their Finnish headwords",
      [](CommandLine& c, std::string_view) { c.english = true; }},
+    {"expand", 'x', "", "print the whole expansion tree, not the compact entry",
+     [](CommandLine& c, std::string_view) { c.expand = true; }},
 }};
 
 }  // namespace

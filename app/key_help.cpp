@@ -10,7 +10,7 @@ namespace kvm {
 
 namespace {
 
-constexpr std::array<KeyHelp, 13> kKeyHelp = {{
+constexpr std::array<KeyHelp, 14> kKeyHelp = {{
     {"typing, Backspace", "edit the word searched for"},
     {"Up, Down", "move the selection (scroll in full screen)"},
     {"ctrl+Up, ctrl+Down", "scroll the entry"},
@@ -20,6 +20,8 @@ constexpr std::array<KeyHelp, 13> kKeyHelp = {{
     {"ctrl+e", "English mode: type English, get Finnish headwords\n"
                "(Enter on one looks it up in Finnish); and back"},
     {"ctrl+f", "entry pane full screen and back"},
+    {"ctrl+t", "entry pane: the whole expansion tree or the compact entry\n"
+               "(kept in the layout file)"},
     {"ctrl+l", "licence, privacy, sources and verification documents\n"
                "(Tab: the next one)"},
     {"Esc, ctrl+c", "quit (close the documents when they are open)"},

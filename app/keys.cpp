@@ -15,13 +15,14 @@ KeyResult quit_or_escape(const App& app) {
 
 KeyResult character_key(const App& app, char32_t ch, bool control) {
   // A character that arrives with control held is never text, whatever the
-  // keyboard layout made of it; only four lower-case letters mean anything.
+  // keyboard layout made of it; only a few lower-case letters mean anything.
   if (!control) return Action{action::InsertChar{ch}};
   switch (ch) {
     case U'c': return quit_or_escape(app);
     case U'e': return Action{action::ToggleEnglish{}};
     case U'f': return Action{action::ToggleFullscreen{}};
     case U'l': return Action{action::Legal{}};
+    case U't': return Action{action::ToggleCompact{}};
     case U'z': return KeySuspend{};
     default: return KeyIgnored{};
   }

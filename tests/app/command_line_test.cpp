@@ -91,6 +91,9 @@ TEST(CommandLineTest, ArgumentListsAndWhatTheyAskFor) {
       {{"station", "house", "-e"}, english_of({"station", "house"})},
       {{"-e", "--json", "--", "-ism"}, english_of({"-ism"}, true)},
       {{"--english", "-"}, CommandLine{RunMode::LookUp, false, true, {}, true}},
+      // The whole expansion tree instead of the compact entry.
+      {{"--expand", "talo"}, CommandLine{RunMode::LookUp, false, false, {"talo"}, false, true}},
+      {{"talo", "-x", "--json"}, CommandLine{RunMode::LookUp, true, false, {"talo"}, false, true}},
   };
   for (const Case& c : cases) check(c, option_table());
 }
@@ -103,12 +106,13 @@ TEST(CommandLineTest, UsageErrorsSayWhatIsWrong) {
       {{"--bogus=1", "talo"}, std::nullopt, "unknown option '--bogus'"},
       // A word that begins with a hyphen, without "--".
       {{"-maan"}, std::nullopt, "unknown option '-maan'" + hyphen_hint},
-      {{"-x", "talo"}, std::nullopt, "unknown option '-x'" + hyphen_hint},
+      {{"-q", "talo"}, std::nullopt, "unknown option '-q'" + hyphen_hint},
       {{"-hV"}, std::nullopt, "unknown option '-hV'" + hyphen_hint},
       {{"--json=yes", "talo"}, std::nullopt, "option '--json' takes no value"},
       {{"--help=me"}, std::nullopt, "option '--help' takes no value"},
       {{"--english=station"}, std::nullopt, "option '--english' takes no value"},
       {{"--english"}, std::nullopt, "no words to look up"},
+      {{"--expand=all", "talo"}, std::nullopt, "option '--expand' takes no value"},
       // An unknown option is an error even beside --help.
       {{"--help", "--bogus"}, std::nullopt, "unknown option '--bogus'"},
       // Arguments that ask for nothing to be done.
