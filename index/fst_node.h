@@ -295,8 +295,9 @@ KVM_FST_INLINE bool read_fst_node(Bytes file, uint64_t version, uint64_t addr, F
 
 // The node at `addr`, or nullopt when it is unreadable.
 inline std::optional<FstNode> read_fst_node(Bytes file, uint64_t version, uint64_t addr) {
+  // One object returned on every path, so that it is built in place.
   std::optional<FstNode> out(std::in_place);
-  if (!read_fst_node(file, version, addr, *out)) return std::nullopt;
+  if (!read_fst_node(file, version, addr, *out)) out.reset();
   return out;
 }
 
