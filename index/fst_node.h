@@ -264,7 +264,13 @@ inline unsigned fst_common_index(uint8_t b) { return fst_detail::kCommonIndex[b]
 // copied, and the copy of its byte-wide fields, just written, stalls.
 KVM_FST_INLINE bool read_fst_node(Bytes file, uint64_t version, uint64_t addr, FstNode& node) {
   if (addr == 0) {
-    node = FstNode{};
+    // Field by field: a default node copied in whole would stall as well.
+    node.addr = node.lowest = node.inputs = node.final_output = 0;
+    node.count = 0;
+    node.kind = FstNodeKind::EmptyFinal;
+    node.is_final = true;
+    node.has_index = false;
+    node.input = node.delta_width = node.output_width = 0;
     return true;
   }
   const uint8_t* p = file.data();
@@ -289,8 +295,9 @@ KVM_FST_INLINE bool read_fst_node(Bytes file, uint64_t version, uint64_t addr, F
 
 // The node at `addr`, or nullopt when it is unreadable.
 inline std::optional<FstNode> read_fst_node(Bytes file, uint64_t version, uint64_t addr) {
+  // One object returned on every path, so that it is built in place.
   std::optional<FstNode> out(std::in_place);
-  if (!read_fst_node(file, version, addr, *out)) return std::nullopt;
+  if (!read_fst_node(file, version, addr, *out)) out.reset();
   return out;
 }
 

@@ -77,23 +77,41 @@ std::optional<FstEntry> FstStream::next() {
     uint64_t sum = top.sum + t->output;
     // Through the one-way nodes below (suffix chains, mostly) without
     // frames: the one-transition kinds straight from their bytes, then
-    // general nodes of one transition that are not final.
+    // general nodes of one transition that are not final. A general node is
+    // read straight into a new frame on top (`top` dies there), which stays
+    // when the node branches: a node copied into a frame just after it was
+    // read stalls on its byte-wide fields.
+    enum class End { EmptyFinal, Node, Damaged };
+    End end;
+    Frame* slot = nullptr;
     uint64_t addr = t->target;
-    FstNode node;
-    bool readable = false;
     for (;;) {
+      if (addr == 0) {
+        end = End::EmptyFinal;
+        break;
+      }
       std::optional<FstTransition> way;
       if (fst_detail::is_one_way(p, size, addr)) {
         fst_detail::OneWay one;
         if (fst_detail::one_way_node(p, addr, one))
           way = fst_detail::one_way_transition(p, size, one);
       } else {
-        readable = read_fst_node(file, version, addr, node);
-        if (!readable || node.count != 1 || node.is_final) break;
-        readable = false;
+        if (!slot) slot = &stack_.emplace_back();
+        FstNode& node = slot->node;
+        if (!read_fst_node(file, version, addr, node)) {
+          end = End::Damaged;
+          break;
+        }
+        if (node.count != 1 || node.is_final) {
+          end = End::Node;
+          break;
+        }
         way = fst_transition(file, node, 0);
       }
-      if (!way) break;  // damaged: the path is absent
+      if (!way) {
+        end = End::Damaged;
+        break;
+      }
       if (++steps > step_limit_) {
         stack_.clear();
         return std::nullopt;
@@ -102,9 +120,18 @@ std::optional<FstEntry> FstStream::next() {
       sum += way->output;
       addr = way->target;
     }
-    if (!readable) continue;
-    if (node.count > 0) push(node, sum);  // `top` dies here
-    if (node.is_final) return FstEntry{Bytes(key_), sum + node.final_output};
+    if (end == End::Node && slot->node.count > 0) {
+      slot->sum = sum;
+      slot->key_len = static_cast<uint32_t>(key_.size());
+      slot->next = 0;
+      if (slot->node.is_final) return FstEntry{Bytes(key_), sum + slot->node.final_output};
+      continue;
+    }
+    // No frame: a key ends here, or nothing does.
+    const bool final = end == End::EmptyFinal || (end == End::Node && slot->node.is_final);
+    const uint64_t value = sum + (end == End::Node ? slot->node.final_output : 0);
+    if (slot) stack_.pop_back();
+    if (final) return FstEntry{Bytes(key_), value};
   }
   stack_.clear();
   return std::nullopt;

@@ -43,9 +43,10 @@ struct FstEdge {
 
 // The cursor at the node an edge leads to; absent when it cannot be read.
 inline std::optional<FstCursor> fst_follow(const FstMap& map, const FstEdge& edge) {
+  // One object returned on every path, so that it is built in place.
   std::optional<FstCursor> out(std::in_place);
   out->sum = edge.sum;
-  if (!read_fst_node(map.bytes(), map.version(), edge.target, out->node)) return std::nullopt;
+  if (!read_fst_node(map.bytes(), map.version(), edge.target, out->node)) out.reset();
   return out;
 }
 
