@@ -68,6 +68,7 @@ void keep_entry_and_clear(App& app) {
   }
   clear_shown_entry(app);
   app.query.clear();
+  app.query_tail = 0;
   app.no_results = false;
   app.analysis = Analysis{};
   app.entry_scroll = 0;
@@ -88,12 +89,10 @@ void enter(App& app) {
   keep_entry_and_clear(app);
 }
 
-// Typing, pasting and Backspace leave the full-screen view, edit the query
-// and run it in the mode.
-template <class Edit>
-void edit_query(App& app, Edit&& edit) {
+// After an edit of the query (typing, pasting, the deletions): the
+// full-screen view ends and the query runs in the mode.
+void query_edited(App& app) {
   leave_fullscreen(app);
-  edit();
   search_mode(app.mode).run(app);
 }
 
@@ -119,12 +118,6 @@ void apply_in_legal_viewer(App& app, const Action& a) {
 
 }  // namespace
 
-void append_to_query(Session& s, std::string_view text) {
-  const size_t have = char_count(s.query);
-  if (have >= kMaxQueryChars) return;
-  s.query.append(text.substr(0, byte_offset_of_chars(text, kMaxQueryChars - have)));
-}
-
 void apply(App& app, const Action& a) {
   ++app.revision;  // unsigned: wraps at 2^64
   if (app.legal_document) {
@@ -135,14 +128,29 @@ void apply(App& app, const Action& a) {
       Overloaded{
           [&](const action::InsertChar& c) {
             // The search runs even when the character was dropped.
-            edit_query(app, [&] { editing::insert_char(app, c.ch); });
+            editing::insert_char(app, c.ch);
+            query_edited(app);
           },
           [&](const action::InsertText& t) {
-            edit_query(app, [&] { editing::insert_text(app, t.text); });
+            editing::insert_text(app, t.text);
+            query_edited(app);
           },
           [&](const action::Backspace&) {
-            edit_query(app, [&] { editing::drop_last_char(app.query); });
+            // Runs the search also when there was nothing to delete.
+            editing::delete_before_cursor(app);
+            query_edited(app);
           },
+          // The other deletions do nothing where there is nothing to delete.
+          [&](const action::DeleteForward&) {
+            if (editing::delete_after_cursor(app)) query_edited(app);
+          },
+          [&](const action::DeleteWord&) {
+            if (editing::delete_word_before_cursor(app)) query_edited(app);
+          },
+          [&](const action::ClearQuery&) {
+            if (editing::clear_query(app)) query_edited(app);
+          },
+          [&](const action::MoveCursor& m) { editing::move_cursor(app, m.move); },
           [&](const action::Move& m) { move_selection(app, m.delta); },
           [&](const action::Scroll& s) {
             app.entry_scroll = add_saturating(app.entry_scroll, s.delta);

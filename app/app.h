@@ -15,6 +15,7 @@
 #include <variant>
 #include <vector>
 
+#include "app/editing.h"
 #include "core/layout.h"
 #include "core/session.h"
 #include "core/view.h"
@@ -94,12 +95,29 @@ struct InsertText {
   std::string text;
   bool operator==(const InsertText&) const = default;
 };
+// Left, Right, Home, End: the cursor in the query; nothing is searched.
+struct MoveCursor {
+  editing::CursorMove move;
+  bool operator==(const MoveCursor&) const = default;
+};
+// Delete: the character after the cursor.
+struct DeleteForward {
+  bool operator==(const DeleteForward&) const = default;
+};
+// ctrl+w, alt+Backspace: the word before the cursor.
+struct DeleteWord {
+  bool operator==(const DeleteWord&) const = default;
+};
+// ctrl+u: the whole query.
+struct ClearQuery {
+  bool operator==(const ClearQuery&) const = default;
+};
 }  // namespace action
 
 // The user commands, in their fixed order: those of the Finnish search
 // (a row selected in either list is one SelectRow), then the switch to the
-// English search, and the one edit that a paste or a burst of typing
-// makes. The list actions (Move, Tab, Focus, SelectRow, Enter) act on the
+// English search, the one edit that a paste or a burst of typing makes,
+// and the line editing of the query. The list actions (Move, Tab, Focus, SelectRow, Enter) act on the
 // two lists of whichever mode fills them: in English mode the English keys
 // stand in place of the matches and the Finnish headwords in place of the
 // inflections.
@@ -108,16 +126,13 @@ using Action =
                  action::Scroll, action::Enter, action::Tab, action::Focus,
                  action::ToggleFullscreen, action::SelectRow, action::Search,
                  action::Legal, action::Escape, action::ToggleEnglish,
-                 action::InsertText>;
+                 action::InsertText, action::MoveCursor, action::DeleteForward,
+                 action::DeleteWord, action::ClearQuery>;
 
 // The longest query, in characters: far beyond any headword, and small
-// enough that no search over it can be slow. Characters past it are dropped.
+// enough that no search over it can be slow. Characters past it are dropped
+// (editing::insert_at_cursor, through which typing and pasting go).
 inline constexpr size_t kMaxQueryChars = 256;
-
-// Appends `text` (valid UTF-8) to the query, as far as kMaxQueryChars
-// allows; a character that would cross the bound is dropped with all after
-// it. Typing and pasting in every mode go through here.
-void append_to_query(Session& s, std::string_view text);
 
 // Applies one command; never fails. Call it as kvm::apply: an Action is a
 // std::variant, so an unqualified call also finds std::apply.

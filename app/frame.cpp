@@ -9,6 +9,7 @@
 #include "core/legal.h"
 #include "tui/block.h"
 #include "tui/paragraph.h"
+#include "util/utf8.h"
 
 namespace kvm {
 
@@ -35,6 +36,20 @@ SearchBoxTitles search_box_titles(uint64_t headwords, uint64_t forms) {
           " kvorrimelatuna " + h + " · " + f + " ", " kvm " + h + " ", " kvm "};
 }
 
+QueryLine query_line(std::string_view query, size_t cursor, uint16_t width) {
+  constexpr size_t kPrompt = 2;  // "> "
+  std::string_view before = query.substr(0, std::min(cursor, query.size()));
+  size_t from = 0;
+  // Leading characters go until the cursor's cell is the last one.
+  while (from < before.size() && kPrompt + tui::display_width(before.substr(from)) + 1 > width) {
+    size_t pos = from;
+    next_char(before, pos);
+    from = pos;
+  }
+  return QueryLine{"> " + std::string(query.substr(from)),
+                   kPrompt + tui::display_width(before.substr(from))};
+}
+
 void draw_search_box(tui::Frame& frame, const Session& s, tui::Rect rect,
                      const SearchBoxTitles& titles) {
   const tui::Style style = s.no_results ? tui::Style{tui::Color::Red, tui::kNoModifier}
@@ -43,8 +58,15 @@ void draw_search_box(tui::Frame& frame, const Session& s, tui::Rect rect,
                                                       titles[3]};
   tui::render(tui::Block{std::string(pick_title(candidates, rect.width)), style}, rect,
               frame.buffer);
-  const std::array<tui::Line, 1> lines = {tui::Line{{tui::Span{"> " + s.query, style}}}};
-  tui::render(tui::Paragraph{lines, 0, style}, tui::inner(rect), frame.buffer);
+  const tui::Rect inner = tui::inner(rect);
+  const QueryLine line = query_line(s.query, query_cursor(s), inner.width);
+  const std::array<tui::Line, 1> lines = {tui::Line{{tui::Span{line.text, style}}}};
+  tui::render(tui::Paragraph{lines, 0, style}, inner, frame.buffer);
+  // The cursor: the cell where the next character typed would go, reversed.
+  if (!inner.empty() && line.cursor_column < inner.width) {
+    tui::Cell& cell = frame.buffer.at(static_cast<uint16_t>(inner.x + line.cursor_column), inner.y);
+    cell.modifiers |= tui::kReversed;
+  }
 }
 
 void compose_frame(tui::Frame& frame, App& app, ViewState& view) {

@@ -15,23 +15,34 @@ KeyResult quit_or_escape(const App& app) {
 
 KeyResult character_key(const App& app, char32_t ch, bool control) {
   // A character that arrives with control held is never text, whatever the
-  // keyboard layout made of it; only four lower-case letters mean anything.
+  // keyboard layout made of it; only a few lower-case letters mean anything.
   if (!control) return Action{action::InsertChar{ch}};
   switch (ch) {
     case U'c': return quit_or_escape(app);
     case U'e': return Action{action::ToggleEnglish{}};
     case U'f': return Action{action::ToggleFullscreen{}};
     case U'l': return Action{action::Legal{}};
+    case U'u': return Action{action::ClearQuery{}};
+    case U'w': return Action{action::DeleteWord{}};
     case U'z': return KeySuspend{};
     default: return KeyIgnored{};
   }
 }
 
-KeyResult named_key(const App& app, tui::NamedKey key, bool control) {
+KeyResult named_key(const App& app, tui::NamedKey key, tui::Modifiers mods) {
+  using editing::CursorMove;
   using tui::NamedKey;
+  const bool control = mods.control;
   switch (key) {
     case NamedKey::Esc: return quit_or_escape(app);
-    case NamedKey::Backspace: return Action{action::Backspace{}};
+    case NamedKey::Backspace:
+      if (mods.alt) return Action{action::DeleteWord{}};
+      return Action{action::Backspace{}};
+    case NamedKey::Delete: return Action{action::DeleteForward{}};
+    case NamedKey::Left: return Action{action::MoveCursor{CursorMove::Left}};
+    case NamedKey::Right: return Action{action::MoveCursor{CursorMove::Right}};
+    case NamedKey::Home: return Action{action::MoveCursor{CursorMove::Home}};
+    case NamedKey::End: return Action{action::MoveCursor{CursorMove::End}};
     case NamedKey::Enter: return Action{action::Enter{}};
     case NamedKey::Tab: return Action{action::Tab{}};
     case NamedKey::Up:
@@ -52,7 +63,7 @@ KeyResult handle_key(const App& app, const tui::KeyEvent& key) {
   if (const auto* ch = std::get_if<char32_t>(&key.code))
     return character_key(app, *ch, control);
   if (const auto* named = std::get_if<tui::NamedKey>(&key.code))
-    return named_key(app, *named, control);
+    return named_key(app, *named, key.modifiers);
   return KeyIgnored{};  // function keys
 }
 

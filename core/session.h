@@ -7,6 +7,7 @@
 // the modes, so that whoever handles the lists needs no mode of its own.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -62,6 +63,10 @@ struct Session {
   uint64_t revision = 0;  // bumped by every action: the entry-view cache key
   Mode mode = Mode::Finnish;
   std::string query;
+  // The bytes of the query after the line-editing cursor: 0 puts the cursor
+  // at the end, where typing appends. Whatever replaces the query sets it
+  // to 0; query_cursor() gives the cursor's byte offset.
+  size_t query_tail = 0;
   // The Finnish search's lists.
   std::vector<std::string> matches;
   uint32_t selected_match = 0;
@@ -101,6 +106,15 @@ inline void clear_shown_entry(Session& s) {
   s.shown_entry.reset();
   s.expansions.clear();
   s.links.clear();
+}
+
+// The byte offset of the line-editing cursor in the query: on a character
+// boundary, at most the query's size (a stale tail counts from the start).
+inline size_t query_cursor(const Session& s) {
+  size_t at = s.query.size() - std::min(s.query_tail, s.query.size());
+  while (at > 0 && at < s.query.size() && (static_cast<uint8_t>(s.query[at]) & 0xC0) == 0x80)
+    --at;
+  return at;
 }
 
 // ---- The two lists, whichever mode fills them -----------------------------

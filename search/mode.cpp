@@ -65,6 +65,7 @@ void search_in_finnish(Session& s, std::string word) {
     s.mode = Mode::Finnish;
   }
   s.query = std::move(word);
+  s.query_tail = 0;
   run_query(s);
 }
 

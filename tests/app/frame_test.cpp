@@ -23,6 +23,7 @@ using testing::above;
 using testing::beside;
 using testing::box;
 using testing::empty_box;
+using testing::mark_cursor;
 using testing::style_border;
 using testing::text_at;
 using tui::Buffer;
@@ -85,7 +86,9 @@ TEST(SearchBox, BuiltInCountsAtTheDefaultWidth) {
   Buffer buf(Rect{0, 0, 32, 3});
   tui::Frame frame{buf};
   draw_search_box(frame, app, buf.area, search_box_titles(242109, 24527395));
-  EXPECT_BUFFER_EQ(buf, tui::buffer_from_lines(box(" kvm 242109 ", 32, {"> talo"})));
+  Buffer expected = tui::buffer_from_lines(box(" kvm 242109 ", 32, {"> talo"}));
+  mark_cursor(expected, 7, 1);  // behind the query
+  EXPECT_BUFFER_EQ(buf, expected);
 }
 
 TEST(ComposeFrame, DefaultLayoutWithAnEmptyQuery) {
@@ -109,6 +112,7 @@ TEST(ComposeFrame, DefaultLayoutWithAnEmptyQuery) {
   style_border(expected, Rect{0, 3, 32, 12}, kCyan);
   style_border(expected, Rect{0, 15, 32, 9}, kGray);
   expected.set_style(Rect{33, 1, 31, 1}, kGray);
+  mark_cursor(expected, 3, 1);
   EXPECT_BUFFER_EQ(got, expected);
 
   EXPECT_EQ(view.screen_area, (Rect{0, 0, 80, 24}));
@@ -195,6 +199,7 @@ TEST(ComposeFrame, PanesNarrowerThanEveryTitleGetTheShortest) {
   style_border(expected, Rect{0, 3, 6, 5}, kCyan);
   style_border(expected, Rect{0, 8, 6, 4}, kGray);
   expected.set_style(Rect{7, 1, 4, 1}, kGray);
+  mark_cursor(expected, 3, 1);
   EXPECT_BUFFER_EQ(got, expected);
 }
 
@@ -205,10 +210,11 @@ TEST(ComposeFrame, NoResultsTurnsTheWholeSearchBoxRed) {
   ViewState view;
   Buffer got = compose(app, view, 80, 24);
   EXPECT_EQ(text_at(got, 1, 1, 6), "> qqq ");
+  // The cursor behind the query is red too, reversed.
   for (uint16_t y = 0; y < 3; ++y)
     for (uint16_t x = 0; x < 32; ++x) {
       SCOPED_TRACE(::testing::Message() << x << "," << y);
-      EXPECT_EQ(got.at(x, y).style(), kRed);
+      EXPECT_EQ(got.at(x, y).style(), x == 6 && y == 1 ? kRed.with(tui::kReversed) : kRed);
     }
   EXPECT_EQ(got.at(0, 3).style(), kCyan);  // the matches pane keeps its colours
   EXPECT_EQ(text_at(got, 33, 1, 13), "(no matches) ");
@@ -219,7 +225,7 @@ TEST(ComposeFrame, NoResultsTurnsTheWholeSearchBoxRed) {
   for (uint16_t y = 0; y < 3; ++y)
     for (uint16_t x = 0; x < 32; ++x) {
       SCOPED_TRACE(::testing::Message() << x << "," << y);
-      EXPECT_EQ(got.at(x, y).style(), kPlain);
+      EXPECT_EQ(got.at(x, y).style(), x == 3 && y == 1 ? kPlain.with(tui::kReversed) : kPlain);
     }
 }
 
@@ -239,6 +245,7 @@ TEST(ComposeFrame, FullScreenEntry) {
       above(box(search_title, 80, {"> "}),
             box(" entry (ctrl+f, click here, enter, or type to return) ", 80, entry_inner)));
   expected.set_style(Rect{1, 4, 31, 1}, kGray);
+  mark_cursor(expected, 3, 1);
   EXPECT_BUFFER_EQ(got, expected);
 
   EXPECT_EQ(view.matches_area, Rect{});

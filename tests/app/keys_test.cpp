@@ -17,6 +17,7 @@ constexpr Modifiers kCtrl{.control = true};
 constexpr Modifiers kCtrlShift{.shift = true, .control = true};
 constexpr Modifiers kAlt{.alt = true};
 constexpr Modifiers kShift{.shift = true};
+using Cursor = editing::CursorMove;
 
 KeyResult quit() { return KeyQuit{}; }
 KeyResult nothing() { return KeyIgnored{}; }
@@ -59,14 +60,23 @@ TEST(HandleKeyTest, KeysInBothModes) {
       {{NamedKey::Down, kNone}, act(action::Move{1}), act(action::Move{1})},
       {{NamedKey::Up, kCtrl}, act(action::Scroll{-1}), act(action::Scroll{-1})},
       {{NamedKey::Down, kCtrl}, act(action::Scroll{1}), act(action::Scroll{1})},
-      {{NamedKey::Left, kNone}, nothing(), nothing()},
-      {{NamedKey::Right, kNone}, nothing(), nothing()},
-      {{NamedKey::Home, kNone}, nothing(), nothing()},
-      {{NamedKey::End, kNone}, nothing(), nothing()},
+      // Line editing of the query (the viewers ignore it).
+      {{NamedKey::Left, kNone}, act(action::MoveCursor{Cursor::Left}),
+       act(action::MoveCursor{Cursor::Left})},
+      {{NamedKey::Right, kNone}, act(action::MoveCursor{Cursor::Right}),
+       act(action::MoveCursor{Cursor::Right})},
+      {{NamedKey::Home, kNone}, act(action::MoveCursor{Cursor::Home}),
+       act(action::MoveCursor{Cursor::Home})},
+      {{NamedKey::End, kNone}, act(action::MoveCursor{Cursor::End}),
+       act(action::MoveCursor{Cursor::End})},
+      {{NamedKey::Delete, kNone}, act(action::DeleteForward{}), act(action::DeleteForward{})},
+      {{U'u', kCtrl}, act(action::ClearQuery{}), act(action::ClearQuery{})},
+      {{U'w', kCtrl}, act(action::DeleteWord{}), act(action::DeleteWord{})},
+      {{NamedKey::Backspace, kAlt}, act(action::DeleteWord{}), act(action::DeleteWord{})},
+      {{U'U', kCtrlShift}, nothing(), nothing()},
       {{NamedKey::PageUp, kNone}, nothing(), nothing()},
       {{NamedKey::PageDown, kNone}, nothing(), nothing()},
       {{NamedKey::BackTab, kShift}, nothing(), nothing()},
-      {{NamedKey::Delete, kNone}, nothing(), nothing()},
       {{NamedKey::Insert, kNone}, nothing(), nothing()},
       {{NamedKey::Other, kNone}, nothing(), nothing()},
       {{tui::FunctionKey{1}, kNone}, nothing(), nothing()},
