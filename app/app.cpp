@@ -96,6 +96,11 @@ void query_edited(App& app) {
   search_mode(app.mode).run(app);
 }
 
+int32_t page_lines(uint16_t page, const action::Page& p) {
+  return static_cast<int32_t>(std::clamp<int64_t>(int64_t{p.pages} * std::max<uint16_t>(page, 1),
+                                                  -65535, 65535));
+}
+
 void apply_in_legal_viewer(App& app, const Action& a) {
   std::visit(
       Overloaded{
@@ -110,6 +115,9 @@ void apply_in_legal_viewer(App& app, const Action& a) {
           [&](const action::Tab&) {
             app.legal_document = next_legal_doc(*app.legal_document);
             app.legal_scroll = 0;
+          },
+          [&](const action::Page& p) {
+            app.legal_scroll = add_saturating(app.legal_scroll, page_lines(app.viewer_page, p));
           },
           [](const auto&) {},
       },
@@ -151,6 +159,9 @@ void apply(App& app, const Action& a) {
             if (editing::clear_query(app)) query_edited(app);
           },
           [&](const action::MoveCursor& m) { editing::move_cursor(app, m.move); },
+          [&](const action::Page& p) {
+            app.entry_scroll = add_saturating(app.entry_scroll, page_lines(app.entry_page, p));
+          },
           [&](const action::Move& m) { move_selection(app, m.delta); },
           [&](const action::Scroll& s) {
             app.entry_scroll = add_saturating(app.entry_scroll, s.delta);

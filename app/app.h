@@ -29,6 +29,11 @@ struct App : Session {
   std::optional<uint8_t> legal_document;  // 0..3; absent: viewer closed
   uint16_t legal_scroll = 0;
   LayoutConfig layout;
+  // How far PageUp and PageDown move the entry and the document viewer:
+  // their inner heights in the last frame less one line that stays in view
+  // (at least 1), set by the frame composition.
+  uint16_t entry_page = 1;
+  uint16_t viewer_page = 1;
 };
 
 // The initial App over a loaded lexicon and layout.
@@ -112,12 +117,17 @@ struct DeleteWord {
 struct ClearQuery {
   bool operator==(const ClearQuery&) const = default;
 };
+// PageUp, PageDown: the entry (or the open document) by whole pages.
+struct Page {
+  int32_t pages;
+  bool operator==(const Page&) const = default;
+};
 }  // namespace action
 
 // The user commands, in their fixed order: those of the Finnish search
 // (a row selected in either list is one SelectRow), then the switch to the
 // English search, the one edit that a paste or a burst of typing makes,
-// and the line editing of the query. The list actions (Move, Tab, Focus, SelectRow, Enter) act on the
+// the line editing of the query, and paging. The list actions (Move, Tab, Focus, SelectRow, Enter) act on the
 // two lists of whichever mode fills them: in English mode the English keys
 // stand in place of the matches and the Finnish headwords in place of the
 // inflections.
@@ -127,7 +137,7 @@ using Action =
                  action::ToggleFullscreen, action::SelectRow, action::Search,
                  action::Legal, action::Escape, action::ToggleEnglish,
                  action::InsertText, action::MoveCursor, action::DeleteForward,
-                 action::DeleteWord, action::ClearQuery>;
+                 action::DeleteWord, action::ClearQuery, action::Page>;
 
 // The longest query, in characters: far beyond any headword, and small
 // enough that no search over it can be slow. Characters past it are dropped

@@ -1,5 +1,6 @@
 #include "app/frame.h"
 
+#include <algorithm>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,12 @@ constexpr std::array<std::string_view, 3> kEntryTitles = {
 constexpr std::array<std::string_view, 3> kFullscreenEntryTitles = {
     " entry (ctrl+f, click here, enter, or type to return) ", " entry (click here to return) ",
     " entry "};
+
+// A page of a bordered pane: its inner height less the line that stays in
+// view, at least one line.
+uint16_t page_of(tui::Rect pane) {
+  return static_cast<uint16_t>(std::max(pane.height, uint16_t{4}) - 3);
+}
 
 void draw_list(tui::Frame& frame, const App& app, Pane list, tui::Rect rect) {
   const ListPaneView pane = list_pane_view(app, list);
@@ -77,6 +84,7 @@ void compose_frame(tui::Frame& frame, App& app, ViewState& view) {
   view.screen_area = area;
 
   if (app.legal_document) {
+    app.viewer_page = page_of(area);
     if (*app.legal_document < kLegalDocumentCount)
       draw_legal_viewer(frame, legal_documents()[*app.legal_document], app.legal_scroll, area);
     return;
@@ -92,6 +100,7 @@ void compose_frame(tui::Frame& frame, App& app, ViewState& view) {
     const FullscreenSplit split = split_fullscreen(area);
     draw_search_box(frame, app, split.search, titles);
     draw_entry_pane(frame, app, app.entry_scroll, view, split.entry, kFullscreenEntryTitles);
+    app.entry_page = page_of(split.entry);
     return;
   }
 
@@ -101,6 +110,7 @@ void compose_frame(tui::Frame& frame, App& app, ViewState& view) {
   draw_list(frame, app, Pane::Matches, left.matches);
   view.matches_area = left.matches;
   draw_entry_pane(frame, app, app.entry_scroll, view, columns.entry, kEntryTitles);
+  app.entry_page = page_of(columns.entry);
   view.inflections_area = left.inflections;
   if (left.inflections) draw_list(frame, app, Pane::Inflections, *left.inflections);
 }

@@ -43,6 +43,8 @@ KeyResult named_key(const App& app, tui::NamedKey key, tui::Modifiers mods) {
     case NamedKey::Right: return Action{action::MoveCursor{CursorMove::Right}};
     case NamedKey::Home: return Action{action::MoveCursor{CursorMove::Home}};
     case NamedKey::End: return Action{action::MoveCursor{CursorMove::End}};
+    case NamedKey::PageUp: return Action{action::Page{-1}};
+    case NamedKey::PageDown: return Action{action::Page{+1}};
     case NamedKey::Enter: return Action{action::Enter{}};
     case NamedKey::Tab: return Action{action::Tab{}};
     case NamedKey::Up:

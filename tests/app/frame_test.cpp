@@ -277,6 +277,45 @@ TEST(ComposeFrame, LegalViewerCoversEverything) {
   EXPECT_EQ(view.screen_area, (Rect{0, 0, 80, 24}));
 }
 
+TEST(ComposeFrame, PagingMovesByThePaneHeightsOfTheLastFrame) {
+  struct Case {
+    const char* name;
+    bool fullscreen;
+    bool legal;
+    uint16_t height;
+    uint16_t page;  // the pane's inner height less one
+  };
+  const Case cases[] = {
+      {"normal view: the entry pane is the whole height", false, false, 8, 5},
+      {"full screen: the entry below the search box", true, false, 11, 5},
+      {"documents: the whole screen", false, true, 8, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    App app = fixture_app();
+    type(app, "talo");
+    app.entry_fullscreen = c.fullscreen;
+    if (c.legal) kvm::apply(app, action::Legal{});
+    ViewState view;
+    compose(app, view, 80, c.height);
+    uint16_t& scroll = c.legal ? app.legal_scroll : app.entry_scroll;
+    kvm::apply(app, action::Page{+1});
+    EXPECT_EQ(scroll, c.page);
+    kvm::apply(app, action::Page{+1});
+    EXPECT_EQ(scroll, 2 * c.page);
+    kvm::apply(app, action::Page{-1});
+    EXPECT_EQ(scroll, c.page);
+    kvm::apply(app, action::Page{-5});
+    EXPECT_EQ(scroll, 0);
+    EXPECT_EQ(app.query, "talo");
+    EXPECT_EQ(app.entry_fullscreen, c.fullscreen);
+    // A pane too small for a page still moves a line at a time.
+    compose(app, view, 80, 3);
+    kvm::apply(app, action::Page{+1});
+    EXPECT_EQ(scroll, 1);
+  }
+}
+
 TEST(ComposeFrame, ADocumentNumberPastTheFourDrawsNothing) {
   App app = fixture_app();
   app.legal_document = kLegalDocumentCount;
