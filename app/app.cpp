@@ -101,6 +101,24 @@ int32_t page_lines(uint16_t page, const action::Page& p) {
                                                   -65535, 65535));
 }
 
+// A step in the history; the full-screen view is the user's to keep or leave.
+void step_history(App& app, int direction) {
+  const SearchState* to = step(app.history, app, direction);
+  if (!to) return;
+  const bool fullscreen = app.entry_fullscreen;
+  static_cast<SearchState&>(app) = *to;
+  app.entry_fullscreen = fullscreen;
+}
+
+// An action that chooses what the entry pane shows: the place left and the
+// place reached both join the history.
+template <class Navigate>
+void navigate(App& app, Navigate&& go) {
+  record(app.history, app);
+  go();
+  record(app.history, app);
+}
+
 void apply_in_legal_viewer(App& app, const Action& a) {
   std::visit(
       Overloaded{
@@ -125,6 +143,8 @@ void apply_in_legal_viewer(App& app, const Action& a) {
 }
 
 }  // namespace
+
+void settle(App& app) { record(app.history, app); }
 
 void apply(App& app, const Action& a) {
   ++app.revision;  // unsigned: wraps at 2^64
@@ -166,7 +186,7 @@ void apply(App& app, const Action& a) {
           [&](const action::Scroll& s) {
             app.entry_scroll = add_saturating(app.entry_scroll, s.delta);
           },
-          [&](const action::Enter&) { enter(app); },
+          [&](const action::Enter&) { navigate(app, [&] { enter(app); }); },
           [&](const action::Tab&) {
             const bool to_lower = focused_list(app) == Pane::Matches &&
                                   row_count(app, Pane::Inflections) > 0;
@@ -177,17 +197,25 @@ void apply(App& app, const Action& a) {
             app.entry_fullscreen = !app.entry_fullscreen;
             app.entry_scroll = 0;
           },
-          [&](const action::SelectRow& r) { select_row(app, r.list, r.index); },
+          [&](const action::SelectRow& r) {
+            navigate(app, [&] { select_row(app, r.list, r.index); });
+          },
           // The links of an entry name Finnish headwords.
-          [&](const action::Search& s) { search_in_finnish(app, s.text); },
+          [&](const action::Search& s) {
+            navigate(app, [&] { search_in_finnish(app, s.text); });
+          },
           [&](const action::Legal&) {
             app.legal_scroll = 0;
             app.legal_document = 0;
           },
           [](const action::Escape&) {},
           [&](const action::ToggleEnglish&) {
-            switch_mode(app, app.mode == Mode::English ? Mode::Finnish : Mode::English);
+            navigate(app, [&] {
+              switch_mode(app, app.mode == Mode::English ? Mode::Finnish : Mode::English);
+            });
           },
+          [&](const action::Back&) { step_history(app, -1); },
+          [&](const action::Forward&) { step_history(app, +1); },
       },
       a);
 }

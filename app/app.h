@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/editing.h"
+#include "core/history.h"
 #include "core/layout.h"
 #include "core/session.h"
 #include "core/view.h"
@@ -34,6 +35,8 @@ struct App : Session {
   // (at least 1), set by the frame composition.
   uint16_t entry_page = 1;
   uint16_t viewer_page = 1;
+  // The entries chosen in this run, for alt+Left and alt+Right.
+  History history;
 };
 
 // The initial App over a loaded lexicon and layout.
@@ -122,12 +125,20 @@ struct Page {
   int32_t pages;
   bool operator==(const Page&) const = default;
 };
+// alt+Left, alt+Right, the mouse's back and forward buttons: a step in the
+// history.
+struct Back {
+  bool operator==(const Back&) const = default;
+};
+struct Forward {
+  bool operator==(const Forward&) const = default;
+};
 }  // namespace action
 
 // The user commands, in their fixed order: those of the Finnish search
 // (a row selected in either list is one SelectRow), then the switch to the
 // English search, the one edit that a paste or a burst of typing makes,
-// the line editing of the query, and paging. The list actions (Move, Tab, Focus, SelectRow, Enter) act on the
+// the line editing of the query, paging, and the steps in the history. The list actions (Move, Tab, Focus, SelectRow, Enter) act on the
 // two lists of whichever mode fills them: in English mode the English keys
 // stand in place of the matches and the Finnish headwords in place of the
 // inflections.
@@ -137,7 +148,8 @@ using Action =
                  action::ToggleFullscreen, action::SelectRow, action::Search,
                  action::Legal, action::Escape, action::ToggleEnglish,
                  action::InsertText, action::MoveCursor, action::DeleteForward,
-                 action::DeleteWord, action::ClearQuery, action::Page>;
+                 action::DeleteWord, action::ClearQuery, action::Page, action::Back,
+                 action::Forward>;
 
 // The longest query, in characters: far beyond any headword, and small
 // enough that no search over it can be slow. Characters past it are dropped
@@ -146,6 +158,17 @@ inline constexpr size_t kMaxQueryChars = 256;
 
 // Applies one command; never fails. Call it as kvm::apply: an Action is a
 // std::variant, so an unqualified call also finds std::apply.
+//
+// What the entry pane shows joins the history when the user chose it: before
+// and after a click on a row or a link, Enter and the switch of mode (the
+// entry left, and the one reached), and when it has stayed on screen a
+// while (settle). Typing alone records nothing, so that the words passed on
+// the way to the one typed do not clutter it.
 void apply(App& app, const Action& action);
+
+// The main loop's call when the screen has stood still for a while: what the
+// entry pane shows has settled and joins the history. Changes nothing that
+// is drawn.
+void settle(App& app);
 
 }  // namespace kvm

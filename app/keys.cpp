@@ -39,8 +39,12 @@ KeyResult named_key(const App& app, tui::NamedKey key, tui::Modifiers mods) {
       if (mods.alt) return Action{action::DeleteWord{}};
       return Action{action::Backspace{}};
     case NamedKey::Delete: return Action{action::DeleteForward{}};
-    case NamedKey::Left: return Action{action::MoveCursor{CursorMove::Left}};
-    case NamedKey::Right: return Action{action::MoveCursor{CursorMove::Right}};
+    case NamedKey::Left:
+      if (mods.alt) return Action{action::Back{}};
+      return Action{action::MoveCursor{CursorMove::Left}};
+    case NamedKey::Right:
+      if (mods.alt) return Action{action::Forward{}};
+      return Action{action::MoveCursor{CursorMove::Right}};
     case NamedKey::Home: return Action{action::MoveCursor{CursorMove::Home}};
     case NamedKey::End: return Action{action::MoveCursor{CursorMove::End}};
     case NamedKey::PageUp: return Action{action::Page{-1}};

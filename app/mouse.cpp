@@ -77,6 +77,11 @@ bool handle_mouse(App& app, ViewState& view, const tui::MouseEvent& e) {
   using tui::MouseKind;
   switch (e.kind) {
     case MouseKind::Press:
+      if (e.button == MouseButton::Back || e.button == MouseButton::Forward) {
+        kvm::apply(app, e.button == MouseButton::Back ? Action{action::Back{}}
+                                                      : Action{action::Forward{}});
+        return true;
+      }
       return e.button == MouseButton::Left && left_press(app, view, e);
     case MouseKind::Release:
       return e.button == MouseButton::Left && left_release(app, view);

@@ -55,12 +55,10 @@ struct EnglishState {
   Pane focus = Pane::Matches;     // Matches: the keys, Inflections: the rows
 };
 
-struct Session {
-  const Lexicon* lexicon = nullptr;  // loaded before the session, outlives it
-  // The English index, loaded beside the lexicon and outliving the session
-  // (null: no English mode).
-  const EnglishIndex* english_index = nullptr;
-  uint64_t revision = 0;  // bumped by every action: the entry-view cache key
+// What the user searched for and sees: the query, the lists with their
+// selection, and the entry pane. A step back in the history brings all of
+// it back.
+struct SearchState {
   Mode mode = Mode::Finnish;
   std::string query;
   // The bytes of the query after the line-editing cursor: 0 puts the cursor
@@ -88,6 +86,15 @@ struct Session {
   // What the query is when the search as typed found nothing (kind None
   // otherwise); a Case analysis fills the lists from its folded spelling.
   Analysis analysis;
+};
+
+// A search session: its state over the data it searches.
+struct Session : SearchState {
+  const Lexicon* lexicon = nullptr;  // loaded before the session, outlives it
+  // The English index, loaded beside the lexicon and outliving the session
+  // (null: no English mode).
+  const EnglishIndex* english_index = nullptr;
+  uint64_t revision = 0;  // bumped by every action: the entry-view cache key
   // Expansions and links of recently shown headwords (search reuses them).
   ExpansionCache expansion_cache;
 };

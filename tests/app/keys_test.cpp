@@ -70,6 +70,8 @@ TEST(HandleKeyTest, KeysInBothModes) {
       {{NamedKey::End, kNone}, act(action::MoveCursor{Cursor::End}),
        act(action::MoveCursor{Cursor::End})},
       {{NamedKey::Delete, kNone}, act(action::DeleteForward{}), act(action::DeleteForward{})},
+      {{NamedKey::Left, kAlt}, act(action::Back{}), act(action::Back{})},
+      {{NamedKey::Right, kAlt}, act(action::Forward{}), act(action::Forward{})},
       {{U'u', kCtrl}, act(action::ClearQuery{}), act(action::ClearQuery{})},
       {{U'w', kCtrl}, act(action::DeleteWord{}), act(action::DeleteWord{})},
       {{NamedKey::Backspace, kAlt}, act(action::DeleteWord{}), act(action::DeleteWord{})},

@@ -98,6 +98,26 @@ TEST(MainLoopTest, PollsWithA250MillisecondTimeOut) {
   EXPECT_EQ(events.poll_count, 4);
 }
 
+// A second without input (four time-outs) settles what is shown: it joins
+// the history, without a frame. Three time-outs are not enough.
+TEST(MainLoopTest, ASecondOfQuietSettlesTheShownEntryIntoTheHistory) {
+  for (int timeouts : {3, 4, 9}) {
+    Loop loop;
+    std::vector<ScriptStep> script = {press(U'k'), Queued{press(U'u')}, Queued{press(U'u')}};
+    for (int i = 0; i < timeouts; ++i) script.push_back(PollTimeout{});
+    for (ScriptStep step : {ScriptStep{press(U'u', tui::kCtrl)}, ScriptStep{press(U'o')},
+                            ScriptStep{press(U'l')}, ScriptStep{press(U'l')},
+                            ScriptStep{press(U'a')},
+                            ScriptStep{press(tui::NamedKey::Left, tui::Modifiers{.alt = true})},
+                            ScriptStep{press(tui::NamedKey::Esc)}})
+      script.push_back(step);
+    Status st = loop.run(script);
+    ASSERT_TRUE(st.ok()) << st.error().message;
+    EXPECT_EQ(loop.app.query, timeouts >= 4 ? "kuu" : "olla") << timeouts;
+    EXPECT_EQ(loop.frames, 8) << timeouts;  // none for the time-outs
+  }
+}
+
 TEST(MainLoopTest, QuitReturnsSuccessWithoutAnotherFrame) {
   for (tui::KeyEvent quit : {press(tui::NamedKey::Esc), press(U'c', tui::kCtrl)}) {
     Loop loop;
