@@ -148,6 +148,7 @@ void settle(App& app) { record(app.history, app); }
 
 void apply(App& app, const Action& a) {
   ++app.revision;  // unsigned: wraps at 2^64
+  app.copied.reset();  // the title says "copied" until the next action
   if (app.legal_document) {
     apply_in_legal_viewer(app, a);
     return;
@@ -213,6 +214,12 @@ void apply(App& app, const Action& a) {
             navigate(app, [&] {
               switch_mode(app, app.mode == Mode::English ? Mode::Finnish : Mode::English);
             });
+          },
+          [&](const action::Copy& c) {
+            std::string text = copy_text(app, c.what);
+            if (text.empty()) return;  // a hint: nothing to copy
+            app.clipboard = std::move(text);
+            app.copied = c.what;
           },
           [&](const action::Back&) { step_history(app, -1); },
           [&](const action::Forward&) { step_history(app, +1); },

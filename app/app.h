@@ -15,6 +15,7 @@
 #include <variant>
 #include <vector>
 
+#include "app/copy.h"
 #include "app/editing.h"
 #include "core/history.h"
 #include "core/layout.h"
@@ -37,6 +38,10 @@ struct App : Session {
   uint16_t viewer_page = 1;
   // The entries chosen in this run, for alt+Left and alt+Right.
   History history;
+  // Text a copy key asks the main loop to put on the clipboard, and what was
+  // copied, which the entry pane's title says until the next action.
+  std::optional<std::string> clipboard;
+  std::optional<CopyWhat> copied;
 };
 
 // The initial App over a loaded lexicon and layout.
@@ -133,12 +138,18 @@ struct Back {
 struct Forward {
   bool operator==(const Forward&) const = default;
 };
+// ctrl+y: the entry as text; ctrl+t: its headword.
+struct Copy {
+  CopyWhat what;
+  bool operator==(const Copy&) const = default;
+};
 }  // namespace action
 
 // The user commands, in their fixed order: those of the Finnish search
 // (a row selected in either list is one SelectRow), then the switch to the
 // English search, the one edit that a paste or a burst of typing makes,
-// the line editing of the query, paging, and the steps in the history. The list actions (Move, Tab, Focus, SelectRow, Enter) act on the
+// the line editing of the query, paging, the steps in the history, and
+// copying. The list actions (Move, Tab, Focus, SelectRow, Enter) act on the
 // two lists of whichever mode fills them: in English mode the English keys
 // stand in place of the matches and the Finnish headwords in place of the
 // inflections.
@@ -149,7 +160,7 @@ using Action =
                  action::Legal, action::Escape, action::ToggleEnglish,
                  action::InsertText, action::MoveCursor, action::DeleteForward,
                  action::DeleteWord, action::ClearQuery, action::Page, action::Back,
-                 action::Forward>;
+                 action::Forward, action::Copy>;
 
 // The longest query, in characters: far beyond any headword, and small
 // enough that no search over it can be slow. Characters past it are dropped

@@ -22,6 +22,17 @@ constexpr std::array<std::string_view, 3> kEntryTitles = {
 constexpr std::array<std::string_view, 3> kFullscreenEntryTitles = {
     " entry (ctrl+f, click here, enter, or type to return) ", " entry (click here to return) ",
     " entry "};
+// After a copy, in either view, until the next action.
+constexpr std::array<std::string_view, 3> kEntryCopiedTitles = {
+    " entry (copied to the clipboard) ", " entry (copied) ", " copied "};
+constexpr std::array<std::string_view, 3> kHeadwordCopiedTitles = {
+    " entry (headword copied to the clipboard) ", " entry (headword copied) ", " copied "};
+
+std::span<const std::string_view, 3> entry_titles(const App& app,
+                                                  std::span<const std::string_view, 3> usual) {
+  if (!app.copied) return usual;
+  return *app.copied == CopyWhat::Entry ? kEntryCopiedTitles : kHeadwordCopiedTitles;
+}
 
 // A page of a bordered pane: its inner height less the line that stays in
 // view, at least one line.
@@ -99,7 +110,8 @@ void compose_frame(tui::Frame& frame, App& app, ViewState& view) {
   if (app.entry_fullscreen) {
     const FullscreenSplit split = split_fullscreen(area);
     draw_search_box(frame, app, split.search, titles);
-    draw_entry_pane(frame, app, app.entry_scroll, view, split.entry, kFullscreenEntryTitles);
+    draw_entry_pane(frame, app, app.entry_scroll, view, split.entry,
+                    entry_titles(app, kFullscreenEntryTitles));
     app.entry_page = page_of(split.entry);
     return;
   }
@@ -109,7 +121,8 @@ void compose_frame(tui::Frame& frame, App& app, ViewState& view) {
   draw_search_box(frame, app, left.search, titles);
   draw_list(frame, app, Pane::Matches, left.matches);
   view.matches_area = left.matches;
-  draw_entry_pane(frame, app, app.entry_scroll, view, columns.entry, kEntryTitles);
+  draw_entry_pane(frame, app, app.entry_scroll, view, columns.entry,
+                  entry_titles(app, kEntryTitles));
   app.entry_page = page_of(columns.entry);
   view.inflections_area = left.inflections;
   if (left.inflections) draw_list(frame, app, Pane::Inflections, *left.inflections);

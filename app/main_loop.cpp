@@ -135,6 +135,13 @@ Status run_main_loop(tui::Terminal& terminal, tui::EventSource& events,
     }
     burst.flush();
     redraw = burst.redraw();
+    // A copy key asked for the clipboard: the text goes out through the
+    // terminal object, before the frame that says "copied".
+    if (app.clipboard) {
+      Status sent = terminal.set_clipboard(*app.clipboard);
+      app.clipboard.reset();
+      if (!sent.ok()) return sent;
+    }
   }
 }
 
