@@ -69,10 +69,19 @@ std::string help_text() {
   out += options_help();
   out += "\n";
   out += kKeys;
+  // The file this run uses: an installed copy's is in the user's
+  // configuration, a copy of the user's own keeps it beside itself.
   out += "\nThe full-screen program keeps the pane sizes in the layout file\n";
-  if (const std::optional<std::filesystem::path> beside = exe_layout_path())
-    out += "  " + beside->string() + "\nor, when that directory cannot be written, in\n";
-  out += "  " + home_layout_path().string() + "\n\n";
+  const std::optional<std::filesystem::path> beside = exe_layout_path();
+  const std::string home = "  " + printable(home_layout_path().string()) + "\n";
+  if (beside && layout_file_writable(*beside))
+    out += "  " + printable(beside->string()) + "\nor, when that cannot be written, in\n" + home;
+  else if (beside)
+    out += home + "as it cannot write " + printable(beside->string()) +
+           "; of the two it reads the newer.\n";
+  else
+    out += home;
+  out += "\n";
   out += kExitStatus;
   out += "See kvorrimelatuna(1) for the JSON fields and more.\n";
   return out;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "util/error.h"
+#include "util/options.h"
 
 namespace kvm {
 
@@ -24,12 +25,10 @@ struct CommandLine {
   bool operator==(const CommandLine&) const = default;
 };
 
-struct OptionSpec {
-  std::string_view name;   // long name, without the leading "--"
-  char short_name;         // 0: none
-  std::string_view value;  // the value's name in the help; empty: a flag
-  std::string_view help;   // one line
-  void (*set)(CommandLine&, std::string_view value);
+// A row of the table: the option's names and help (util/options.h) and what
+// it sets.
+struct OptionSpec : OptionName {
+  void (*set)(CommandLine&, std::string_view value) = nullptr;
 };
 
 // Every option, in the order the help lists them.

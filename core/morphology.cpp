@@ -200,13 +200,58 @@ Result<InflectionIndex> load_inflection_index(Bytes inflections_fst,
   return out;
 }
 
+std::optional<uint32_t> InflectionIndex::headword_id(std::string_view headword) const {
+  auto at = std::lower_bound(base_words.begin(), base_words.end(), headword,
+                             [](std::string_view a, std::string_view b) { return a < b; });
+  if (at == base_words.end() || std::string_view(*at) != headword) return std::nullopt;
+  return static_cast<uint32_t>(at - base_words.begin());
+}
+
+Result<std::optional<TagStore>> load_tag_store(Bytes inflections_tags_bin,
+                                               const GlossStore& glosses,
+                                               const InflectionIndex& inflections) {
+  if (inflections_tags_bin.empty()) return std::optional<TagStore>{};
+  auto store = open_tag_store(inflections_tags_bin);
+  if (!store) return context("parsing inflections-tags.bin", std::move(store).error());
+  constexpr const char* kDoesNotFit = "inflections-tags.bin does not fit the index files";
+  if (store->headword_count() != inflections.base_words.size())
+    return context(kDoesNotFit, Error(std::to_string(store->headword_count()) + " headwords for " +
+                                      std::to_string(inflections.base_words.size())));
+  // A tags file left beside rebuilt index files would name forms they no
+  // longer hold.
+  auto differs = [](uint32_t stored, const FstMap& map) { return stored != map.checksum().value_or(0); };
+  if (differs(store->glosses_fst_checksum, glosses.index))
+    return context(kDoesNotFit, Error("made for another glosses.fst"));
+  if (differs(store->inflections_fst_checksum, inflections.forms))
+    return context(kDoesNotFit, Error("made for another inflections.fst"));
+  return std::optional<TagStore>(std::move(*store));
+}
+
+TagList Lexicon::tags_of(std::string_view form, std::string_view base) const {
+  if (!tags) return {};
+  const std::optional<uint32_t> id = inflections.headword_id(base);
+  if (!id) return {};
+  return tags->tags_of(form, *id, base).value_or(TagList{});
+}
+
+bool Lexicon::forms_of(std::string_view headword, HeadwordForms& out) const {
+  out.clear();
+  if (!tags) return false;
+  const std::optional<uint32_t> id = inflections.headword_id(headword);
+  if (!id) return false;
+  return tags->forms_of(*id, inflections.base_words[*id], out).ok();
+}
+
 Result<Lexicon> load_lexicon(const DataFiles& files) {
   Result<GlossStore> glosses = load_gloss_store(files.glosses_fst, files.glosses_bin);
   if (!glosses.ok()) return std::move(glosses).error();
   Result<InflectionIndex> inflections = load_inflection_index(
       files.inflections_fst, files.inflections_multi_bin, *glosses);
   if (!inflections.ok()) return std::move(inflections).error();
-  return Lexicon{std::move(glosses).value(), std::move(inflections).value()};
+  Result<std::optional<TagStore>> tags =
+      load_tag_store(files.inflections_tags_bin, *glosses, *inflections);
+  if (!tags.ok()) return std::move(tags).error();
+  return Lexicon{std::move(glosses).value(), std::move(inflections).value(), std::move(tags).value()};
 }
 
 }  // namespace kvm

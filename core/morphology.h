@@ -1,8 +1,9 @@
 // The lexicon as the rest of the program sees it: the gloss store (headword
-// index plus decompressed records) and the inflection index (form index,
-// multi-base table, headword-id table), and the two start-up loaders that
-// build them from the embedded files. Everything is read-only once loaded;
-// lookups never fail visibly (absent or empty results).
+// index plus decompressed records), the inflection index (form index,
+// multi-base table, headword-id table) and, when the data has them, the tags
+// of every (form, base) pair; and the start-up loaders that build them from
+// the embedded files. Everything is read-only once loaded; lookups never
+// fail visibly (absent or empty results).
 #pragma once
 
 #include <compare>
@@ -16,7 +17,9 @@
 #include <vector>
 
 #include "data/embedded.h"
-#include "format/lib.h"
+#include "format/gloss_store.h"
+#include "format/multi_table.h"
+#include "format/tags.h"
 #include "index/fst_map.h"
 #include "util/bytes.h"
 #include "util/error.h"
@@ -127,6 +130,9 @@ struct InflectionIndex {
                                std::vector<std::string_view>& out) const;
   // Bases of one exact form; empty when absent or unresolvable.
   std::vector<std::string_view> bases_of(std::string_view form) const;
+  // The id of a headword (its position in base_words); absent when it is
+  // none. A binary search: base_words is in byte order.
+  std::optional<uint32_t> headword_id(std::string_view headword) const;
 };
 
 // Errors: "invalid fst: FST error" (caused by the check FstMap::open found
@@ -145,10 +151,22 @@ Result<InflectionIndex> load_inflection_index(Bytes inflections_fst,
                                               Bytes inflections_multi_bin,
                                               const GlossStore& glosses);
 
-// The two loaded halves, side by side.
+// inflections-tags.bin, which is optional: empty bytes (a data directory
+// without the file) give no store, and a lexicon without one loads and runs
+// with no tags. Errors: "parsing inflections-tags.bin" (context around the
+// reader's errors, format/tags.h); "inflections-tags.bin does not fit the
+// index files" (context: another headword count than glosses.fst's, or
+// made for index files with other checksums).
+Result<std::optional<TagStore>> load_tag_store(Bytes inflections_tags_bin,
+                                               const GlossStore& glosses,
+                                               const InflectionIndex& inflections);
+
+// The loaded parts, side by side. `tags` is absent when the data has no
+// tags file (see load_tag_store).
 struct Lexicon {
   GlossStore glosses;
   InflectionIndex inflections;
+  std::optional<TagStore> tags = std::nullopt;
 
   std::optional<Entry> entry_of(std::string_view headword) const {
     return glosses.entry_of(headword);
@@ -163,10 +181,21 @@ struct Lexicon {
   uint64_t form_count() const { return inflections.forms.len(); }
   // The inflections pane exists only when the form index holds a form.
   bool has_inflections() const { return form_count() != 0; }
+
+  bool has_tags() const { return tags.has_value(); }
+  // The tags of `form` as a form of `base`, likeliest first; empty without
+  // a tags file, or when `form` is no form of `base`.
+  TagList tags_of(std::string_view form, std::string_view base) const;
+  // Replaces `out` with the forms of `headword` and their tags (the
+  // headword itself among them when the index has it as its own form);
+  // empty for a headword without forms. False, with `out` empty, without a
+  // tags file, for a text that is no headword, or on damage. Costs the
+  // headword's own forms, never a walk over the form index.
+  bool forms_of(std::string_view headword, HeadwordForms& out) const;
 };
 
 // Start-up steps 1 and 2 over the embedded files: the gloss store, then
-// the inflection index.
+// the inflection index, then the tags store when the files include one.
 Result<Lexicon> load_lexicon(const DataFiles& files);
 
 }  // namespace kvm

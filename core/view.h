@@ -19,7 +19,7 @@
 #include "core/expand.h"
 #include "core/layout.h"
 #include "core/session.h"
-#include "format/lib.h"
+#include "format/gloss_store.h"
 #include "tui/rect.h"
 #include "tui/style.h"
 #include "tui/terminal.h"

@@ -14,6 +14,8 @@ struct DataFiles {
   std::span<const uint8_t> inflections_fst;
   std::span<const uint8_t> inflections_multi_bin;
   std::span<const uint8_t> english_bin = {};
+  // inflections-tags.bin; empty for a lexicon without tags.
+  std::span<const uint8_t> inflections_tags_bin = {};
 };
 
 DataFiles embedded_data_files();

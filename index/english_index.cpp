@@ -1,6 +1,5 @@
 #include "index/english_index.h"
 
-#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -32,8 +31,7 @@ std::optional<uint32_t> read_varint(Bytes b, size_t& pos) {
 
 Result<EnglishIndex> open_english_index(Bytes file) {
   if (file.size() < kHeaderSize) return Error("truncated english header");
-  const auto& magic = file_format::kEnglishMagic;
-  if (!std::equal(magic.begin(), magic.end(), file.begin())) return Error("bad english magic");
+  if (!file_format::has_magic(file, file_format::kEnglishMagic)) return Error("bad english magic");
   if (file[4] != file_format::kEnglishVersion)
     return Error("unsupported english version " + std::to_string(file[4]));
   const uint32_t area = *read_u32_le(file, 5);

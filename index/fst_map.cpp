@@ -32,7 +32,8 @@ Result<FstMap> FstMap::open(Bytes file) {
     return fail("root address 0");
   map.bytes_ = file;
   // Read in place: see read_fst_node.
-  if (!read_fst_node(file, map.version_, map.root_, map.root_node_.emplace())) map.root_node_.reset();
+  if (!read_fst_node(file, map.version_, map.root_, map.root_node_.emplace()))
+    map.root_node_.reset();
   return map;
 }
 

@@ -269,7 +269,8 @@ KVM_FST_INLINE bool read_fst_node(Bytes file, uint64_t version, uint64_t addr, F
   }
   const uint8_t* p = file.data();
   if (addr >= file.size()) return false;
-  if (p[addr] < kFstOneWayState) return fst_detail::general_node(p, file.size(), version, addr, node);
+  if (p[addr] < kFstOneWayState)
+    return fst_detail::general_node(p, file.size(), version, addr, node);
   fst_detail::OneWay one;
   if (!fst_detail::one_way_node(p, addr, one)) return false;
   node.addr = addr;

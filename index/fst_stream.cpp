@@ -85,7 +85,8 @@ std::optional<FstEntry> FstStream::next() {
       std::optional<FstTransition> way;
       if (fst_detail::is_one_way(p, size, addr)) {
         fst_detail::OneWay one;
-        if (fst_detail::one_way_node(p, addr, one)) way = fst_detail::one_way_transition(p, size, one);
+        if (fst_detail::one_way_node(p, addr, one))
+          way = fst_detail::one_way_transition(p, size, one);
       } else {
         readable = read_fst_node(file, version, addr, node);
         if (!readable || node.count != 1 || node.is_final) break;

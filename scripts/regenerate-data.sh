@@ -57,8 +57,8 @@ echo "== building the lexicon on $threads threads" >&2
 dictd=/usr/share/dictd
 begin="$(date +%s)"
 build/tools/lexicon/kvm-lexicon --threads "$threads" \
-  --fin-eng "$dictd/freedict-fin-eng.index" "$dictd/freedict-fin-eng.dict.dz" \
-  --eng-fin "$dictd/freedict-eng-fin.index" "$dictd/freedict-eng-fin.dict.dz" \
+  --fin-eng "$dictd/freedict-fin-eng.dict.dz" \
+  --eng-fin "$dictd/freedict-eng-fin.dict.dz" \
   --word-list "$work/fi-words.txt" \
   ${extra[@]+"${extra[@]}"} \
   --report "$work/report.txt" --english-time "$work/english-seconds.txt" data

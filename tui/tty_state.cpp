@@ -225,8 +225,12 @@ Status suspend_process() {
   g_paste = 0;
   g_cursor_hidden = 0;
 
-  // The default action stops the process, unless its process group is
-  // orphaned (no shell could continue it), when it is discarded.
+  // The whole process group stops, as it would if the terminal driver had
+  // seen ctrl+z: a parent that waits for the program (sh -c, a wrapper
+  // script) must stop too, or the shell's job never counts as stopped and
+  // its prompt never comes back. The default action stops each process,
+  // unless the group is orphaned (no shell could continue it), when it is
+  // discarded.
   struct sigaction dfl, ours;
   std::memset(&dfl, 0, sizeof dfl);
   sigemptyset(&dfl.sa_mask);
@@ -236,7 +240,7 @@ Status suspend_process() {
   sigemptyset(&tstp);
   sigaddset(&tstp, SIGTSTP);
   sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
-  raise(SIGTSTP);
+  kill(0, SIGTSTP);
   sigaction(SIGTSTP, &ours, nullptr);
 
   // Continued: flags first, so that a signal arriving meanwhile undoes them.

@@ -66,9 +66,10 @@ SignalNotes take_signal_notes();
 
 // Suspends the program as a shell's job control expects: restores the
 // terminal (raw mode off, mouse capture and bracketed paste off, the normal
-// screen, the cursor shown), stops the process with SIGTSTP, and once it is
-// continued puts back whatever of that was in force. The screen's content
-// is then unknown and must be repainted. Errors: "failed to enable raw
+// screen, the cursor shown), stops its whole process group with SIGTSTP (as
+// the terminal driver stops the foreground job, parents that wait for the
+// program included), and once it is continued puts back whatever of that
+// was in force. The screen's content is then unknown and must be repainted. Errors: "failed to enable raw
 // mode: <reason>" when raw mode cannot be re-entered.
 Status suspend_process();
 

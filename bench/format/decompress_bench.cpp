@@ -12,7 +12,7 @@
 #include <iterator>
 #include <vector>
 
-#include "format/lib.h"
+#include "format/gloss_store.h"
 
 namespace kvm {
 namespace {

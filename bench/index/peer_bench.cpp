@@ -48,7 +48,7 @@ struct Fixture {
 Fixture* g_fixture = nullptr;
 
 void build_fixture(Fixture& f, const std::string& dir, bool headwords) {
-  LexiconBytes bytes = read_lexicon_dir(dir);
+  DataFileBytes bytes = read_lexicon_dir(dir);
   f.file = headwords ? std::move(bytes.glosses_fst) : std::move(bytes.inflections_fst);
   f.map = *FstMap::open(f.file);
   std::vector<size_t> ends;

@@ -96,7 +96,7 @@ int run(int argc, char** argv) {
     if (a == "--rounds") rounds = std::strtoul(argv[i + 1], nullptr, 10);
     if (a == "--words") words = std::strtoul(argv[i + 1], nullptr, 10);
   }
-  const LexiconBytes bytes = read_lexicon_dir(argv[1]);
+  const DataFileBytes bytes = read_lexicon_dir(argv[1]);
   const Lexicon lexicon = load_lexicon(bytes);
   const std::vector<Key> keys = keystroke_script(lexicon, words);
   std::printf("lexicon %s: %llu headwords, %llu forms; %zu keys, %zu rounds\n", argv[1],

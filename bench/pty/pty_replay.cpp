@@ -28,7 +28,6 @@
 #include <vector>
 
 #include "bench/support/bench_support.h"
-#include "format/lib.h"
 
 namespace kvm::bench {
 namespace {
@@ -119,7 +118,7 @@ int run(int argc, char** argv) {
     if (std::string_view(argv[i]) == "--words") words = std::strtoul(argv[i + 1], nullptr, 10);
   const std::vector<std::string> program(argv + split + 1, argv + argc);
 
-  const LexiconBytes bytes = read_lexicon_dir(argv[1]);
+  const DataFileBytes bytes = read_lexicon_dir(argv[1]);
   std::vector<Key> keys;
   // The lexicon's four files and its records: english.bin is mapped too,
   // but nothing of it is read until English mode is asked for.

@@ -80,7 +80,7 @@ std::vector<std::string> random_words() {
 }
 
 struct Loaded {
-  bench::LexiconBytes bytes;
+  DataFileBytes bytes;
   std::unique_ptr<Lexicon> lexicon;
 };
 

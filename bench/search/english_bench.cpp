@@ -52,7 +52,7 @@ const std::vector<std::string> kEnglish = {
 };
 
 struct BenchData {
-  bench::LexiconBytes bytes;
+  DataFileBytes bytes;
   std::unique_ptr<Lexicon> lexicon;
   std::optional<EnglishIndex> english;
   std::string problem;  // why the benchmark cannot run, if it cannot

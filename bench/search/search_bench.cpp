@@ -118,7 +118,7 @@ std::string gloss(Rng& r, const std::vector<std::string>& headwords,
   return g;
 }
 
-lexdata::LexiconFiles synthetic_files() {
+DataFileBytes synthetic_files() {
   constexpr size_t kHeadwords = 250000;
   Rng r{20240611};
   std::vector<std::string> headwords = kSeedHeadwords;
@@ -181,19 +181,8 @@ lexdata::LexiconFiles synthetic_files() {
   return std::move(*files);
 }
 
-std::vector<uint8_t> read_all(const std::string& path) {
-  std::vector<uint8_t> out;
-  if (FILE* f = std::fopen(path.c_str(), "rb")) {
-    uint8_t buf[1 << 16];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);
-    std::fclose(f);
-  }
-  return out;
-}
-
 struct BenchLexicon {
-  lexdata::LexiconFiles files;
+  DataFileBytes files;
   std::unique_ptr<Lexicon> lexicon;
   std::string origin;
 };
@@ -202,12 +191,9 @@ const BenchLexicon& bench_lexicon() {
   static const BenchLexicon lex = [] {
     BenchLexicon b;
     const std::string dir = KVM_DATA_DIR "/";
-    b.files.glosses_fst = read_all(dir + "glosses.fst");
+    b.files = bench::read_lexicon_dir(dir);
     // Full size means the shipped order of magnitude, not the fixture.
     if (b.files.glosses_fst.size() > (1u << 18)) {
-      b.files.glosses_bin = read_all(dir + "glosses.bin");
-      b.files.inflections_fst = read_all(dir + "inflections.fst");
-      b.files.inflections_multi_bin = read_all(dir + "inflections-multi.bin");
       b.origin = dir;
     } else {
       auto t0 = std::chrono::steady_clock::now();
@@ -215,9 +201,7 @@ const BenchLexicon& bench_lexicon() {
       double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
       b.origin = "synthetic (built in " + std::to_string(s) + " s)";
     }
-    auto lexicon = load_lexicon(DataFiles{b.files.glosses_fst, b.files.glosses_bin,
-                                          b.files.inflections_fst,
-                                          b.files.inflections_multi_bin});
+    auto lexicon = load_lexicon(b.files.files());
     if (!lexicon) std::abort();
     b.lexicon = std::make_unique<Lexicon>(std::move(lexicon).value());
     std::fprintf(stderr, "lexicon: %s, %llu headwords, %llu forms\n", b.origin.c_str(),

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "bench/support/bench_support.h"
-#include "format/lib.h"
+#include "format/gloss_store.h"
 
 namespace kvm::bench {
 namespace {
@@ -31,7 +31,7 @@ int run(int argc, char** argv) {
   size_t rounds = 21;
   if (argc >= 4 && std::string_view(argv[2]) == "--rounds")
     rounds = std::strtoul(argv[3], nullptr, 10);
-  const LexiconBytes bytes = read_lexicon_dir(argv[1]);
+  const DataFileBytes bytes = read_lexicon_dir(argv[1]);
   auto header = parse_gloss_header(bytes.glosses_bin);
   if (!header) return 2;
 

@@ -13,15 +13,6 @@
 namespace kvm::bench {
 namespace {
 
-std::vector<uint8_t> read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "cannot read %s\n", path.c_str());
-    std::exit(2);
-  }
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
 // A word worth typing: letters only (no spaces, digits or punctuation), 3 to
 // 14 characters.
 bool typeable(std::string_view w) {
@@ -55,17 +46,16 @@ Key char_key(char32_t c) {
 
 }  // namespace
 
-LexiconBytes read_lexicon_dir(const std::string& dir) {
-  LexiconBytes b;
-  b.glosses_fst = read_file(dir + "/glosses.fst");
-  b.glosses_bin = read_file(dir + "/glosses.bin");
-  b.inflections_fst = read_file(dir + "/inflections.fst");
-  b.inflections_multi_bin = read_file(dir + "/inflections-multi.bin");
-  if (std::ifstream(dir + "/english.bin")) b.english_bin = read_file(dir + "/english.bin");
-  return b;
+DataFileBytes read_lexicon_dir(const std::string& dir) {
+  Result<DataFileBytes> files = read_data_dir(dir, EnglishFile::Optional);
+  if (!files) {
+    std::fprintf(stderr, "%s", format_report(files.error()).c_str());
+    std::exit(2);
+  }
+  return std::move(files).value();
 }
 
-Lexicon load_lexicon(const LexiconBytes& b) {
+Lexicon load_lexicon(const DataFileBytes& b) {
   Result<Lexicon> lexicon = kvm::load_lexicon(b.files());
   if (!lexicon) {
     std::fprintf(stderr, "%s", format_report(lexicon.error()).c_str());

@@ -1,5 +1,5 @@
-// What the benchmarks share: the four data files of a lexicon directory read
-// into memory, the lexicon loaded from them, the keystroke script typed in
+// What the benchmarks share: the data files of a lexicon directory read into
+// memory (data/data_dir.h), the lexicon loaded from them, the keystroke script typed in
 // the replays (real words and forms of that lexicon, with Backspace, Tab and
 // Enter), the queries of typing words, and percentiles. Benchmark-only.
 #pragma once
@@ -13,29 +13,15 @@
 
 #include "app/app.h"
 #include "core/morphology.h"
-#include "data/embedded.h"
+#include "data/data_dir.h"
 
 namespace kvm::bench {
 
-struct LexiconBytes {
-  std::vector<uint8_t> glosses_fst, glosses_bin, inflections_fst, inflections_multi_bin;
-  std::vector<uint8_t> english_bin;  // empty when the directory has none
-  uint64_t total() const {
-    return glosses_fst.size() + glosses_bin.size() + inflections_fst.size() +
-           inflections_multi_bin.size() + english_bin.size();
-  }
-  // The bytes as the program's loaders take them; they view these vectors.
-  DataFiles files() const {
-    return {glosses_fst, glosses_bin, inflections_fst, inflections_multi_bin, english_bin};
-  }
-};
-
-// Reads DIR/glosses.fst, the three other files of the lexicon and, when
-// there, DIR/english.bin; aborts with a message when one of the four is
-// missing.
-LexiconBytes read_lexicon_dir(const std::string& dir);
+// The files of DIR, english.bin only when there (read_data_dir); aborts with
+// the error report when one of the four others cannot be read.
+DataFileBytes read_lexicon_dir(const std::string& dir);
 // Both loaders over the bytes (which must outlive it); aborts on error.
-Lexicon load_lexicon(const LexiconBytes& bytes);
+Lexicon load_lexicon(const DataFileBytes& bytes);
 
 // One key of the script, as the main loop would turn it into an Action, and
 // as a terminal would send it.

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "format/lib.h"
+#include "format/gloss_store.h"
 #include "fuzz/support/fuzz_input.h"
 #include "util/utf8.h"
 

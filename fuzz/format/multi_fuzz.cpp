@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "format/lib.h"
+#include "format/multi_table.h"
 #include "fuzz/support/fuzz_input.h"
 
 using kvm::fuzz::require;

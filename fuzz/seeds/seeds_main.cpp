@@ -19,6 +19,7 @@
 #include "tools/lexdata/gloss_writer.h"
 #include "tools/lexdata/lexicon_writer.h"
 #include "tools/lexdata/multi_writer.h"
+#include "tools/lexdata/tags_writer.h"
 
 namespace kvm::fuzz {
 namespace {
@@ -130,7 +131,7 @@ std::string sgr(int b, int x, int y, bool press = true) {
 }
 
 void write_all(const fs::path& root) {
-  const FixtureFiles& fx = fixture_files();
+  const DataFileBytes& fx = fixture_files();
   const lexdata::LexiconFiles small = small_lexicon();
 
   {
@@ -163,6 +164,47 @@ void write_all(const fs::path& root) {
     const std::vector<uint32_t> a = {1, 2}, none, b = {0, 5, 9};
     for (const auto* ids : {&a, &none, &b}) (void)lexdata::add_multi_entry(t, *ids);
     c.add("three.bin", lexdata::multi_file(t));
+  }
+  {
+    Corpus c(root, "tags_fuzz");
+    auto nominal = [](Case k, Number n, Possessive p = Possessive::None) {
+      InflectionTag t;
+      t.grammatical_case = k;
+      t.number = n;
+      t.possessive = p;
+      return t;
+    };
+    InflectionTag present;
+    present.mood = Mood::Indicative;
+    present.tense = Tense::Present;
+    present.voice = Voice::Active;
+    present.person = Person::Third;
+    present.number = Number::Singular;
+    const std::vector<InflectionTag> nom = {nominal(Case::Nominative, Number::Singular)},
+                                     gen = {nominal(Case::Genitive, Number::Singular),
+                                            nominal(Case::Accusative, Number::Singular)},
+                                     ine = {nominal(Case::Inessive, Number::Plural, Possessive::FirstPlural)},
+                                     third = {present};
+    // The driver's headword texts by id: talo, käsi, olla, "", a, ...
+    lexdata::TagsWriter w({"talo", "käsi", "olla", "", "a", "ympäristömuuttuja", "ä"});
+    (void)w.add("talo", 0, nom);
+    (void)w.add("talon", 0, gen);
+    (void)w.add("taloissamme", 0, ine);
+    (void)w.add("käsi", 1, nom);
+    (void)w.add("kädessämme", 1, ine);
+    (void)w.add("on", 2, third);
+    (void)w.add("ab", 4, nom);
+    (void)w.add("ympäristömuuttujan", 5, gen);
+    (void)w.add("äitä", 6, nom);
+    c.add("small.bin", must(w.build()));
+    lexdata::TagsWriter shared({"talo", "valo", "kalo"});
+    for (uint32_t id = 0; id < 3; ++id) {
+      const std::string head = std::vector<std::string>{"talo", "valo", "kalo"}[id];
+      (void)shared.add(head, id, nom);
+      (void)shared.add(head + "n", id, gen);
+    }
+    c.add("shared-paradigm.bin", must(shared.build()));
+    c.add("no-forms.bin", must(lexdata::TagsWriter({"x", "y"}).build()));
   }
   {
     Corpus c(root, "loaders_fuzz");

@@ -2,35 +2,24 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
-#include <string>
 
 namespace kvm::fuzz {
-namespace {
 
-std::vector<uint8_t> read_file(const std::string& name) {
-  const std::string path = std::string(KVM_FIXTURE_DATA_DIR) + "/" + name;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "cannot read %s\n", path.c_str());
-    std::abort();
-  }
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-}  // namespace
-
-const FixtureFiles& fixture_files() {
-  static const FixtureFiles files{read_file("glosses.fst"), read_file("glosses.bin"),
-                                  read_file("inflections.fst"), read_file("inflections-multi.bin"),
-                                  read_file("english.bin")};
+const DataFileBytes& fixture_files() {
+  static const DataFileBytes files = [] {
+    auto read = read_data_dir(KVM_FIXTURE_DATA_DIR);
+    if (!read) {
+      std::fputs(format_report(read.error()).c_str(), stderr);
+      std::abort();
+    }
+    return std::move(read).value();
+  }();
   return files;
 }
 
 const Lexicon& fixture_lexicon() {
   static const Lexicon lexicon = [] {
-    const FixtureFiles& f = fixture_files();
+    const DataFileBytes& f = fixture_files();
     auto glosses = load_gloss_store(f.glosses_fst, f.glosses_bin);
     if (!glosses) std::abort();
     auto inflections = load_inflection_index(f.inflections_fst, f.inflections_multi_bin, *glosses);

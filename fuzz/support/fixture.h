@@ -3,20 +3,15 @@
 // lexicon and English index loaded from them.
 #pragma once
 
-#include <cstdint>
-#include <vector>
-
 #include "core/morphology.h"
+#include "data/data_dir.h"
 #include "index/english_index.h"
 
 namespace kvm::fuzz {
 
-struct FixtureFiles {
-  std::vector<uint8_t> glosses_fst, glosses_bin, inflections_fst, inflections_multi_bin, english_bin;
-};
-
-const FixtureFiles& fixture_files();
-// Aborts when the fixture does not load: no input could be judged then.
+// Each aborts when the fixture does not read or load: no input could be
+// judged then.
+const DataFileBytes& fixture_files();
 const Lexicon& fixture_lexicon();
 const EnglishIndex& fixture_english_index();
 

@@ -1,12 +1,16 @@
 #include "core/layout_file.h"
 
 #include <gtest/gtest.h>
+#include <grp.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +18,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -84,6 +89,8 @@ class LayoutFiles : public ::testing::Test {
     std::string tmpl = (fs::temp_directory_path() / "kvm-layout-XXXXXX").string();
     ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
     dir_ = tmpl;
+    // Open to the ordinary user some tests run code as (see Runner).
+    ::chmod(dir_.c_str(), 0755);
     exe_dir_ = dir_ / "bin";
     home_ = dir_ / "home";
     fs::create_directories(exe_dir_);
@@ -123,15 +130,92 @@ class LayoutFiles : public ::testing::Test {
 
 const char kValid[] = "left_pct = 25\nmatches_pct = 75\n";
 
+// Who the code under test runs as. Every user runs it as themselves; root
+// runs it as root and, in a child process, as the ordinary user "nobody",
+// so that the checks that only bind an ordinary user (permissions) are met
+// for real. `other` is a user the runner is not, when one can own files
+// here (only root can make them).
+struct Runner {
+  const char* name;
+  uid_t uid;
+  gid_t gid;
+  std::optional<uid_t> other;
+};
+
+constexpr uid_t kNobody = 65534;
+
+std::vector<Runner> runners() {
+  if (::geteuid() == 0) return {{"root", 0, 0, kNobody}, {"ordinary user", kNobody, kNobody, 0}};
+  return {{"ordinary user", ::geteuid(), ::getegid(), std::nullopt}};
+}
+
+// Runs `fn` as the runner and returns what it returned; false also when
+// the child could not become the runner or did not end normally.
+bool run_as(const Runner& r, const std::function<bool()>& fn) {
+  if (r.uid == ::geteuid()) return fn();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::setgroups(0, nullptr) != 0 || ::setresgid(r.gid, r.gid, r.gid) != 0 ||
+        ::setresuid(r.uid, r.uid, r.uid) != 0)
+      _exit(3);
+    _exit(fn() ? 0 : 1);
+  }
+  int status = -1;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Hands `path`, and everything under it when it is a directory, to `uid`;
+// links themselves, not what they point to.
+void give(const fs::path& path, uid_t uid, gid_t gid) {
+  if (::geteuid() != 0) return;
+  ASSERT_EQ(::lchown(path.c_str(), uid, gid), 0) << path;
+  std::error_code ec;
+  if (!fs::is_directory(fs::symlink_status(path, ec))) return;
+  for (const auto& e : fs::recursive_directory_iterator(path)) {
+    ASSERT_EQ(::lchown(e.path().c_str(), uid, gid), 0) << e.path();
+  }
+}
+
+void age(const fs::path& p) {
+  const struct timespec times[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+  ::utimensat(AT_FDCWD, p.c_str(), times, AT_SYMLINK_NOFOLLOW);
+}
+
+// What sits at `path`, byte for byte and by kind, to compare before and
+// after.
+std::string snapshot(const fs::path& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return "(absent)";
+  std::string kind = S_ISREG(st.st_mode)    ? "file"
+                     : S_ISLNK(st.st_mode)  ? "link to " + fs::read_symlink(path).string()
+                     : S_ISDIR(st.st_mode)  ? "directory"
+                     : S_ISFIFO(st.st_mode) ? "fifo"
+                     : S_ISCHR(st.st_mode)  ? "character device"
+                                            : "other";
+  kind += " of " + std::to_string(st.st_uid) + " mode " + std::to_string(st.st_mode & 07777);
+  if (S_ISREG(st.st_mode)) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    kind += ": " + text.str();
+  }
+  return kind;
+}
+
 TEST_F(LayoutFiles, LoadPrefersTheFileBesideTheExecutable) {
+  // Also when the home file is the newer: the order is by place, not age,
+  // while the file beside the executable can be written.
   write(exe_path_, "left_pct = 50\n");
   write(home_path_, kValid);
+  age(exe_path_);
   EXPECT_EQ(load_layout(exe_path_, home_path_), (LayoutConfig{50, 60}));
 }
 
 TEST_F(LayoutFiles, UnparsableExeFileHidesAValidHomeFile) {
   write(exe_path_, "left_pct = [\n");
   write(home_path_, kValid);
+  age(exe_path_);
   EXPECT_EQ(load_layout(exe_path_, home_path_), (LayoutConfig{40, 60}));
 }
 
@@ -180,13 +264,17 @@ TEST_F(LayoutFiles, SaveReplacesAnExistingFileKeepingItsMode) {
   EXPECT_EQ(others_in(exe_dir_, "kvorrimelatuna.toml"), std::vector<std::string>{});
 }
 
-TEST_F(LayoutFiles, SaveThroughASymlinkKeepsTheLink) {
-  fs::path real = dir_ / "real.toml";
-  write(real, "old");
+TEST_F(LayoutFiles, SaveThroughASymlinkToTheUsersLayoutFileKeepsTheLink) {
+  // A layout file kept elsewhere (with the user's other settings) and linked
+  // beside the program is written where it is.
+  const fs::path real = dir_ / "dotfiles" / "kvorrimelatuna.toml";
+  write(real, layout_file_text(LayoutConfig{}));
   fs::create_symlink(real, exe_path_);
   save_layout(LayoutConfig{20, 30}, exe_path_, home_path_);
   EXPECT_TRUE(fs::is_symlink(exe_path_));
   EXPECT_EQ(read(real), layout_file_text(LayoutConfig{20, 30}));
+  EXPECT_FALSE(fs::exists(home_path_));
+  EXPECT_EQ(load_layout(exe_path_, home_path_), (LayoutConfig{20, 30}));
 }
 
 TEST_F(LayoutFiles, SaveFallsBackToHomeCreatingItsDirectory) {
@@ -234,34 +322,90 @@ TEST_F(LayoutFiles, FailedWriteLeavesTheOldFilesIntact) {
             std::vector<std::string>{});
 }
 
-// Sets or unsets HOME and the working directory for one test, restoring both.
+// Sets or unsets HOME and XDG_CONFIG_HOME and the working directory for one
+// test, restoring all three.
 class ScopedEnv {
  public:
   ScopedEnv() : cwd_(fs::current_path()) {
-    if (const char* h = ::getenv("HOME")) home_ = h;
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME"})
+      if (const char* v = ::getenv(name)) saved_.emplace_back(name, v);
+    ::unsetenv("XDG_CONFIG_HOME");
   }
   ~ScopedEnv() {
-    if (home_) {
-      ::setenv("HOME", home_->c_str(), 1);
-    } else {
-      ::unsetenv("HOME");
-    }
+    ::unsetenv("HOME");
+    ::unsetenv("XDG_CONFIG_HOME");
+    for (const auto& [name, value] : saved_) ::setenv(name.c_str(), value.c_str(), 1);
     fs::current_path(cwd_);
   }
 
  private:
   fs::path cwd_;
-  std::optional<std::string> home_;
+  std::vector<std::pair<std::string, std::string>> saved_;
 };
 
 TEST_F(LayoutFiles, HomeLayoutPath) {
-  ScopedEnv env;
-  ::setenv("HOME", "/home/someone", 1);
-  EXPECT_EQ(home_layout_path(), fs::path("/home/someone/.config/kvorrimelatuna/kvorrimelatuna.toml"));
-  ::setenv("HOME", "/home/\xff", 1);
-  EXPECT_EQ(home_layout_path(), fs::path("./.config/kvorrimelatuna/kvorrimelatuna.toml"));
-  ::unsetenv("HOME");
-  EXPECT_EQ(home_layout_path(), fs::path("./.config/kvorrimelatuna/kvorrimelatuna.toml"));
+  struct Case {
+    const char* name;
+    std::optional<std::string> home, config;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"HOME", "/home/someone", std::nullopt, "/home/someone/.config/kvorrimelatuna/kvorrimelatuna.toml"},
+      {"HOME not UTF-8", "/home/\xff", std::nullopt, "./.config/kvorrimelatuna/kvorrimelatuna.toml"},
+      {"no HOME", std::nullopt, std::nullopt, "./.config/kvorrimelatuna/kvorrimelatuna.toml"},
+      {"XDG_CONFIG_HOME", "/home/someone", "/srv/conf", "/srv/conf/kvorrimelatuna/kvorrimelatuna.toml"},
+      {"XDG_CONFIG_HOME without HOME", std::nullopt, "/srv/conf", "/srv/conf/kvorrimelatuna/kvorrimelatuna.toml"},
+      // What the base directory specification calls invalid is ignored.
+      {"XDG_CONFIG_HOME empty", "/home/someone", "", "/home/someone/.config/kvorrimelatuna/kvorrimelatuna.toml"},
+      {"XDG_CONFIG_HOME relative", "/home/someone", "conf",
+       "/home/someone/.config/kvorrimelatuna/kvorrimelatuna.toml"},
+      {"XDG_CONFIG_HOME not UTF-8", "/home/someone", "/srv/\xff",
+       "/home/someone/.config/kvorrimelatuna/kvorrimelatuna.toml"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedEnv env;
+    ::unsetenv("HOME");
+    if (c.home) ::setenv("HOME", c.home->c_str(), 1);
+    if (c.config) ::setenv("XDG_CONFIG_HOME", c.config->c_str(), 1);
+    EXPECT_EQ(home_layout_path(), fs::path(c.expected));
+  }
+}
+
+// An installed copy never writes beside itself: a directory under /usr or
+// /opt, or one the user does not own, is an installed one.
+TEST_F(LayoutFiles, InstalledDirectories) {
+  const fs::path theirs = dir_ / "theirs";
+  fs::create_directory(theirs);
+  const bool can_give = ::geteuid() == 0 && ::chown(theirs.c_str(), kNobody, kNobody) == 0;
+  struct Case {
+    fs::path dir;
+    bool installed;
+  };
+  std::vector<Case> cases = {
+      {"/usr/bin", true},          {"/usr/local/bin", true}, {"/opt/kvorrimelatuna/bin", true},
+      {"/usr", true},              {exe_dir_, false},        {dir_ / "missing", true},
+      {dir_ / "usr", false},  // /usr only at the top
+  };
+  fs::create_directory(dir_ / "usr");
+  if (can_give) cases.push_back({theirs, true});
+  for (const Case& c : cases) EXPECT_EQ(installed_directory(c.dir), c.installed) << c.dir;
+}
+
+// Whether a save may write a location, as --help reports it.
+TEST_F(LayoutFiles, LayoutFileWritable) {
+  write(exe_path_, layout_file_text(LayoutConfig{}));
+  fs::create_symlink("/dev/null", exe_dir_ / "null.toml");
+  fs::create_symlink(exe_path_, exe_dir_ / "link.toml");
+  write(exe_dir_ / "notes.txt", "notes");
+  fs::create_symlink(exe_dir_ / "notes.txt", exe_dir_ / "notes.toml");
+  EXPECT_TRUE(layout_file_writable(exe_path_));
+  EXPECT_TRUE(layout_file_writable(exe_dir_ / "new.toml"));
+  EXPECT_TRUE(layout_file_writable(exe_dir_ / "link.toml"));
+  EXPECT_FALSE(layout_file_writable(exe_dir_ / "null.toml"));
+  EXPECT_FALSE(layout_file_writable(exe_dir_ / "notes.toml"));
+  EXPECT_FALSE(layout_file_writable(exe_dir_));
+  EXPECT_FALSE(layout_file_writable(dir_ / "gone" / "kvorrimelatuna.toml"));
 }
 
 TEST_F(LayoutFiles, WithoutHomeSavesUnderTheWorkingDirectory) {
@@ -274,6 +418,7 @@ TEST_F(LayoutFiles, WithoutHomeSavesUnderTheWorkingDirectory) {
 }
 
 TEST(ExeLayoutPath, BesideTheRunningExecutable) {
+  // The build directory is the user's own: the copy there is no installed one.
   std::optional<fs::path> path = exe_layout_path();
   ASSERT_TRUE(path.has_value());
   EXPECT_EQ(path->filename(), "kvorrimelatuna.toml");
@@ -327,42 +472,286 @@ TEST_F(LayoutFiles, OnlyASmallRegularFileIsRead) {
   }
 }
 
-// A save that was killed between creating its temporary file and renaming
-// it leaves "kvorrimelatuna.toml.XXXXXX" behind; the next save removes it,
-// but nothing else: not another name, not another user's or a link, not a
-// temporary that a running save holds or has only just made.
-TEST_F(LayoutFiles, SaveRemovesTemporariesThatAKilledSaveLeft) {
-  auto age = [](const fs::path& p) {
-    fs::last_write_time(p, fs::file_time_type::clock::now() - std::chrono::hours(1));
+// The layout file beside the program is a link. It is followed only to a
+// regular layout file of the user's own, through a link of the user's own;
+// anything else counts as a place that cannot be written: the save goes
+// home, and nothing behind the link changes, nor anything beside what it
+// points to (a save cleans up only in a directory it writes by name).
+TEST_F(LayoutFiles, SaveFollowsALinkOnlyToTheUsersOwnLayoutFile) {
+  enum class Owner { Runner, Other };
+  struct Case {
+    const char* name;
+    bool followed;
+    // Makes the link's target in `dir`.
+    std::function<fs::path(const fs::path& dir)> make;
+    Owner target = Owner::Runner;
+    Owner link = Owner::Runner;
+    bool needs_root = false;
   };
-  const fs::path stale = exe_dir_ / "kvorrimelatuna.toml.Ab3xYz";
-  const fs::path stale2 = exe_dir_ / "kvorrimelatuna.toml.000000";
-  const fs::path fresh = exe_dir_ / "kvorrimelatuna.toml.Fresh1";
-  const fs::path held = exe_dir_ / "kvorrimelatuna.toml.Held12";
-  const fs::path short_name = exe_dir_ / "kvorrimelatuna.toml.Ab3xY";
-  const fs::path other_char = exe_dir_ / "kvorrimelatuna.toml.Ab3-Yz";
-  const fs::path backup = exe_dir_ / "kvorrimelatuna.toml.bak";
-  const fs::path link = exe_dir_ / "kvorrimelatuna.toml.Link12";
-  const fs::path target_of_link = dir_ / "elsewhere";
-  for (const fs::path& p : {stale, stale2, fresh, held, short_name, other_char, backup, target_of_link})
-    write(p, "x");
-  fs::create_symlink(target_of_link, link);
-  for (const fs::path& p : {stale, stale2, held, short_name, other_char, backup, target_of_link})
-    age(p);
-  const int held_fd = ::open(held.c_str(), O_RDONLY);
-  ASSERT_GE(held_fd, 0);
-  ASSERT_EQ(::flock(held_fd, LOCK_EX), 0);
+  const std::string layout = layout_file_text(LayoutConfig{70, 20});
+  const Case cases[] = {
+      {"the user's layout file elsewhere", true,
+       [&](const fs::path& d) { write(d / "kvorrimelatuna.toml", layout); return d / "kvorrimelatuna.toml"; }},
+      {"the user's notes", false,
+       [](const fs::path& d) { write(d / "notes.txt", "my notes\n"); return d / "notes.txt"; }},
+      {"an empty file of the user's", false,
+       [](const fs::path& d) { write(d / "empty", ""); return d / "empty"; }},
+      {"a FIFO", false,
+       [](const fs::path& d) { ::mkfifo((d / "fifo").c_str(), 0644); return d / "fifo"; }},
+      {"a device node", false,
+       [](const fs::path& d) {
+         ::mknod((d / "null").c_str(), S_IFCHR | 0666, makedev(1, 3));
+         return d / "null";
+       },
+       Owner::Runner, Owner::Runner, true},
+      {"a directory", false,
+       [](const fs::path& d) { fs::create_directory(d / "dir"); return d / "dir"; }},
+      {"nothing (a dangling link)", false, [](const fs::path& d) { return d / "missing"; }},
+      {"a link to the user's layout file", false,
+       [&](const fs::path& d) {
+         write(d / "real.toml", layout);
+         fs::create_symlink(d / "real.toml", d / "link.toml");
+         return d / "link.toml";
+       }},
+      {"another user's layout file", false,
+       [&](const fs::path& d) { write(d / "theirs.toml", layout); return d / "theirs.toml"; },
+       Owner::Other},
+      {"the user's layout file through another user's link", false,
+       [&](const fs::path& d) { write(d / "kvorrimelatuna.toml", layout); return d / "kvorrimelatuna.toml"; },
+       Owner::Runner, Owner::Other},
+  };
+  int n = 0;
+  for (const Runner& r : runners()) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(r.name) + ": " + c.name);
+      if ((c.target == Owner::Other || c.link == Owner::Other) && !r.other) continue;
+      if (c.needs_root && ::geteuid() != 0) continue;
+      const fs::path base = dir_ / std::to_string(n++);
+      const fs::path bin = base / "bin", elsewhere = base / "elsewhere";
+      const fs::path beside = bin / "kvorrimelatuna.toml";
+      const fs::path home = base / "home/.config/kvorrimelatuna/kvorrimelatuna.toml";
+      fs::create_directories(bin);
+      fs::create_directories(elsewhere);
+      const fs::path target = c.make(elsewhere);
+      // What sits beside the target must stay too, however it is named.
+      write(elsewhere / (target.filename().string() + ".backup"), "keep");
+      write(elsewhere / ".kvorrimelatuna-tmp-Ab3xYz", "keep");
+      age(elsewhere / ".kvorrimelatuna-tmp-Ab3xYz");
+      fs::create_symlink(target, beside);
+      give(base, r.uid, r.gid);
+      if (c.target == Owner::Other) {
+        ASSERT_EQ(::lchown(target.c_str(), *r.other, *r.other), 0);
+      }
+      if (c.link == Owner::Other) {
+        ASSERT_EQ(::lchown(beside.c_str(), *r.other, *r.other), 0);
+      }
+      std::vector<std::pair<std::string, std::string>> before;
+      for (const auto& e : fs::directory_iterator(elsewhere))
+        before.emplace_back(e.path().filename().string(), snapshot(e.path()));
+      std::sort(before.begin(), before.end());
 
-  save_layout(LayoutConfig{30, 70}, exe_path_, home_path_);
-  ::close(held_fd);
+      const LayoutConfig saved{30, 40};
+      ASSERT_TRUE(run_as(r, [&] {
+        save_layout(saved, beside, home);
+        return true;
+      }));
 
-  EXPECT_EQ(read(exe_path_), layout_file_text(LayoutConfig{30, 70}));
-  std::vector<std::string> left = others_in(exe_dir_, "kvorrimelatuna.toml");
-  std::sort(left.begin(), left.end());
-  EXPECT_EQ(left, (std::vector<std::string>{"kvorrimelatuna.toml.Ab3-Yz", "kvorrimelatuna.toml.Ab3xY",
-                                            "kvorrimelatuna.toml.Fresh1", "kvorrimelatuna.toml.Held12",
-                                            "kvorrimelatuna.toml.Link12", "kvorrimelatuna.toml.bak"}));
-  EXPECT_TRUE(fs::exists(target_of_link));
+      EXPECT_TRUE(fs::is_symlink(beside));
+      EXPECT_EQ(fs::read_symlink(beside), target);
+      EXPECT_EQ(others_in(bin, "kvorrimelatuna.toml"), std::vector<std::string>{});
+      std::vector<std::pair<std::string, std::string>> after;
+      for (const auto& e : fs::directory_iterator(elsewhere))
+        after.emplace_back(e.path().filename().string(), snapshot(e.path()));
+      std::sort(after.begin(), after.end());
+      if (c.followed) {
+        EXPECT_EQ(read(target), layout_file_text(saved));
+        EXPECT_FALSE(fs::exists(home));
+        // Only the target's text changed.
+        ASSERT_EQ(after.size(), before.size());
+        for (size_t i = 0; i < after.size(); ++i)
+          if (elsewhere / after[i].first != target) {
+            EXPECT_EQ(after[i], before[i]);
+          }
+      } else {
+        EXPECT_EQ(after, before);
+        EXPECT_EQ(read(home), layout_file_text(saved));
+      }
+      // Either way the next start shows what was saved.
+      EXPECT_TRUE(run_as(r, [&] { return load_layout(beside, home) == saved; }));
+    }
+  }
+}
+
+// A save removes what a killed save left in the directory it writes: files
+// of the user's own that carry the marker of the program's temporaries in
+// their name, unlocked and not just made. Files named after the layout file
+// (backups, drafts, earlier copies) are the user's and never touched.
+TEST_F(LayoutFiles, CleanUpRemovesOnlyTheProgramsOwnTemporaries) {
+  int n = 0;
+  for (const Runner& r : runners()) {
+    SCOPED_TRACE(r.name);
+    const fs::path base = dir_ / std::to_string(n++);
+    const fs::path bin = base / "bin";
+    const fs::path beside = bin / "kvorrimelatuna.toml";
+    const fs::path home = base / "home/kvorrimelatuna.toml";
+    const std::vector<std::string> users = {
+        "kvorrimelatuna.toml.backup", "kvorrimelatuna.toml.orig12", "kvorrimelatuna.toml.before",
+        "kvorrimelatuna.toml.Ab3xYz", "kvorrimelatuna.toml.000000", "kvorrimelatuna-tmp-Ab3xYz",
+        ".kvorrimelatuna-tmp-Ab3xY", ".kvorrimelatuna-tmp-Ab3xYz1", ".kvorrimelatuna-tmp-Ab3-Yz"};
+    const std::vector<std::string> stale = {".kvorrimelatuna-tmp-Ab3xYz", ".kvorrimelatuna-tmp-000000"};
+    for (const std::string& name : users) write(bin / name, "the user's");
+    for (const std::string& name : stale) write(bin / name, "left by a killed save");
+    write(bin / ".kvorrimelatuna-tmp-Held12", "a save is writing this");
+    write(base / "elsewhere", "the user's");
+    fs::create_symlink(base / "elsewhere", bin / ".kvorrimelatuna-tmp-Link12");
+    if (r.other) write(bin / ".kvorrimelatuna-tmp-Their1", "another user's");
+    for (const auto& e : fs::directory_iterator(bin)) age(e.path());
+    write(bin / ".kvorrimelatuna-tmp-Fresh1", "a save has just made this");
+    give(base, r.uid, r.gid);
+    if (r.other) {
+      ASSERT_EQ(::lchown((bin / ".kvorrimelatuna-tmp-Their1").c_str(), *r.other, *r.other), 0);
+    }
+    const int held = ::open((bin / ".kvorrimelatuna-tmp-Held12").c_str(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    ASSERT_TRUE(run_as(r, [&] {
+      save_layout(LayoutConfig{30, 70}, beside, home);
+      return true;
+    }));
+    ::close(held);
+
+    EXPECT_EQ(read(beside), layout_file_text(LayoutConfig{30, 70}));
+    std::vector<std::string> want = users;
+    for (const char* name : {".kvorrimelatuna-tmp-Held12", ".kvorrimelatuna-tmp-Link12", ".kvorrimelatuna-tmp-Fresh1"})
+      want.push_back(name);
+    if (r.other) want.push_back(".kvorrimelatuna-tmp-Their1");
+    std::sort(want.begin(), want.end());
+    std::vector<std::string> left = others_in(bin, "kvorrimelatuna.toml");
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, want);
+    EXPECT_EQ(read(base / "elsewhere"), "the user's");
+  }
+}
+
+// Another user's file beside the program is not the program's to replace,
+// nor is one in a directory the user cannot write: the save goes home. The
+// next start must then read what was saved there, not the old file beside
+// the program.
+TEST_F(LayoutFiles, NextLoadReadsWhatTheLastSaveWrote) {
+  struct Case {
+    const char* name;
+    bool other_users_file;
+    bool read_only_directory;
+  };
+  const Case cases[] = {
+      {"another user's file", true, false},
+      {"a read-only directory", false, true},
+  };
+  int n = 0;
+  for (const Runner& r : runners()) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(r.name) + ": " + c.name);
+      if (c.other_users_file && !r.other) continue;
+      const fs::path base = dir_ / std::to_string(n++);
+      const fs::path bin = base / "bin";
+      const fs::path beside = bin / "kvorrimelatuna.toml";
+      const fs::path home = base / "home/.config/kvorrimelatuna/kvorrimelatuna.toml";
+      write(beside, layout_file_text(LayoutConfig{70, 20}));
+      fs::create_directories(home.parent_path());
+      give(base, r.uid, r.gid);
+      if (c.other_users_file) {
+        ASSERT_EQ(::lchown(beside.c_str(), *r.other, *r.other), 0);
+      }
+      if (c.read_only_directory) {
+        ASSERT_EQ(::chmod(bin.c_str(), 0555), 0);
+      }
+      // Root may write into any directory: for it only another user's file
+      // is out of bounds.
+      const bool beside_replaceable = c.read_only_directory && r.uid == 0;
+      const std::string old = snapshot(beside);
+
+      for (LayoutConfig saved : {LayoutConfig{30, 40}, LayoutConfig{35, 45}}) {
+        EXPECT_TRUE(run_as(r, [&] {
+          save_layout(saved, beside, home);
+          return load_layout(beside, home) == saved;
+        })) << saved.left_pct;
+      }
+      if (!beside_replaceable) {
+        EXPECT_EQ(snapshot(beside), old);
+        EXPECT_EQ(read(home), layout_file_text(LayoutConfig{35, 45}));
+      }
+      ::chmod(bin.c_str(), 0755);
+    }
+  }
+}
+
+// Of a file beside the program that cannot be replaced and the home file,
+// the newer is read, whichever it is; one that does not parse counts as
+// none.
+TEST_F(LayoutFiles, UnreplaceableFileBesideTheProgramIsReadWhenItIsTheNewer) {
+  int n = 0;
+  for (const Runner& r : runners()) {
+    struct Case {
+      const char* name;
+      std::string beside_text;
+      bool beside_newer;
+      LayoutConfig want;
+    };
+    const Case cases[] = {
+        {"the home file is newer", layout_file_text({70, 20}), false, {30, 40}},
+        {"the file beside is newer", layout_file_text({70, 20}), true, {70, 20}},
+        {"the newer beside does not parse", "left_pct = [\n", true, {30, 40}},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(r.name) + ": " + c.name);
+      const fs::path base = dir_ / std::to_string(n++);
+      const fs::path bin = base / "bin";
+      const fs::path beside = bin / "kvorrimelatuna.toml";
+      const fs::path home = base / "home/kvorrimelatuna.toml";
+      write(beside, c.beside_text);
+      write(home, layout_file_text({30, 40}));
+      age(c.beside_newer ? home : beside);
+      give(base, r.uid, r.gid);
+      // What makes the file beside unreplaceable: for root another owner,
+      // for an ordinary user a directory without write permission.
+      if (r.uid == 0)
+        ASSERT_EQ(::lchown(beside.c_str(), kNobody, kNobody), 0);
+      else
+        ASSERT_EQ(::chmod(bin.c_str(), 0555), 0);
+      EXPECT_TRUE(run_as(r, [&] { return load_layout(beside, home) == c.want; }));
+      ::chmod(bin.c_str(), 0755);
+    }
+  }
+}
+
+// A save beside the program that fails on a full disk goes home; the old
+// file beside the program, which would have been replaced, must not then
+// hide it at the next start. Needs a private mount of a small file system,
+// which only root can make.
+TEST_F(LayoutFiles, NextLoadReadsWhatWasSavedWhenTheDiskBesideTheProgramIsFull) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to mount a small file system";
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("tmpfs", exe_dir_.c_str(), "tmpfs", 0, "size=16k") != 0)
+      _exit(77);
+    write(exe_path_, layout_file_text(LayoutConfig{70, 20}));
+    const int fill = ::open((exe_dir_ / "filler").c_str(), O_WRONLY | O_CREAT, 0644);
+    const std::string block(4096, 'x');
+    while (::write(fill, block.data(), block.size()) > 0) {
+    }
+    ::close(fill);
+    save_layout(LayoutConfig{30, 40}, exe_path_, home_path_);
+    const bool saved_home = read(home_path_) == layout_file_text(LayoutConfig{30, 40});
+    const bool loads_it = load_layout(exe_path_, home_path_) == LayoutConfig{30, 40};
+    _exit(saved_home && loads_it ? 0 : 1);
+  }
+  int status = -1;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "cannot mount a file system here";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace

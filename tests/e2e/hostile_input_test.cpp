@@ -10,7 +10,9 @@
 
 #include <chrono>
 #include <fstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -237,6 +239,54 @@ TEST(HostileInput, SuspendAndContinueUnderJobControl) {
   expect_terminal_restored(tmux);
 }
 
+// ctrl+z under a parent that waits for the program (sh -c with more to do
+// after it, a wrapper script without exec, bash -c): the terminal driver
+// would stop the whole foreground job, and so must the program, or the
+// parent waits for ever and the shell's prompt never comes back. fg brings
+// the program back, and the parent carries on after it.
+TEST(HostileInput, CtrlZStopsTheWholeJobUnderAParentThatWaits) {
+  TempDir home;
+  const std::string exe = private_copy(home, KVM_FIXTURE_EXE);
+  const std::string wrapper = home.path() + "/wrapper";
+  std::ofstream(wrapper) << "#!/bin/sh\n" << shell_quote(exe) << "\necho parent-done\n";
+  run_capture("chmod +x " + shell_quote(wrapper));
+  const std::string then = "; echo parent-done";
+  const std::vector<std::string> commands = {
+      "sh -c " + shell_quote(shell_quote(exe) + then),
+      shell_quote(wrapper),
+      "bash -c " + shell_quote(shell_quote(exe) + then),
+  };
+  for (const std::string& command : commands) {
+    SCOPED_TRACE(command);
+    TmuxSession tmux("PS1='shell$ ' exec bash --norc --noprofile -i", 80, 24, {{"HOME", home.path()}});
+    ASSERT_TRUE(tmux.wait_for_text("shell$")) << tmux.screen_text();
+    tmux.send_text(command);
+    tmux.send_keys({"Enter"});
+    auto alternate = [&](const char* on) {
+      return tmux.wait_for([&](const std::string&) { return tmux.format("#{alternate_on}") == on; });
+    };
+    ASSERT_TRUE(alternate("1")) << tmux.screen_text();
+    tmux.send_text("talo");
+    ASSERT_TRUE(shows_query(tmux, "talo"));
+
+    tmux.send_keys({"C-z"});
+    ASSERT_TRUE(tmux.wait_for_text("Stopped")) << tmux.screen_text();
+    expect_terminal_restored(tmux);
+    tmux.send_text("clear; echo prompt-is-back");
+    tmux.send_keys({"Enter"});
+    ASSERT_TRUE(tmux.wait_for_text("prompt-is-back")) << tmux.screen_text();
+
+    tmux.send_text("fg");
+    tmux.send_keys({"Enter"});
+    ASSERT_TRUE(alternate("1")) << tmux.screen_text();
+    EXPECT_TRUE(shows_query(tmux, "talo"));
+    tmux.send_keys({"Escape"});
+    ASSERT_TRUE(alternate("0"));
+    EXPECT_TRUE(tmux.wait_for_text("parent-done")) << tmux.screen_text();
+    expect_terminal_restored(tmux);
+  }
+}
+
 // Whatever sits under the layout file's name beside the program, start-up
 // neither blocks nor reads without end: it counts as unreadable, and the
 // file under HOME is used.
@@ -259,19 +309,26 @@ TEST(HostileInput, LayoutFileThatIsNoSmallRegularFileIsSkipped) {
 }
 
 // A save killed between writing its temporary file and renaming it leaves
-// the temporary behind; the next save removes it.
-TEST(HostileInput, NextSaveRemovesTheLeftoversOfAKilledSave) {
+// the temporary behind; the next save removes it, and nothing else: the
+// user's own files named after the layout file (a backup, an earlier copy)
+// stay, whatever their age.
+TEST(HostileInput, NextSaveRemovesTheLeftoversOfAKilledSaveOnly) {
+  const std::vector<std::string> users = {"kvorrimelatuna.toml.backup", "kvorrimelatuna.toml.orig12",
+                                          "kvorrimelatuna.toml.before", "kvorrimelatuna.toml.Ab3xYz"};
   ProgramOptions options;
-  options.setup = "echo partial > kvorrimelatuna.toml.Ab3xYz && touch -d '1 hour ago' kvorrimelatuna.toml.Ab3xYz";
+  options.setup = "echo partial > .kvorrimelatuna-tmp-Ab3xYz";
+  for (const std::string& name : users) options.setup += " && echo mine > " + name;
+  options.setup += " && touch -d '1 hour ago' .kvorrimelatuna-tmp-Ab3xYz kvorrimelatuna.toml.*";
   ProgramRun run(options);
   ASSERT_TRUE(run.interface_up());
-  ASSERT_TRUE(file_exists(run.exe_dir() + "/kvorrimelatuna.toml.Ab3xYz"));
+  ASSERT_TRUE(file_exists(run.exe_dir() + "/.kvorrimelatuna-tmp-Ab3xYz"));
   run.tmux.mouse(0, 31, 10, true);
   run.tmux.mouse(32, 39, 10, true);
   run.tmux.mouse(0, 39, 10, false);
   ASSERT_TRUE(run.tmux.wait_for([&](const std::string&) { return file_exists(run.exe_layout()); }));
   EXPECT_EQ(read_all(run.exe_layout()), layout_text(50, 60));
-  EXPECT_FALSE(file_exists(run.exe_dir() + "/kvorrimelatuna.toml.Ab3xYz"));
+  EXPECT_FALSE(file_exists(run.exe_dir() + "/.kvorrimelatuna-tmp-Ab3xYz"));
+  for (const std::string& name : users) EXPECT_EQ(read_all(run.exe_dir() + "/" + name), "mine\n") << name;
   run.tmux.send_keys({"Escape"});
   expect_ended_and_restored(run, 0);
 }

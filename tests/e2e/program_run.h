@@ -11,6 +11,7 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -52,6 +53,8 @@ struct ProgramOptions {
   std::string setup;
   // Put in front of the program's command (e.g. a privilege wrapper).
   std::string wrapper;
+  // Added to the environment beside HOME (e.g. XDG_CONFIG_HOME).
+  std::map<std::string, std::string> env;
 };
 
 // The text the layout file holds for the given percentages.
@@ -74,7 +77,7 @@ struct ProgramRun {
   explicit ProgramRun(ProgramOptions opts)
       : options(std::move(opts)),
         exe(prepare(home, options)),
-        tmux(command(), options.width, options.height, {{"HOME", home.path()}}) {}
+        tmux(command(), options.width, options.height, environment()) {}
 
   // The shell command that runs the copy and reports how it ended.
   std::string command() const {
@@ -86,14 +89,21 @@ struct ProgramRun {
 
   // Starts the same copy once more, in a terminal of its own.
   std::unique_ptr<TmuxSession> start_again(int width, int height) const {
-    return std::make_unique<TmuxSession>(command(), width, height,
-                                         std::map<std::string, std::string>{{"HOME", home.path()}});
+    return std::make_unique<TmuxSession>(command(), width, height, environment());
+  }
+
+  std::map<std::string, std::string> environment() const {
+    std::map<std::string, std::string> env = options.env;
+    env["HOME"] = home.path();
+    return env;
   }
 
   std::string exe_dir() const { return exe.substr(0, exe.rfind('/')); }
   // The layout file beside the copy, and the one under HOME.
   std::string exe_layout() const { return exe_dir() + "/kvorrimelatuna.toml"; }
   std::string home_layout() const {
+    if (auto xdg = options.env.find("XDG_CONFIG_HOME"); xdg != options.env.end())
+      return xdg->second + "/kvorrimelatuna/kvorrimelatuna.toml";
     return home.path() + "/.config/kvorrimelatuna/kvorrimelatuna.toml";
   }
 

@@ -62,7 +62,9 @@ TmuxSession::TmuxSession(const std::string& command, int width, int height,
             "set -g status off\n"
             "set -g escape-time 0\n";
   }
-  std::string env_prefix = "env TERM=xterm-256color";
+  // XDG_CONFIG_HOME would move the program's layout file out of the test's
+  // HOME; a test that wants it sets it in `env`.
+  std::string env_prefix = "env -u XDG_CONFIG_HOME TERM=xterm-256color";
   for (const auto& [k, v] : env) env_prefix += " " + k + "=" + shell_quote(v);
   std::string full = env_prefix + " /bin/sh -c " + shell_quote(command);
   tmux("new-session -d -x " + std::to_string(width) + " -y " +

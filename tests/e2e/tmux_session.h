@@ -17,7 +17,8 @@ namespace kvm::testing {
 class TmuxSession {
  public:
   // Starts `command` (run by /bin/sh) in a detached pane of width x height.
-  // `env` is added to the command's environment. The pane stays after the
+  // `env` is added to the command's environment, which has no
+  // XDG_CONFIG_HOME unless `env` sets it. The pane stays after the
   // command exits, so its last screen and exit status can be read.
   TmuxSession(const std::string& command, int width, int height,
               const std::map<std::string, std::string>& env = {});

@@ -11,7 +11,8 @@
 #include <new>
 #include <vector>
 
-#include "format/lib.h"
+#include "format/gloss_store.h"
+#include "format/multi_table.h"
 
 namespace {
 size_t g_largest_request = 0;

@@ -15,19 +15,16 @@ namespace {
   std::abort();
 }
 
-FixtureFiles read_fixture_files() {
-  const std::string dir = fixture_data_dir() + "/";
-  FixtureFiles f{read_file(dir + "glosses.fst"), read_file(dir + "glosses.bin"),
-                 read_file(dir + "inflections.fst"),
-                 read_file(dir + "inflections-multi.bin"), read_file(dir + "english.bin")};
-  if (f.glosses_fst.empty() || f.glosses_bin.empty() ||
-      f.inflections_fst.empty() || f.inflections_multi_bin.empty() || f.english_bin.empty())
-    die("a data file is missing or empty\n");
-  return f;
+DataFileBytes read_fixture_files() {
+  auto files = read_data_dir(fixture_data_dir());
+  if (!files) die(format_report(files.error()));
+  for (const auto& [name, bytes] : files->named())
+    if (bytes->empty()) die(std::string(name) + " is empty\n");
+  return std::move(files).value();
 }
 
 Lexicon load_fixture() {
-  const FixtureFiles& f = fixture_files();
+  const DataFileBytes& f = fixture_files();
   auto glosses = load_gloss_store(f.glosses_fst, f.glosses_bin);
   if (!glosses) die(format_report(glosses.error()));
   auto inflections =
@@ -38,8 +35,8 @@ Lexicon load_fixture() {
 
 }  // namespace
 
-const FixtureFiles& fixture_files() {
-  static const FixtureFiles files = read_fixture_files();
+const DataFileBytes& fixture_files() {
+  static const DataFileBytes files = read_fixture_files();
   return files;
 }
 

@@ -4,25 +4,15 @@
 // fixture would fail anyway.
 #pragma once
 
-#include <cstdint>
-#include <vector>
-
 #include "core/morphology.h"
+#include "data/data_dir.h"
 #include "index/english_index.h"
 
 namespace kvm::testing {
 
-struct FixtureFiles {
-  std::vector<uint8_t> glosses_fst;
-  std::vector<uint8_t> glosses_bin;
-  std::vector<uint8_t> inflections_fst;
-  std::vector<uint8_t> inflections_multi_bin;
-  std::vector<uint8_t> english_bin;
-};
-
 // The fixture's data files as read from fixture_data_dir(); they live as long
 // as the test binary and back fixture_lexicon().
-const FixtureFiles& fixture_files();
+const DataFileBytes& fixture_files();
 
 const Lexicon& fixture_lexicon();
 

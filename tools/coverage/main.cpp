@@ -12,8 +12,6 @@
 // --misses writes the known words left unanswered, the most frequent first;
 // --derived the words answered only by the analysis, with its kind;
 // --show prints the entry pane's text for each WORD instead.
-#include <libvoikko/voikko.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -27,10 +25,13 @@
 #include "core/morphology.h"
 #include "core/session.h"
 #include "core/view.h"
+#include "data/data_dir.h"
 #include "search/analyse.h"
 #include "search/search.h"
 #include "tools/coverage/corpus.h"
+#include "tools/lexicon/voikko.h"
 #include "tui/styled_text.h"
+#include "util/options.h"
 #include "util/utf8.h"
 
 namespace {
@@ -88,40 +89,69 @@ std::string kind_name(AnalysisKind k) {
 
 double pct(uint64_t a, uint64_t b) { return b == 0 ? 0.0 : 100.0 * static_cast<double>(a) / static_cast<double>(b); }
 
-int run(int argc, char** argv) {
+struct Args {
   std::string data_dir = "data";
   std::string misses_path, derived_path;
-  std::vector<std::string> inputs;
-  bool show = false;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    if (arg == "--show") {
-      show = true;
-    } else if (arg == "--data" && i + 1 < argc) {
-      data_dir = argv[++i];
-    } else if (arg == "--misses" && i + 1 < argc) {
-      misses_path = argv[++i];
-    } else if (arg == "--derived" && i + 1 < argc) {
-      derived_path = argv[++i];
-    } else if (arg == "-h" || arg == "--help") {
-      std::fputs("usage: kvm-coverage [--data DIR] [--misses FILE] [--derived FILE] FILE...\n"
-      "       kvm-coverage [--data DIR] --show WORD...\n", stdout);
-      return 0;
-    } else {
-      inputs.push_back(arg);
-    }
-  }
-  if (inputs.empty()) {
-    std::fputs("usage: kvm-coverage [--data DIR] [--misses FILE] [--derived FILE] FILE...\n"
-      "       kvm-coverage [--data DIR] --show WORD...\n", stderr);
+  bool show = false, help = false;
+};
+
+template <std::string Args::*field>
+Status set_text(Args& a, std::string_view v) {
+  a.*field = std::string(v);
+  return Ok{};
+}
+
+template <bool Args::*flag>
+Status set_flag(Args& a, std::string_view) {
+  a.*flag = true;
+  return Ok{};
+}
+
+constexpr Option<Args> kOptions[] = {
+    {{"data", 0, "DIR", "the data files (default: data)"}, set_text<&Args::data_dir>},
+    {{"misses", 0, "FILE", "write the known words left unanswered, commonest first"},
+     set_text<&Args::misses_path>},
+    {{"derived", 0, "FILE", "write the words only the analysis answers, with its kind"},
+     set_text<&Args::derived_path>},
+    {{"show", 0, "", "print the entry pane's text for each WORD instead"},
+     set_flag<&Args::show>},
+    {{"help", 'h', "", "show this help and exit"}, set_flag<&Args::help>},
+};
+
+std::string help_text() {
+  return "usage: kvm-coverage [--data DIR] [--misses FILE] [--derived FILE] FILE...\n"
+         "       kvm-coverage [--data DIR] --show WORD...\n" +
+         options_help(names_of<Option<Args>>(kOptions)) +
+         "FILE is a gettext .mo catalogue, an HTML page (.html, .htm) or plain text.\n";
+}
+
+int run(int argc, char** argv) {
+  const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  Args a;
+  auto operands = parse_options<Args>(args, kOptions, a);
+  if (!operands || (!a.help && operands->empty())) {
+    const std::string message = operands ? (a.show ? "no WORD given" : "no FILE given")
+                                         : operands.error().message;
+    std::fputs(usage_error_text("kvm-coverage", message).c_str(), stderr);
     return 2;
   }
+  if (a.help) {
+    std::fputs(help_text().c_str(), stdout);
+    return 0;
+  }
+  const std::vector<std::string> inputs(operands->begin(), operands->end());
+  const std::string& data_dir = a.data_dir;
+  const std::string& misses_path = a.misses_path;
+  const std::string& derived_path = a.derived_path;
+  const bool show = a.show;
 
-  const auto gfst = read_file(data_dir + "/glosses.fst");
-  const auto gbin = read_file(data_dir + "/glosses.bin");
-  const auto ifst = read_file(data_dir + "/inflections.fst");
-  const auto imulti = read_file(data_dir + "/inflections-multi.bin");
-  auto loaded = load_lexicon(DataFiles{gfst, gbin, ifst, imulti});
+  auto read = read_data_dir(data_dir, EnglishFile::Optional);
+  if (!read) {
+    std::fputs(format_report(read.error()).c_str(), stderr);
+    return 1;
+  }
+  const DataFileBytes bytes = std::move(read).value();
+  auto loaded = load_lexicon(bytes.files());
   if (!loaded) {
     std::fputs(format_report(loaded.error()).c_str(), stderr);
     return 1;
@@ -140,10 +170,9 @@ int run(int argc, char** argv) {
     return 0;
   }
 
-  const char* error = nullptr;
-  VoikkoHandle* voikko = voikkoInit(&error, "fi", nullptr);
+  auto voikko = tools::VoikkoAnalyser::open();
   if (!voikko) {
-    std::fprintf(stderr, "voikko: %s\n", error ? error : "cannot start");
+    std::fputs(format_report(voikko.error()).c_str(), stderr);
     return 1;
   }
 
@@ -173,7 +202,7 @@ int run(int argc, char** argv) {
   std::vector<std::pair<uint64_t, std::string>> misses, frequent, derived;
   for (const std::string& w : order) {
     const uint64_t n = counts[w];
-    if (voikkoSpellCstr(voikko, w.c_str()) != VOIKKO_SPELL_OK) continue;
+    if (!(*voikko)->spells(w)) continue;
     ++distinct_known;
     known += n;
     frequent.push_back({n, w});
@@ -233,7 +262,6 @@ int run(int argc, char** argv) {
   };
   write(misses_path, misses);
   write(derived_path, derived);
-  voikkoTerminate(voikko);
   return 0;
 }
 

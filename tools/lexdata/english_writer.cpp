@@ -5,6 +5,7 @@
 #include <chrono>
 #include <tuple>
 
+#include "format/file_formats.h"
 #include "tools/fst/fst_writer.h"
 #include "util/lower_case.h"
 #include "util/utf8.h"
@@ -249,7 +250,8 @@ Result<std::vector<uint8_t>> EnglishIndexBuilder::build(
   if (!fst) return context("building the english keys", fst.error());
   if (area.size() > UINT32_MAX) return Error("english lists too large");
 
-  std::vector<uint8_t> file = {'K', 'V', 'M', 'E', 1};
+  std::vector<uint8_t> file(file_format::kEnglishMagic.begin(), file_format::kEnglishMagic.end());
+  file.push_back(file_format::kEnglishVersion);
   put_le(file, area.size(), 4);
   file.insert(file.end(), area.begin(), area.end());
   file.insert(file.end(), fst->begin(), fst->end());

@@ -5,6 +5,8 @@
 #include <limits>
 #include <memory>
 
+#include "format/file_formats.h"
+
 namespace kvm::lexdata {
 
 namespace {
@@ -59,8 +61,9 @@ Result<std::vector<uint8_t>> write_glosses_bin(
     return Error("record area too large: " + std::to_string(records.size()) +
                  " bytes");
 
-  std::vector<uint8_t> out = {'K', 'V', 'M', 'B', 1,
-                              static_cast<uint8_t>(pos_names.size())};
+  std::vector<uint8_t> out(file_format::kGlossMagic.begin(), file_format::kGlossMagic.end());
+  out.push_back(file_format::kGlossVersion);
+  out.push_back(static_cast<uint8_t>(pos_names.size()));
   for (const auto& name : pos_names) {
     out.push_back(static_cast<uint8_t>(name.size()));
     out.insert(out.end(), name.begin(), name.end());

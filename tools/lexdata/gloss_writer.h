@@ -1,6 +1,6 @@
 // Writer of the gloss store file (glosses.bin): record encoding and the file
 // around the compressed record area. Build-time only; the program reads these
-// files with format/lib.h and never links this.
+// files with format/gloss_store.h and never links this.
 #pragma once
 
 #include <cstdint>

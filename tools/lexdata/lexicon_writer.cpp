@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <numeric>
-#include <system_error>
 
 #include "tools/fst/fst_writer.h"
 #include "tools/lexdata/gloss_writer.h"
@@ -266,36 +264,6 @@ Result<LexiconFiles> LexiconWriter::build() {
   if (!english) return context("building english.bin", english.error());
   files.english_bin = std::move(*english);
   return files;
-}
-
-Status write_lexicon_files(const LexiconFiles& files,
-                           const std::filesystem::path& dir) {
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
-  if (ec) return Error("creating " + dir.string() + ": " + ec.message());
-  const std::pair<const char*, const std::vector<uint8_t>*> outputs[] = {
-      {"glosses.fst", &files.glosses_fst},
-      {"glosses.bin", &files.glosses_bin},
-      {"inflections.fst", &files.inflections_fst},
-      {"inflections-multi.bin", &files.inflections_multi_bin},
-      {"english.bin", &files.english_bin},
-  };
-  for (const auto& [name, bytes] : outputs) {
-    const auto path = dir / name;
-    auto tmp = path;
-    tmp += ".tmp";
-    {
-      std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-      out.write(reinterpret_cast<const char*>(bytes->data()),
-                static_cast<std::streamsize>(bytes->size()));
-      out.close();
-      if (!out) return Error("writing " + tmp.string());
-    }
-    std::filesystem::rename(tmp, path, ec);
-    if (ec)
-      return Error("renaming " + tmp.string() + ": " + ec.message());
-  }
-  return Ok{};
 }
 
 }  // namespace kvm::lexdata

@@ -33,7 +33,7 @@
 //   w.add_english_gloss("talo", "noun", "building");
 //   w.add_english_translation("house", "talo");
 //   auto files = w.build();                    // checks bases, writes bytes
-//   if (files) write_lexicon_files(*files, out_dir);
+//   if (files) write_data_dir(*files, out_dir); // data/data_dir.h
 //
 // The same calls in the same order give byte-identical files; the order of
 // add_form calls does not matter at all. Memory per form is its text plus
@@ -42,25 +42,21 @@
 
 #include <cstdint>
 #include <deque>
-#include <filesystem>
 #include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "data/data_dir.h"
 #include "tools/lexdata/english_writer.h"
 #include "util/error.h"
 
 namespace kvm::lexdata {
 
-struct LexiconFiles {
-  std::vector<uint8_t> glosses_fst;
-  std::vector<uint8_t> glosses_bin;
-  std::vector<uint8_t> inflections_fst;
-  std::vector<uint8_t> inflections_multi_bin;
-  std::vector<uint8_t> english_bin;
-  EnglishIndexStats english_stats;  // what making english.bin took; not a file
+// The five files, and what making english.bin took (not a file).
+struct LexiconFiles : DataFileBytes {
+  EnglishIndexStats english_stats;
 };
 
 struct LexiconWriterOptions {
@@ -144,11 +140,5 @@ class LexiconWriter {
   std::vector<uint32_t> form_bases_;
   EnglishIndexBuilder english_;  // its headword numbers are slots
 };
-
-// Writes the five files into `dir` (created when missing). Each file is
-// written under a temporary name and then renamed, so that an interrupted
-// run leaves no half-written file under a final name.
-Status write_lexicon_files(const LexiconFiles& files,
-                           const std::filesystem::path& dir);
 
 }  // namespace kvm::lexdata

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "format/file_formats.h"
+
 namespace kvm::lexdata {
 
 namespace {
@@ -25,8 +27,10 @@ Result<uint32_t> add_multi_entry(MultiTable& table,
 }
 
 std::vector<uint8_t> multi_file(const MultiTable& table) {
-  std::vector<uint8_t> out = {'K', 'V', 'M', 'M', 1};
-  out.reserve(9 + table.body.size());
+  std::vector<uint8_t> out;
+  out.reserve(file_format::kMultiHeaderSize + table.body.size());
+  out.assign(file_format::kMultiMagic.begin(), file_format::kMultiMagic.end());
+  out.push_back(file_format::kMultiVersion);
   put_u32(out, table.count);
   out.insert(out.end(), table.body.begin(), table.body.end());
   return out;

@@ -660,13 +660,13 @@ Result<Summary> generate(const Options& o, const std::filesystem::path& dir) {
   auto forms_fst = form_index.finish();
   if (!forms_fst) return forms_fst.error();
 
-  lexdata::LexiconFiles files;
+  DataFileBytes files;
   files.glosses_fst = std::move(*gloss_fst);
   files.glosses_bin = std::move(*gloss_bin);
   files.inflections_fst = std::move(*forms_fst);
   files.inflections_multi_bin = lexdata::multi_file(multi);
   files.english_bin = std::move(*english_bin);
-  if (auto st = lexdata::write_lexicon_files(files, dir); !st) return st.error();
+  if (auto st = write_data_dir(files, dir); !st) return st.error();
   return sum;
 }
 

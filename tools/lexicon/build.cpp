@@ -153,15 +153,31 @@ std::vector<FormOfGloss> form_of_glosses(Analyser& analyser, const std::vector<F
   return out;
 }
 
-}  // namespace
+// ---- The stages of build_lexicon, in the order they run ----------------------
 
-Result<BuiltLexicon> build_lexicon(const BuildInputs& inputs, const BuildOptions& options,
-                                   const AnalyserFactory& make_analyser) {
-  Progress progress;
-  BuiltLexicon out;
-  BuildReport& report = out.report;
-  HeadwordTable& table = out.table;
+// The headwords in id order (byte order, the table's), and their ids. The
+// ids view the texts: a move keeps them valid, a copy would not.
+struct Headwords {
+  Headwords() = default;
+  Headwords(Headwords&&) = default;
+  Headwords& operator=(Headwords&&) = default;
 
+  std::vector<std::string> heads;
+  HeadwordIds ids;
+};
+
+Headwords number_headwords(const HeadwordTable& table) {
+  Headwords h;
+  h.heads.reserve(table.entries.size());
+  for (const auto& entry : table.entries) h.heads.push_back(entry.first);
+  for (size_t i = 0; i < h.heads.size(); ++i) h.ids.emplace(h.heads[i], static_cast<uint32_t>(i));
+  return h;
+}
+
+// The dictionaries and extracts into the table; the extracts' forms are
+// candidates for later.
+Status read_sources(const BuildInputs& inputs, HeadwordTable& table,
+                    std::vector<std::string>& extract_forms, BuildReport& report) {
   for (const DictdSource& s : inputs.fin_eng) {
     auto entries = read_dictd(s);
     if (!entries) return std::move(entries).error();
@@ -174,27 +190,20 @@ Result<BuiltLexicon> build_lexicon(const BuildInputs& inputs, const BuildOptions
     add_eng_fin(table, *entries);
   }
   report.eng_fin_headwords = table.entries.size() - report.fin_eng_headwords;
-  std::vector<std::string> extract_forms;
   for (const auto& path : inputs.wiktextract) {
     Status st = read_wiktextract(path, table, extract_forms, report.wiktextract_stats);
     if (!st) return std::move(st).error();
   }
   report.wiktextract_headwords =
       table.entries.size() - report.fin_eng_headwords - report.eng_fin_headwords;
-  progress.step("headwords: " + std::to_string(table.entries.size()));
+  return Ok{};
+}
 
-  // Ids are positions in byte order, which is the map's order.
-  std::vector<std::string> heads;
-  HeadwordIds ids;
-  heads.reserve(table.entries.size());
-  for (const auto& [head, groups] : table.entries) {
-    ids.emplace(head, static_cast<uint32_t>(heads.size()));
-    heads.push_back(head);
-  }
-
-  std::vector<FormPair>& pairs = out.pairs;
-
-  // The word lists: confirmed forms directly, and the pairs to learn from.
+// The word lists: their confirmed forms go into `pairs`, and every reading
+// teaches the learner the ending rules that generate_forms applies.
+Result<RuleLearner> word_list_forms(const BuildInputs& inputs, const BuildOptions& options,
+                                    const AnalyserFactory& make_analyser, const HeadwordIds& ids,
+                                    std::vector<FormPair>& pairs, BuildReport& report) {
   std::vector<std::string> words;
   for (const auto& path : inputs.word_lists) {
     auto list = read_word_list(path);
@@ -204,120 +213,113 @@ Result<BuiltLexicon> build_lexicon(const BuildInputs& inputs, const BuildOptions
   }
   sort_unique(words);
   report.word_list_words = words.size();
+  auto results = run_parallel<WordChunkResult>(
+      chunks_of(words.size(), kWordChunk), options.threads, make_analyser,
+      [&](size_t c, Analyser& a) {
+        return analyse_words(a, words, c * kWordChunk,
+                             std::min(words.size(), (c + 1) * kWordChunk), ids);
+      });
+  if (!results) return std::move(results).error();
   RuleLearner learner;
-  {
-    auto results = run_parallel<WordChunkResult>(
-        chunks_of(words.size(), kWordChunk), options.threads, make_analyser,
-        [&](size_t c, Analyser& a) {
-          return analyse_words(a, words, c * kWordChunk,
-                               std::min(words.size(), (c + 1) * kWordChunk), ids);
-        });
-    if (!results) return std::move(results).error();
-    for (WordChunkResult& r : *results) {
-      pairs.insert(pairs.end(), r.pairs.begin(), r.pairs.end());
-      for (const Learnt& l : r.learnt) learner.add(l.base, l.word_class, l.form);
-      report.learnt_pairs += r.learnt.size();
-    }
+  for (WordChunkResult& r : *results) {
+    pairs.insert(pairs.end(), r.pairs.begin(), r.pairs.end());
+    for (const Learnt& l : r.learnt) learner.add(l.base, l.word_class, l.form);
+    report.learnt_pairs += r.learnt.size();
   }
-  words.clear();
-  words.shrink_to_fit();
-  progress.step("word lists: " + std::to_string(report.word_list_words) + " words, " +
-                std::to_string(pairs.size()) + " pairs");
+  return learner;
+}
 
-  RuleSet rules;
-  if (options.generate) {
-    rules = learner.finish(options.rules);
-    report.rule_buckets = rules.buckets.size();
-    progress.step("rules: " + std::to_string(rules.buckets.size()) + " buckets");
-  }
-  learner = RuleLearner{};
-
-  // Every single-word headword: itself, and the candidates of its rules.
+// Every single-word headword: itself, and the candidates of its rules (none
+// without `rules`). Returns which headwords Voikko knows as a base form.
+Result<std::vector<bool>> headword_forms(const BuildOptions& options,
+                                         const AnalyserFactory& make_analyser,
+                                         const Headwords& h, const RuleSet* rules,
+                                         std::vector<FormPair>& pairs, BuildReport& report) {
   std::vector<std::string> single;
-  for (const std::string& h : heads)
-    if (h.find(' ') == std::string::npos) single.push_back(h);
+  for (const std::string& head : h.heads)
+    if (head.find(' ') == std::string::npos) single.push_back(head);
   report.single_word_headwords = single.size();
-  std::vector<bool> recognised(heads.size(), false);
-  {
-    auto results = run_parallel<HeadwordChunkResult>(
-        chunks_of(single.size(), kHeadwordChunk), options.threads, make_analyser,
-        [&](size_t c, Analyser& a) {
-          return generate_forms(a, single, c * kHeadwordChunk,
-                                std::min(single.size(), (c + 1) * kHeadwordChunk), ids,
-                                options.generate ? &rules : nullptr);
-        });
-    if (!results) return std::move(results).error();
-    for (HeadwordChunkResult& r : *results) {
-      pairs.insert(pairs.end(), r.pairs.begin(), r.pairs.end());
-      for (uint32_t id : r.recognised) recognised[id] = true;
-      report.generated_candidates += r.candidates;
-    }
+  auto results = run_parallel<HeadwordChunkResult>(
+      chunks_of(single.size(), kHeadwordChunk), options.threads, make_analyser,
+      [&](size_t c, Analyser& a) {
+        return generate_forms(a, single, c * kHeadwordChunk,
+                              std::min(single.size(), (c + 1) * kHeadwordChunk), h.ids, rules);
+      });
+  if (!results) return std::move(results).error();
+  std::vector<bool> recognised(h.heads.size(), false);
+  for (HeadwordChunkResult& r : *results) {
+    pairs.insert(pairs.end(), r.pairs.begin(), r.pairs.end());
+    for (uint32_t id : r.recognised) recognised[id] = true;
+    report.generated_candidates += r.candidates;
   }
-  progress.step("generated: " + std::to_string(report.generated_candidates) + " candidates");
+  return recognised;
+}
 
-  // The extracts' forms.
+// The extracts' forms, confirmed like any candidate.
+Status extract_forms_of(std::vector<std::string> extract_forms, const BuildOptions& options,
+                        const AnalyserFactory& make_analyser, const HeadwordIds& ids,
+                        std::vector<FormPair>& pairs) {
   sort_unique(extract_forms);
-  {
-    auto results = run_parallel<std::vector<FormPair>>(
-        chunks_of(extract_forms.size(), kWordChunk), options.threads, make_analyser,
-        [&](size_t c, Analyser& a) {
-          std::vector<std::string> slice(
-              extract_forms.begin() + c * kWordChunk,
-              extract_forms.begin() + std::min(extract_forms.size(), (c + 1) * kWordChunk));
-          std::vector<FormPair> found;
-          confirm_forms(a, slice, ids, found);
-          return found;
-        });
-    if (!results) return std::move(results).error();
-    for (auto& r : *results) pairs.insert(pairs.end(), r.begin(), r.end());
-  }
+  auto results = run_parallel<std::vector<FormPair>>(
+      chunks_of(extract_forms.size(), kWordChunk), options.threads, make_analyser,
+      [&](size_t c, Analyser& a) {
+        std::vector<std::string> slice(
+            extract_forms.begin() + c * kWordChunk,
+            extract_forms.begin() + std::min(extract_forms.size(), (c + 1) * kWordChunk));
+        std::vector<FormPair> found;
+        confirm_forms(a, slice, ids, found);
+        return found;
+      });
+  if (!results) return std::move(results).error();
+  for (auto& r : *results) pairs.insert(pairs.end(), r.begin(), r.end());
+  return Ok{};
+}
 
-  normalise_pairs(pairs);
-  progress.step("pairs: " + std::to_string(pairs.size()));
-
-  // Form-of senses for the forms that need an entry of their own. Adding
-  // headwords moves the ids, so the pairs are renumbered afterwards.
-  {
-    std::vector<FormNeed> needs = forms_needing_entries(pairs, heads);
-    constexpr size_t kNeedChunk = 2000;
-    auto results = run_parallel<std::vector<FormOfGloss>>(
-        chunks_of(needs.size(), kNeedChunk), options.threads, make_analyser,
-        [&](size_t c, Analyser& a) {
-          return form_of_glosses(a, needs, c * kNeedChunk,
-                                 std::min(needs.size(), (c + 1) * kNeedChunk), heads, table);
-        });
-    if (!results) return std::move(results).error();
-    std::string last;
-    for (const auto& chunk : *results) {
-      for (const FormOfGloss& g : chunk) {
-        if (g.form != last) {
-          ++report.form_of_entries;
-          if (g.joins) ++report.form_of_joined;
-          last = g.form;
-        }
-        add_gloss(table, g.form, g.sense.pos, g.sense.gloss, Source::FormOf);
-        ++report.form_of_glosses;
+// Form-of senses for the forms that need an entry of their own. Adding
+// headwords moves the ids: the pairs and `recognised` are renumbered, and
+// the headwords numbered again.
+Status add_form_of_entries(const BuildOptions& options, const AnalyserFactory& make_analyser,
+                           HeadwordTable& table, Headwords& h, std::vector<FormPair>& pairs,
+                           std::vector<bool>& recognised, BuildReport& report) {
+  const std::vector<FormNeed> needs = forms_needing_entries(pairs, h.heads);
+  constexpr size_t kNeedChunk = 2000;
+  auto results = run_parallel<std::vector<FormOfGloss>>(
+      chunks_of(needs.size(), kNeedChunk), options.threads, make_analyser,
+      [&](size_t c, Analyser& a) {
+        return form_of_glosses(a, needs, c * kNeedChunk,
+                               std::min(needs.size(), (c + 1) * kNeedChunk), h.heads, table);
+      });
+  if (!results) return std::move(results).error();
+  std::string last;
+  for (const auto& chunk : *results) {
+    for (const FormOfGloss& g : chunk) {
+      if (g.form != last) {
+        ++report.form_of_entries;
+        if (g.joins) ++report.form_of_joined;
+        last = g.form;
       }
+      add_gloss(table, g.form, g.sense.pos, g.sense.gloss, Source::FormOf);
+      ++report.form_of_glosses;
     }
-    report.form_of_needed = needs.size();
-    std::vector<uint32_t> renumbered(heads.size());
-    uint32_t id = 0;
-    size_t old = 0;
-    for (const auto& entry : table.entries) {
-      if (old < heads.size() && heads[old] == entry.first) renumbered[old++] = id;
-      ++id;
-    }
-    for (FormPair& p : pairs) p.base = renumbered[p.base];
-    std::vector<bool> was_recognised = std::move(recognised);
-    recognised.assign(table.entries.size(), false);
-    for (size_t i = 0; i < was_recognised.size(); ++i)
-      if (was_recognised[i]) recognised[renumbered[i]] = true;
-    heads.clear();
-    ids.clear();
-    for (const auto& entry : table.entries) heads.push_back(entry.first);
-    progress.step("form-of entries: " + std::to_string(report.form_of_entries));
   }
+  report.form_of_needed = needs.size();
 
+  Headwords now = number_headwords(table);
+  std::vector<uint32_t> renumbered(h.heads.size());
+  for (size_t old = 0; old < h.heads.size(); ++old) renumbered[old] = now.ids.at(h.heads[old]);
+  for (FormPair& p : pairs) p.base = renumbered[p.base];
+  std::vector<bool> was_recognised = std::move(recognised);
+  recognised.assign(now.heads.size(), false);
+  for (size_t i = 0; i < was_recognised.size(); ++i)
+    if (was_recognised[i]) recognised[renumbered[i]] = true;
+  h = std::move(now);
+  return Ok{};
+}
+
+// The counts of the finished table and pairs.
+void count_lexicon(const HeadwordTable& table, const std::vector<std::string>& heads,
+                   const std::vector<FormPair>& pairs, const std::vector<bool>& recognised,
+                   BuildReport& report) {
   report.gloss_stats = table.stats;
   for (const auto& [head, groups] : table.entries) {
     report.groups += groups.size();
@@ -326,16 +328,13 @@ Result<BuiltLexicon> build_lexicon(const BuildInputs& inputs, const BuildOptions
   report.headwords = heads.size();
 
   std::vector<bool> has_form(heads.size(), false), has_other(heads.size(), false);
-  for (size_t i = 0; i < pairs.size();) {
-    size_t j = i;
-    while (j < pairs.size() && pairs[j].form == pairs[i].form) {
-      has_form[pairs[j].base] = true;
-      if (heads[pairs[j].base] != pairs[j].form) has_other[pairs[j].base] = true;
-      ++j;
+  for (std::span<const FormPair> run : by_form(pairs)) {
+    for (const FormPair& p : run) {
+      has_form[p.base] = true;
+      if (heads[p.base] != p.form) has_other[p.base] = true;
     }
     ++report.forms;
-    if (j - i > 1) ++report.multi_forms;
-    i = j;
+    if (run.size() > 1) ++report.multi_forms;
   }
   report.pairs = pairs.size();
   for (size_t id = 0; id < heads.size(); ++id) {
@@ -344,6 +343,63 @@ Result<BuiltLexicon> build_lexicon(const BuildInputs& inputs, const BuildOptions
     report.recognised_headwords += recognised[id];
     report.recognised_with_forms += recognised[id] && has_form[id];
   }
+}
+
+}  // namespace
+
+Result<DictdSource> dictd_source(const std::filesystem::path& dict) {
+  std::string name = dict.filename().string();
+  if (name.ends_with(".dz")) name.resize(name.size() - 3);
+  if (!name.ends_with(".dict") || name.size() == 5)
+    return Error("'" + dict.string() + "' is no .dict or .dict.dz file");
+  name.resize(name.size() - 5);
+  return DictdSource{dict.parent_path() / (name + ".index"), dict};
+}
+
+Result<BuiltLexicon> build_lexicon(const BuildInputs& inputs, const BuildOptions& options,
+                                   const AnalyserFactory& make_analyser) {
+  Progress progress;
+  BuiltLexicon out;
+  BuildReport& report = out.report;
+  HeadwordTable& table = out.table;
+  std::vector<FormPair>& pairs = out.pairs;
+
+  std::vector<std::string> extract_forms;
+  if (Status st = read_sources(inputs, table, extract_forms, report); !st) return st.error();
+  progress.step("headwords: " + std::to_string(table.entries.size()));
+  Headwords h = number_headwords(table);
+
+  auto learner = word_list_forms(inputs, options, make_analyser, h.ids, pairs, report);
+  if (!learner) return std::move(learner).error();
+  progress.step("word lists: " + std::to_string(report.word_list_words) + " words, " +
+                std::to_string(pairs.size()) + " pairs");
+
+  RuleSet rules;
+  if (options.generate) {
+    rules = learner->finish(options.rules);
+    report.rule_buckets = rules.buckets.size();
+    progress.step("rules: " + std::to_string(rules.buckets.size()) + " buckets");
+  }
+  *learner = RuleLearner{};
+
+  auto recognised = headword_forms(options, make_analyser, h,
+                                   options.generate ? &rules : nullptr, pairs, report);
+  if (!recognised) return std::move(recognised).error();
+  progress.step("generated: " + std::to_string(report.generated_candidates) + " candidates");
+
+  if (Status st = extract_forms_of(std::move(extract_forms), options, make_analyser, h.ids, pairs);
+      !st)
+    return st.error();
+  normalise_pairs(pairs);
+  progress.step("pairs: " + std::to_string(pairs.size()));
+
+  if (Status st =
+          add_form_of_entries(options, make_analyser, table, h, pairs, *recognised, report);
+      !st)
+    return st.error();
+  progress.step("form-of entries: " + std::to_string(report.form_of_entries));
+
+  count_lexicon(table, h.heads, pairs, *recognised, report);
   return out;
 }
 
@@ -371,16 +427,12 @@ Result<lexdata::LexiconFiles> write_lexicon(const BuiltLexicon& lexicon, int zst
     Status st = writer.add_english_translation(t.english, t.headword);
     if (!st) return context("English headword " + t.english, std::move(st).error());
   }
-  const auto& pairs = lexicon.pairs;
   std::vector<std::string_view> bases;
-  for (size_t i = 0; i < pairs.size();) {
+  for (std::span<const FormPair> run : by_form(lexicon.pairs)) {
     bases.clear();
-    size_t j = i;
-    for (; j < pairs.size() && pairs[j].form == pairs[i].form; ++j)
-      bases.push_back(*heads.at(pairs[j].base));
-    Status st = writer.add_form(pairs[i].form, bases);
-    if (!st) return context("form " + pairs[i].form, std::move(st).error());
-    i = j;
+    for (const FormPair& p : run) bases.push_back(*heads.at(p.base));
+    Status st = writer.add_form(run.front().form, bases);
+    if (!st) return context("form " + run.front().form, std::move(st).error());
   }
   return writer.build();
 }
@@ -430,15 +482,11 @@ void write_tsv(const BuiltLexicon& lexicon, std::ostream& out) {
     put_field(out, t.headword);
     out << '\n';
   }
-  const auto& pairs = lexicon.pairs;
-  for (size_t i = 0; i < pairs.size();) {
+  for (std::span<const FormPair> run : by_form(lexicon.pairs)) {
     out << 'F';
-    put_field(out, pairs[i].form);
-    size_t j = i;
-    for (; j < pairs.size() && pairs[j].form == pairs[i].form; ++j)
-      put_field(out, *heads.at(pairs[j].base));
+    put_field(out, run.front().form);
+    for (const FormPair& p : run) put_field(out, *heads.at(p.base));
     out << '\n';
-    i = j;
   }
 }
 

@@ -24,6 +24,11 @@ struct DictdSource {
   std::filesystem::path dict;   // .dict or .dict.dz
 };
 
+// A dictionary by its .dict or .dict.dz file, with the .index of the same
+// name beside it, as dictd keeps them. Error: "'x' is no .dict or .dict.dz
+// file".
+Result<DictdSource> dictd_source(const std::filesystem::path& dict);
+
 struct BuildInputs {
   std::vector<DictdSource> fin_eng;  // Finnish headwords glossed in English
   std::vector<DictdSource> eng_fin;  // English headwords with Finnish terms

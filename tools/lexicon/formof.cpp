@@ -254,11 +254,11 @@ std::vector<FormOfSense> form_of_senses(std::string_view base,
 std::vector<FormNeed> forms_needing_entries(const std::vector<FormPair>& pairs,
                                             const std::vector<std::string>& heads) {
   std::vector<FormNeed> out;
-  for (size_t i = 0; i < pairs.size();) {
-    const std::string& form = pairs[i].form;
+  for (std::span<const FormPair> run : by_form(pairs)) {
+    const std::string& form = run.front().form;
     FormNeed need{form, {}, false};
-    for (; i < pairs.size() && pairs[i].form == form; ++i)
-      if (heads[pairs[i].base] != form) need.bases.push_back(pairs[i].base);
+    for (const FormPair& p : run)
+      if (heads[p.base] != form) need.bases.push_back(p.base);
     if (need.bases.empty()) continue;
     auto at = std::lower_bound(heads.begin(), heads.end(), form);
     if (at != heads.end() && *at == form) {

@@ -6,9 +6,11 @@
 // confirmed pairs enter the table.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -46,6 +48,52 @@ void confirm_forms(Analyser& analyser, const std::vector<std::string>& candidate
 // Sorts the pairs and drops repeats, so that the table does not depend on
 // the order or the number of threads that found them.
 void normalise_pairs(std::vector<FormPair>& pairs);
+
+// Sorted pairs form by form: each item is the run of one form's pairs, its
+// bases ascending (`for (std::span<const FormPair> run : by_form(pairs))`).
+// The pairs must outlive the range and stay unchanged while it is walked.
+class FormRuns {
+ public:
+  class iterator {
+   public:
+    using value_type = std::span<const FormPair>;
+    using difference_type = std::ptrdiff_t;
+    iterator() = default;
+    value_type operator*() const { return all_.subspan(at_, end_ - at_); }
+    iterator& operator++() {
+      at_ = end_;
+      end_ = run_end(all_, at_);
+      return *this;
+    }
+    iterator operator++(int) {
+      iterator old = *this;
+      ++*this;
+      return old;
+    }
+    bool operator==(const iterator& o) const { return at_ == o.at_; }
+
+   private:
+    friend class FormRuns;
+    iterator(std::span<const FormPair> all, size_t at)
+        : all_(all), at_(at), end_(run_end(all, at)) {}
+    static size_t run_end(std::span<const FormPair> all, size_t at) {
+      size_t end = at;
+      while (end < all.size() && all[end].form == all[at].form) ++end;
+      return end;
+    }
+    std::span<const FormPair> all_;
+    size_t at_ = 0, end_ = 0;
+  };
+
+  explicit FormRuns(std::span<const FormPair> pairs) : pairs_(pairs) {}
+  iterator begin() const { return iterator(pairs_, 0); }
+  iterator end() const { return iterator(pairs_, pairs_.size()); }
+
+ private:
+  std::span<const FormPair> pairs_;
+};
+
+inline FormRuns by_form(std::span<const FormPair> pairs) { return FormRuns(pairs); }
 
 using AnalyserFactory = std::function<Result<std::unique_ptr<Analyser>>()>;
 

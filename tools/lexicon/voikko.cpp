@@ -92,7 +92,7 @@ std::vector<Analysis> VoikkoAnalyser::analyse(std::string_view word) {
     a.word_class = value_of(list[i], "CLASS", nullptr);
     value_of(list[i], "FOCUS", &focus);
     value_of(list[i], "KYSYMYSLIITE", &question);
-    value_of(list[i], "POSSESSIVE", &possessive);
+    std::string possessive_suffix = value_of(list[i], "POSSESSIVE", &possessive);
     a.possessive = possessive;
     std::string raw = value_of(list[i], "FSTOUTPUT", nullptr);
     a.clitic = focus || question || ends_with_plain_clitic(raw);
@@ -105,6 +105,7 @@ std::vector<Analysis> VoikkoAnalyser::analyse(std::string_view word) {
     f.negative = value_of(list[i], "NEGATIVE", nullptr);
     f.participle = value_of(list[i], "PARTICIPLE", nullptr);
     f.comparison = value_of(list[i], "COMPARISON", nullptr);
+    f.possessive = std::move(possessive_suffix);
     size_t last_tag = raw.rfind(']');
     a.ending = last_tag == std::string::npos ? raw : raw.substr(last_tag + 1);
     if (!f.participle.empty()) {
@@ -119,6 +120,12 @@ std::vector<Analysis> VoikkoAnalyser::analyse(std::string_view word) {
   for (auto& [i, verb] : derived)
     if (is_verb_lemma(verb)) out[i].participle_of = std::move(verb);
   return out;
+}
+
+bool VoikkoAnalyser::spells(std::string_view word) {
+  if (word.find('\0') != std::string_view::npos) return false;
+  buffer_.assign(word);
+  return voikkoSpellCstr(handle_, buffer_.c_str()) == VOIKKO_SPELL_OK;
 }
 
 bool VoikkoAnalyser::is_verb_lemma(const std::string& word) {

@@ -1,6 +1,8 @@
 // Finnish morphology through libvoikko: the analyses of one word, reduced to
 // what the builder uses (base form, word class, whether a clitic is
-// attached). One handle serves one thread; nothing here generates forms.
+// attached), and its spelling check. The one wrapper of the library: the
+// builder, kvm-report and kvm-coverage all go through it. One handle serves
+// one thread; nothing here generates forms.
 #pragma once
 
 #include <memory>
@@ -26,6 +28,7 @@ struct Inflection {
   std::string negative;    // NEGATIVE: "false", "true" (connegative), "both"
   std::string participle;  // PARTICIPLE: "past_passive", "agent", ...
   std::string comparison;  // COMPARISON: "positive", "comparative", "superlative"
+  std::string possessive;  // POSSESSIVE: "1s", "2s", "1p", "2p", "3"
   bool operator==(const Inflection&) const = default;
 };
 
@@ -75,6 +78,10 @@ class VoikkoAnalyser final : public Analyser {
   VoikkoAnalyser& operator=(const VoikkoAnalyser&) = delete;
 
   std::vector<Analysis> analyse(std::string_view word) override;
+
+  // Whether Voikko accepts `word` as it is typed (its case included), as a
+  // spelling checker would; false for a word with a NUL byte.
+  bool spells(std::string_view word);
 
  private:
   explicit VoikkoAnalyser(VoikkoHandle* handle) : handle_(handle) {}

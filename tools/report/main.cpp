@@ -15,29 +15,70 @@
 #include <vector>
 
 #include "core/morphology.h"
+#include "data/data_dir.h"
 #include "index/english_index.h"
 #include "search/lookup.h"
 #include "tools/lexicon/voikko.h"
 #include "tools/coverage/corpus.h"
 #include "tools/report/verdict.h"
 #include "util/lower_case.h"
+#include "util/options.h"
 #include "util/utf8.h"
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: kvm-report [--data DIR] [--top N] (--words FILE | --text FILE...)\n"
-    "  --data DIR    the four data files (default: data)\n"
-    "  --words FILE  one word a line\n"
-    "  --text FILE   texts (HTML when the name ends in .html, the translations\n"
-    "                of a gettext catalogue when in .mo) whose most\n"
-    "                frequent Voikko-known words are reported (repeatable;\n"
-    "                a directory stands for the .html, .txt and .mo files below it)\n"
-    "  --top N       how many of the most frequent words (default 300)\n"
-    "  --quiet       only the summary\n"
-    "  --startup     print the size of the record area, the time both\n"
-    "                loaders take and the time opening english.bin takes\n"
-    "                (medians of 9 runs), and nothing else\n";
+struct Args {
+  std::filesystem::path data = "data";
+  std::string words_path;
+  std::vector<std::filesystem::path> texts;
+  size_t top = 300;
+  bool quiet = false, startup = false, help = false;
+};
+
+template <bool Args::*flag>
+kvm::Status set_flag(Args& a, std::string_view) {
+  a.*flag = true;
+  return kvm::Ok{};
+}
+
+constexpr kvm::Option<Args> kOptions[] = {
+    {{"data", 0, "DIR", "the data files (default: data)"},
+     [](Args& a, std::string_view v) -> kvm::Status {
+       a.data = v;
+       return kvm::Ok{};
+     }},
+    {{"words", 0, "FILE", "one word a line"},
+     [](Args& a, std::string_view v) -> kvm::Status {
+       a.words_path = v;
+       return kvm::Ok{};
+     }},
+    {{"text", 0, "FILE", "texts whose most frequent words are reported (repeatable)"},
+     [](Args& a, std::string_view v) -> kvm::Status {
+       a.texts.emplace_back(v);
+       return kvm::Ok{};
+     }},
+    {{"top", 0, "N", "how many of the most frequent words (default 300)"},
+     [](Args& a, std::string_view v) { return kvm::set_number(a.top, v, size_t{1}); }},
+    {{"quiet", 0, "", "only the summary"}, set_flag<&Args::quiet>},
+    {{"startup", 0, "", "the start-up figures only (see below)"}, set_flag<&Args::startup>},
+    {{"help", 'h', "", "show this help and exit"}, set_flag<&Args::help>},
+};
+
+std::string help_text() {
+  return "usage: kvm-report [--data DIR] [--top N] (--words FILE | --text FILE...)\n"
+         "       kvm-report [--data DIR] --startup\n" +
+         kvm::options_help(kvm::names_of<kvm::Option<Args>>(kOptions)) +
+         "A text is HTML when its name ends in .html, the translations of a gettext\n"
+         "catalogue when in .mo, else plain; a directory stands for the .html, .txt\n"
+         "and .mo files below it. Only Voikko-known words are counted. --startup\n"
+         "prints the size of the record area, the time both loaders take and the\n"
+         "time opening english.bin takes (medians of 9 runs), and nothing else.\n";
+}
+
+int usage_error(std::string_view message) {
+  std::fputs(kvm::usage_error_text("kvm-report", message).c_str(), stderr);
+  return 2;
+}
 
 kvm::Bytes bytes_of(const std::string& s) {
   return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
@@ -68,34 +109,32 @@ std::vector<std::string> bases_of(kvm::tools::Analyser& voikko, const std::strin
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::filesystem::path data = "data";
-  std::string words_path;
-  std::vector<std::filesystem::path> texts;
-  size_t top = 300;
-  bool quiet = false, startup = false;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    bool has_value = i + 1 < argc;
-    if (arg == "--data" && has_value) data = argv[++i];
-    else if (arg == "--words" && has_value) words_path = argv[++i];
-    else if (arg == "--text" && has_value) texts.emplace_back(argv[++i]);
-    else if (arg == "--top" && has_value) top = std::strtoul(argv[++i], nullptr, 10);
-    else if (arg == "--quiet") quiet = true;
-    else if (arg == "--startup") startup = true;
-    else {
-      std::fputs(kUsage, stderr);
-      return 2;
-    }
+  const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  Args a;
+  auto operands = kvm::parse_options<Args>(args, kOptions, a);
+  if (!operands) return usage_error(operands.error().message);
+  if (a.help) {
+    std::fputs(help_text().c_str(), stdout);
+    return 0;
   }
-  if (!startup && words_path.empty() == texts.empty()) {
-    std::fputs(kUsage, stderr);
-    return 2;
-  }
+  if (!operands->empty())
+    return usage_error("unexpected argument '" + std::string(operands->front()) + "'");
+  if (!a.startup && a.words_path.empty() == a.texts.empty())
+    return usage_error("give either --words or --text");
+  const std::filesystem::path& data = a.data;
+  const std::string& words_path = a.words_path;
+  const std::vector<std::filesystem::path>& texts = a.texts;
+  const size_t top = a.top;
+  const bool quiet = a.quiet, startup = a.startup;
 
-  const std::string gfst = read_file(data / "glosses.fst"), gbin = read_file(data / "glosses.bin"),
-                    ifst = read_file(data / "inflections.fst"),
-                    imul = read_file(data / "inflections-multi.bin");
-  kvm::DataFiles files{bytes_of(gfst), bytes_of(gbin), bytes_of(ifst), bytes_of(imul)};
+  auto read = kvm::read_data_dir(
+      data, startup ? kvm::EnglishFile::Required : kvm::EnglishFile::Optional);
+  if (!read) {
+    std::fputs(kvm::format_report(read.error()).c_str(), stderr);
+    return 1;
+  }
+  const kvm::DataFileBytes data_bytes = std::move(read).value();
+  const kvm::DataFiles files = data_bytes.files();
   if (startup) {
     std::vector<double> ms;
     size_t records = 0;
@@ -112,8 +151,6 @@ int main(int argc, char** argv) {
     }
     std::sort(ms.begin(), ms.end());
     std::printf("record area: %zu bytes\nstart-up (both loaders): %.0f ms\n", records, ms[4]);
-    const std::string english = read_file(data / "english.bin");
-    files.english_bin = bytes_of(english);
     std::vector<double> english_us;
     uint64_t keys = 0;
     for (int run = 0; run < 9; ++run) {

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "format/lib.h"
+#include "format/gloss_store.h"
 
 namespace kvm::tools {
 

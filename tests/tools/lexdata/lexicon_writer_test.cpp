@@ -8,12 +8,11 @@
 #define ZSTD_STATIC_LINKING_ONLY
 #include <zstd.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
-#include <unistd.h>
 
-#include "format/lib.h"
+#include "format/gloss_store.h"
+#include "format/multi_table.h"
 #include "core/morphology.h"
 #include "index/fst_map.h"
 #include "tests/support/support.h"
@@ -348,33 +347,6 @@ TEST(LexiconWriter, SameInputGivesIdenticalFiles) {
     EXPECT_EQ(fa->inflections_multi_bin, other->inflections_multi_bin);
     EXPECT_EQ(fa->english_bin, other->english_bin);
   }
-}
-
-TEST(WriteLexiconFiles, WritesTheFiveFilesIntoANewDirectory) {
-  auto w = fast_writer();
-  add(w, "talo", "noun", {"building"});
-  form(w, "talo", {"talo"});
-  auto files = w.build();
-  ASSERT_TRUE(files.ok());
-  const auto dir = std::filesystem::path(::testing::TempDir()) /
-                   ("kvm-writer-test-" + std::to_string(getpid())) / "nested";
-  std::filesystem::remove_all(dir.parent_path());
-  auto st = write_lexicon_files(*files, dir);
-  ASSERT_TRUE(st.ok()) << st.error().message;
-  EXPECT_EQ(testing::read_file(dir / "glosses.fst"), files->glosses_fst);
-  EXPECT_EQ(testing::read_file(dir / "glosses.bin"), files->glosses_bin);
-  EXPECT_EQ(testing::read_file(dir / "inflections.fst"), files->inflections_fst);
-  EXPECT_EQ(testing::read_file(dir / "inflections-multi.bin"),
-            files->inflections_multi_bin);
-  EXPECT_EQ(testing::read_file(dir / "english.bin"), files->english_bin);
-  EXPECT_FALSE(files->english_bin.empty());
-  size_t entries = 0;
-  for (const auto& e : std::filesystem::directory_iterator(dir)) {
-    (void)e;
-    ++entries;
-  }
-  EXPECT_EQ(entries, 5u) << "no temporary file is left behind";
-  std::filesystem::remove_all(dir.parent_path());
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -11,8 +13,10 @@
 #include "app/app.h"
 #include "core/morphology.h"
 #include "index/english_index.h"
+#include "index/fst_stream.h"
 #include "search/search.h"
 #include "tools/lexdata/tsv_reader.h"
+#include "tools/lexicon/tagging.h"
 
 namespace kvm::tools {
 namespace {
@@ -182,6 +186,86 @@ TEST_F(BuildTest, TsvGivesKvmBuildTheSameEnglishIndex) {
   // The form-of senses and the inverted glosses are named by N lines.
   EXPECT_NE(tsv.str().find("\nN\ttalo\tnoun\thouse (abode)\n"), std::string::npos);
   EXPECT_NE(tsv.str().find("\nT\thouse\ttalo\n"), std::string::npos);
+}
+
+TEST(DictdSource, TheIndexIsTheDictionarysNameBesideIt) {
+  struct Case {
+    const char* dict;
+    const char* index;  // empty: not a dictionary file
+  };
+  const Case cases[] = {
+      {"/usr/share/dictd/freedict-fin-eng.dict.dz", "/usr/share/dictd/freedict-fin-eng.index"},
+      {"fin-eng.dict", "fin-eng.index"},
+      {"a.b.dict", "a.b.index"},
+      {"fin-eng.index", ""},
+      {"fin-eng.dz", ""},
+      {".dict", ""},
+      {"dir.dict/", ""},
+  };
+  for (const Case& c : cases) {
+    auto s = dictd_source(c.dict);
+    if (*c.index == 0) {
+      EXPECT_FALSE(s.ok()) << c.dict;
+      continue;
+    }
+    ASSERT_TRUE(s.ok()) << c.dict << ": " << s.error().message;
+    EXPECT_EQ(s->index, fs::path(c.index)) << c.dict;
+    EXPECT_EQ(s->dict, fs::path(c.dict)) << c.dict;
+  }
+}
+
+// Every (form, base) pair of the built index has its tags, read back through
+// the loaders; the forms of a headword are exactly those the index has for it.
+TEST_F(BuildTest, EveryPairOfTheIndexHasItsTags) {
+  BuiltLexicon built = build(2);
+  lexdata::LexiconFiles files = files_of(built);
+  std::vector<std::string> heads;
+  for (const auto& [head, groups] : built.table.entries) heads.push_back(head);
+  auto tags = tag_pairs(built.pairs, heads, 2, voikko_);
+  ASSERT_TRUE(tags) << format_report(tags.error());
+  auto glosses = load_gloss_store(files.glosses_fst, files.glosses_bin);
+  ASSERT_TRUE(glosses);
+  auto inflections = load_inflection_index(files.inflections_fst, files.inflections_multi_bin, *glosses);
+  ASSERT_TRUE(inflections);
+  lexdata::TagsFileStats stats;
+  auto file = tags_file(built.pairs, *tags, heads, glosses->index.checksum().value_or(0),
+                        inflections->forms.checksum().value_or(0), &stats);
+  ASSERT_TRUE(file) << format_report(file.error());
+  auto store = load_tag_store(*file, *glosses, *inflections);
+  ASSERT_TRUE(store) << format_report(store.error());
+  Lexicon lexicon{std::move(*glosses), std::move(*inflections), std::move(*store)};
+  EXPECT_EQ(stats.pairs, built.pairs.size());
+
+  std::map<std::string, std::set<std::string>> forms_by_base;
+  size_t pairs = 0;
+  auto all = stream_all(lexicon.inflections.forms);
+  while (auto e = all.next()) {
+    const std::string form(e->key_chars());
+    for (std::string_view base : lexicon.inflections.bases_of(form)) {
+      ++pairs;
+      EXPECT_FALSE(lexicon.tags_of(form, base).empty()) << form << " of " << base;
+      forms_by_base[std::string(base)].insert(form);
+    }
+  }
+  EXPECT_EQ(pairs, built.pairs.size());
+  HeadwordForms forms;
+  for (const auto& [base, expected] : forms_by_base) {
+    ASSERT_TRUE(lexicon.forms_of(base, forms)) << base;
+    std::set<std::string> got;
+    for (size_t i = 0; i < forms.size(); ++i) got.emplace(forms.form(i));
+    EXPECT_EQ(got, expected) << base;
+  }
+
+  auto first = [&](const char* form, const char* base) {
+    TagList t = lexicon.tags_of(form, base);
+    return t.empty() ? std::string("(none)") : tag_text(t[0]);
+  };
+  EXPECT_EQ(first("taloissa", "talo"), "inessive plural");
+  EXPECT_EQ(first("valossa", "valo"), "inessive singular");  // a generated form
+  EXPECT_EQ(first("kuusi", "kuusi"), "nominative singular");
+  EXPECT_EQ(first("kuusi", "kuu"), "nominative singular with second-person singular possessive suffix");
+  EXPECT_EQ(first("juoksin", "juosta"), "first-person singular past indicative");
+  EXPECT_EQ(lexicon.tags_of("talon", "talo").size(), 2u);  // and the accusative
 }
 
 // The faults real Finnish text showed, each on a few entries: definition

@@ -67,6 +67,25 @@ TEST(Confirmation, OnlyPairsTheMorphologyNamesEnterTheTable) {
                                         {"talossa", 4}}));
 }
 
+TEST(ByForm, EachRunHoldsOneFormsPairs) {
+  using Runs = std::vector<std::vector<FormPair>>;
+  auto runs_of = [](const std::vector<FormPair>& pairs) {
+    Runs out;
+    for (std::span<const FormPair> run : by_form(pairs)) out.emplace_back(run.begin(), run.end());
+    return out;
+  };
+  EXPECT_EQ(runs_of({}), Runs{});
+  EXPECT_EQ(runs_of({{"talo", 4}}), (Runs{{{"talo", 4}}}));
+  // A form that begins another is a run of its own, and so is the last one.
+  const std::vector<FormPair> pairs = {
+      {"kuu", 1}, {"kuusi", 1}, {"kuusi", 2}, {"kuusia", 2}, {"talo", 4}, {"talo", 5}};
+  EXPECT_EQ(runs_of(pairs),
+            (Runs{{{"kuu", 1}},
+                  {{"kuusi", 1}, {"kuusi", 2}},
+                  {{"kuusia", 2}},
+                  {{"talo", 4}, {"talo", 5}}}));
+}
+
 TEST(Confirmation, BasesAreSortedIdsWithoutRepeats) {
   HeadwordIds ids = ids_of(kHeads);
   EXPECT_EQ(confirmed_bases("kuusi", {base("kuusi"), base("kuu"), base("kuusi")}, ids),

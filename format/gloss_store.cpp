@@ -1,4 +1,4 @@
-#include "format/lib.h"
+#include "format/gloss_store.h"
 
 #include <zstd.h>
 #include <zstd_errors.h>
@@ -7,19 +7,12 @@
 #include <memory>
 #include <new>
 
+#include "format/file_formats.h"
 #include "util/utf8.h"
 
 namespace kvm {
 
 namespace {
-
-constexpr uint8_t kGlossMagic[4] = {'K', 'V', 'M', 'B'};
-constexpr uint8_t kMultiMagic[4] = {'K', 'V', 'M', 'M'};
-constexpr size_t kMultiHeaderSize = 9;
-
-bool has_magic(Bytes b, const uint8_t (&magic)[4]) {
-  return b.size() >= 4 && std::equal(magic, magic + 4, b.begin());
-}
 
 // True when `n` bytes starting at `p` lie inside a view of `size` bytes,
 // written so that a huge `n` cannot wrap around.
@@ -30,10 +23,10 @@ bool fits(size_t size, size_t p, size_t n) { return p <= size && n <= size - p; 
 Result<GlossHeader> parse_gloss_header(Bytes file) {
   const Error truncated("truncated header");
   if (!fits(file.size(), 0, 4)) return truncated;
-  if (!has_magic(file, kGlossMagic)) return Error("bad magic");
+  if (!file_format::has_magic(file, file_format::kGlossMagic)) return Error("bad magic");
   auto version = read_u8(file, 4);
   if (!version) return truncated;
-  if (*version != 1)
+  if (*version != file_format::kGlossVersion)
     return Error("unsupported version " + std::to_string(*version));
   auto count = read_u8(file, 5);
   if (!count) return truncated;
@@ -206,52 +199,6 @@ std::optional<std::string_view> first_gloss_view(Bytes bytes, size_t pos_count) 
     }
   }
   return first.value_or(std::string_view());
-}
-
-Result<MultiHeader> parse_multi_header(Bytes file) {
-  if (file.size() < kMultiHeaderSize) return Error("truncated multi header");
-  if (!has_magic(file, kMultiMagic)) return Error("bad multi magic");
-  if (file[4] != 1)
-    return Error("unsupported multi version " + std::to_string(file[4]));
-  const uint32_t entry_count = *read_u32_le(file, 5);
-
-  MultiHeader out;
-  out.body = file.subspan(kMultiHeaderSize);
-  const size_t body_len = out.body.size();
-  // Every entry takes at least one byte, so a count beyond the body length
-  // can only come from a damaged header; it must not size the reservation.
-  out.offsets.reserve(std::min<size_t>(entry_count, body_len));
-  size_t p = 0;
-  for (uint32_t i = 0; i < entry_count; ++i) {
-    if (p >= body_len) return Error("truncated multi entry header");
-    out.offsets.push_back(static_cast<uint32_t>(p));
-    p += 1 + 4 * static_cast<size_t>(out.body[p]);
-    if (p > body_len) return Error("truncated multi entry body");
-  }
-  return out;
-}
-
-Result<MultiIdsView> multi_ids_view(Bytes body,
-                                    std::span<const uint32_t> offsets,
-                                    uint32_t index) {
-  if (index >= offsets.size())
-    return Error("multi index " + std::to_string(index) + " out of range");
-  const size_t o = offsets[index];
-  if (o >= body.size()) return Error("truncated multi entry");
-  const size_t n = body[o];
-  if (!fits(body.size(), o + 1, 4 * n)) return Error("truncated multi ids");
-  return MultiIdsView{body.subspan(o + 1, 4 * n)};
-}
-
-Result<std::vector<uint32_t>> multi_ids(Bytes body,
-                                        std::span<const uint32_t> offsets,
-                                        uint32_t index) {
-  auto view = multi_ids_view(body, offsets, index);
-  if (!view) return std::move(view).error();
-  std::vector<uint32_t> ids;
-  ids.reserve(view->size());
-  for (size_t k = 0; k < view->size(); ++k) ids.push_back((*view)[k]);
-  return ids;
 }
 
 }  // namespace kvm
