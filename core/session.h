@@ -17,6 +17,7 @@
 #include "core/analysis.h"
 #include "core/expand.h"
 #include "core/morphology.h"
+#include "core/reading.h"
 #include "index/english_index.h"
 
 namespace kvm {
@@ -27,9 +28,12 @@ namespace kvm {
 enum class Pane : uint8_t { Matches = 0, Inflections = 1 };
 
 // What fills the two lists: the Finnish search (headwords and inflected
-// forms that begin with the query) or English mode (English keys that begin
-// with it, and the Finnish headwords of the selected key).
-enum class Mode : uint8_t { Finnish, English };
+// forms that begin with the query), English mode (English keys that begin
+// with it, and the Finnish headwords of the selected key), or the sentence
+// mode, which the Finnish search turns into when a text of several words
+// finds nothing as a whole (its words in order, and the headwords the
+// selected word may stand for).
+enum class Mode : uint8_t { Finnish, English, Sentence };
 
 struct InflectionRow {
   std::string form;
@@ -55,6 +59,14 @@ struct EnglishState {
   Pane focus = Pane::Matches;     // Matches: the keys, Inflections: the rows
 };
 
+// The sentence mode's lists; empty in the other modes.
+struct SentenceState {
+  std::vector<WordReading> words;  // the words of the query, in order
+  uint32_t selected_word = 0;
+  uint32_t selected_reading = 0;  // in the selected word's readings
+  Pane focus = Pane::Matches;     // Matches: the words, Inflections: the readings
+};
+
 // What the user searched for and sees: the query, the lists with their
 // selection, and the entry pane. A step back in the history brings all of
 // it back.
@@ -72,6 +84,7 @@ struct SearchState {
   uint32_t selected_inflection = 0;
   Pane focus = Pane::Matches;
   EnglishState english;
+  SentenceState sentence;
   // What the entry pane shows, and what Enter on the upper list kept of it.
   std::optional<std::string> shown_headword;
   std::optional<Entry> shown_entry;
@@ -126,9 +139,19 @@ inline size_t query_cursor(const Session& s) {
 
 // ---- The two lists, whichever mode fills them -----------------------------
 
+// The sentence mode's lower list: the readings of the selected word.
+inline const std::vector<ReadingRow>* selected_readings(const SentenceState& s) {
+  return s.selected_word < s.words.size() ? &s.words[s.selected_word].readings : nullptr;
+}
+
 inline size_t row_count(const Session& s, Pane list) {
   const bool upper = list == Pane::Matches;
   if (s.mode == Mode::English) return upper ? s.english.keys.size() : s.english.rows.size();
+  if (s.mode == Mode::Sentence) {
+    if (upper) return s.sentence.words.size();
+    const std::vector<ReadingRow>* readings = selected_readings(s.sentence);
+    return readings ? readings->size() : 0;
+  }
   return upper ? s.matches.size() : s.inflection_rows.size();
 }
 
@@ -137,11 +160,15 @@ template <class S>
 auto& selected_row(S& s, Pane list) {
   const bool upper = list == Pane::Matches;
   if (s.mode == Mode::English) return upper ? s.english.selected_key : s.english.selected_row;
+  if (s.mode == Mode::Sentence)
+    return upper ? s.sentence.selected_word : s.sentence.selected_reading;
   return upper ? s.selected_match : s.selected_inflection;
 }
 template <class S>
 auto& focused_list(S& s) {
-  return s.mode == Mode::English ? s.english.focus : s.focus;
+  if (s.mode == Mode::English) return s.english.focus;
+  if (s.mode == Mode::Sentence) return s.sentence.focus;
+  return s.focus;
 }
 }  // namespace session_detail
 

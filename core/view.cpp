@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/english_view.h"
+#include "core/sentence_view.h"
 #include "core/layout.h"
 #include "tui/block.h"
 #include "tui/list.h"
@@ -154,6 +155,7 @@ constexpr std::array<std::string_view, 3> kInflectionsTitles = {
 
 ListPaneView list_pane_view(const Session& s, Pane list) {
   if (s.mode == Mode::English) return english_list_pane_view(s, list);
+  if (s.mode == Mode::Sentence) return sentence_list_pane_view(s, list);
   if (list == Pane::Matches) return make_list_pane_view(s, list, kMatchesTitles, s.matches, match_row);
   return make_list_pane_view(s, list, kInflectionsTitles, s.inflection_rows, inflection_row);
 }
@@ -369,6 +371,7 @@ EntryPaneContent entry_pane_content(const Session& s) {
   // A Case analysis shows the search of the folded spelling under a note.
   const bool folded = s.analysis.kind == AnalysisKind::Case && !s.query.empty();
   std::string note = folded ? case_note(s.analysis, s.query) : std::string();
+  if (s.mode == Mode::Sentence) note = std::string(kSentenceNote);
   if (s.shown_entry) return {Kind::Entry, std::move(note), {}};
   if (!folded && s.previous_headword && s.previous_entry) return {Kind::KeptEntry, {}, {}};
   const std::string_view hint = s.query.empty()                       ? kHintEmptyQuery

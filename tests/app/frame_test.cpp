@@ -316,6 +316,41 @@ TEST(ComposeFrame, PagingMovesByThePaneHeightsOfTheLastFrame) {
   }
 }
 
+// A text the Finnish search finds nothing for, word by word: the words with
+// their bases and first glosses, the readings of the selected one, and the
+// note above its entry.
+TEST(ComposeFrame, TheSentenceModesListsAndTheNoteAboveTheEntry) {
+  App app = fixture_app();
+  kvm::apply(app, action::InsertText{"Talossa on xyzq."});
+  ASSERT_EQ(app.mode, Mode::Sentence);
+  ViewState view;
+  const Buffer got = compose(app, view, 80, 24);
+  const std::vector<std::string> lines = tui::buffer_lines(got);
+  // The left column's 32 cells of a row, and a pane row holding `text`.
+  auto left = [&](size_t row) {
+    return lines[row].substr(0, byte_offset_of_chars(lines[row], 32));
+  };
+  auto inner = [](std::string text) {
+    return "\u2502" + text + std::string(30 - char_count(text), ' ') + "\u2502";
+  };
+  EXPECT_EQ(left(3), box(" words of the text ", 32, {})[0]);
+  EXPECT_EQ(left(4), inner("> Talossa \u2192 talo  building"));
+  EXPECT_EQ(left(5), inner("  on \u2192 olla  to be"));
+  EXPECT_EQ(left(6), inner("  xyzq  (not found)"));
+  EXPECT_EQ(left(15), box(" headwords ", 32, {})[0]);
+  EXPECT_EQ(left(16), inner("> talo  building"));
+  EXPECT_EQ(left(17), inner("  talossa  inessive singular o"));
+  EXPECT_EQ(text_at(got, 33, 1, 31), "(no matches) for the whole text");
+  EXPECT_EQ(got.at(33, 1).style(), kGray);
+  EXPECT_EQ(text_at(got, 33, 2, 4), "talo");
+  // The word plain, the arrow dark gray, the base cyan, the gloss dark gray.
+  EXPECT_EQ(got.at(4, 5).fg, Color::Reset);
+  EXPECT_EQ(got.at(6, 5).fg, Color::DarkGray);
+  EXPECT_EQ(got.at(8, 5).fg, Color::Cyan);
+  EXPECT_EQ(got.at(14, 5).fg, Color::DarkGray);
+  EXPECT_EQ(got.at(9, 6).fg, Color::DarkGray);  // "(not found)"
+}
+
 TEST(ComposeFrame, ADocumentNumberPastTheFourDrawsNothing) {
   App app = fixture_app();
   app.legal_document = kLegalDocumentCount;

@@ -103,14 +103,14 @@ TEST(MainLoopTest, PollsWithA250MillisecondTimeOut) {
 TEST(MainLoopTest, ASecondOfQuietSettlesTheShownEntryIntoTheHistory) {
   for (int timeouts : {3, 4, 9}) {
     Loop loop;
-    std::vector<ScriptStep> script = {press(U'k'), Queued{press(U'u')}, Queued{press(U'u')}};
-    for (int i = 0; i < timeouts; ++i) script.push_back(PollTimeout{});
-    for (ScriptStep step : {ScriptStep{press(U'u', tui::kCtrl)}, ScriptStep{press(U'o')},
-                            ScriptStep{press(U'l')}, ScriptStep{press(U'l')},
-                            ScriptStep{press(U'a')},
-                            ScriptStep{press(tui::NamedKey::Left, tui::Modifiers{.alt = true})},
-                            ScriptStep{press(tui::NamedKey::Esc)}})
-      script.push_back(step);
+    std::vector<ScriptStep> script(static_cast<size_t>(timeouts) + 3, ScriptStep{PollTimeout{}});
+    script[0] = press(U'k');
+    script[1] = Queued{press(U'u')};
+    script[2] = Queued{press(U'u')};
+    for (tui::KeyEvent key : {press(U'u', tui::kCtrl), press(U'o'), press(U'l'), press(U'l'),
+                              press(U'a'), press(tui::NamedKey::Left, tui::Modifiers{.alt = true}),
+                              press(tui::NamedKey::Esc)})
+      script.emplace_back(tui::Event{key});
     Status st = loop.run(script);
     ASSERT_TRUE(st.ok()) << st.error().message;
     EXPECT_EQ(loop.app.query, timeouts >= 4 ? "kuu" : "olla") << timeouts;
