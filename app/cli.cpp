@@ -9,6 +9,7 @@
 #include <optional>
 #include <ostream>
 
+#include "app/study_list.h"
 #include "core/analysis_view.h"
 #include "core/layout_file.h"
 #include "util/utf8.h"
@@ -27,6 +28,7 @@ constexpr std::string_view kUsage =
     "Usage: kvorrimelatuna\n"
     "       kvorrimelatuna [--english] [--json] [--] WORD...\n"
     "       kvorrimelatuna [--english] [--json] -\n"
+    "       kvorrimelatuna --text [--count] [--json] [FILE...]\n"
     "       kvorrimelatuna --help | --version\n";
 
 constexpr std::string_view kAbout =
@@ -34,7 +36,13 @@ constexpr std::string_view kAbout =
     "full screen. Given words, it prints for each the entry the full-screen\n"
     "program would show first for it, and exits; with '-' the words are the\n"
     "lines of standard input. With --english the words are English, and it\n"
-    "prints the Finnish headwords that English mode (ctrl+e) lists for each.\n";
+    "prints the Finnish headwords that English mode (ctrl+e) lists for each.\n"
+    "With --text it reads running text (the files, or standard input) and\n"
+    "prints a study list: one line per distinct word, in the order of first\n"
+    "appearance, with four tab-separated fields: the word as written, its\n"
+    "base, the form's name (where the data names it) and the base's first\n"
+    "gloss; --count adds a fifth, the number of occurrences. A word without\n"
+    "an answer has an empty base.\n";
 
 constexpr std::string_view kKeys =
     "Keys of the full-screen program:\n"
@@ -54,7 +62,8 @@ constexpr std::string_view kKeys =
 
 constexpr std::string_view kExitStatus =
     "Exit status: 0 when every word got an entry, 1 when at least one did not,\n"
-    "2 for a usage error or a failure.\n";
+    "2 for a usage error or a failure. A study list exits with 0 once the text\n"
+    "is read and listed, whatever its words got.\n";
 
 void usage_error(std::string_view message) {
   std::cerr << kProgram << ": " << message << "\nTry '" << kProgram
@@ -215,6 +224,8 @@ int command_line_main(const DataFiles& files, std::span<const std::string_view> 
     std::cout << version_text(*lexicon) << std::flush;
     return std::cout ? kExitFound : kExitTrouble;
   }
+  if (cl.mode == RunMode::StudyList)
+    return run_study_list(*lexicon, cl, std::cin, std::cout, std::cerr);
   std::optional<EnglishIndex> english;
   if (cl.english) {
     Result<EnglishIndex> opened = load_english_index(files);

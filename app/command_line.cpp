@@ -7,7 +7,7 @@ namespace kvm {
 
 namespace {
 
-constexpr std::array<OptionSpec, 4> kOptions = {{
+constexpr std::array<OptionSpec, 6> kOptions = {{
     {"help", 'h', "", "show this help and exit",
      [](CommandLine& c, std::string_view) { c.mode = RunMode::Help; }},
     {"version", 'V', "", "show the version and the size of the lexicon and exit",
@@ -18,6 +18,10 @@ constexpr std::array<OptionSpec, 4> kOptions = {{
      [](CommandLine& c, std::string_view) { c.json = true; }},
     {"english", 'e', "", "look the words up as English: their Finnish headwords",
      [](CommandLine& c, std::string_view) { c.english = true; }},
+    {"text", 't', "", "list the words of running text: the files, or standard input",
+     [](CommandLine& c, std::string_view) { c.text = true; }},
+    {"count", 'c', "", "with --text: add how often each word occurs",
+     [](CommandLine& c, std::string_view) { c.count = true; }},
 }};
 
 }  // namespace
@@ -36,6 +40,13 @@ Result<CommandLine> parse_command_line(std::span<const std::string_view> args,
   // An option chose the use (help, version); the words are not looked up.
   if (cl.mode != RunMode::FullScreen) return cl;
   std::vector<std::string> words(parsed->operands.begin(), parsed->operands.end());
+  if (cl.count && !cl.text) return Error("--count goes with --text");
+  if (cl.text) {
+    if (cl.english) return Error("--text reads Finnish text; --english does not go with it");
+    cl.mode = RunMode::StudyList;
+    cl.words = std::move(words);
+    return cl;
+  }
   if (words.empty()) return Error("no words to look up");
   if (std::find(words.begin(), words.end(), "-") != words.end()) {
     if (words.size() > 1)
