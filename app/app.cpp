@@ -119,6 +119,25 @@ void navigate(App& app, Navigate&& go) {
   record(app.history, app);
 }
 
+// The key help overlay scrolls like the documents and closes with Esc (or
+// ctrl+c) and F1; nothing else reaches what lies beneath it.
+void apply_in_help(App& app, const Action& a) {
+  std::visit(
+      Overloaded{
+          [&](const action::Move& m) { app.help_scroll = add_saturating(app.help_scroll, m.delta); },
+          [&](const action::Scroll& s) {
+            app.help_scroll = add_saturating(app.help_scroll, s.delta);
+          },
+          [&](const action::Page& p) {
+            app.help_scroll = add_saturating(app.help_scroll, page_lines(app.viewer_page, p));
+          },
+          [&](const action::Help&) { app.help_open = false; },
+          [&](const action::Escape&) { app.help_open = false; },
+          [](const auto&) {},
+      },
+      a);
+}
+
 void apply_in_legal_viewer(App& app, const Action& a) {
   std::visit(
       Overloaded{
@@ -149,6 +168,10 @@ void settle(App& app) { record(app.history, app); }
 void apply(App& app, const Action& a) {
   ++app.revision;  // unsigned: wraps at 2^64
   app.copied.reset();  // the title says "copied" until the next action
+  if (app.help_open) {
+    apply_in_help(app, a);
+    return;
+  }
   if (app.legal_document) {
     apply_in_legal_viewer(app, a);
     return;
@@ -220,6 +243,10 @@ void apply(App& app, const Action& a) {
             if (text.empty()) return;  // a hint: nothing to copy
             app.clipboard = std::move(text);
             app.copied = c.what;
+          },
+          [&](const action::Help&) {
+            app.help_open = true;
+            app.help_scroll = 0;
           },
           [&](const action::Back&) { step_history(app, -1); },
           [&](const action::Forward&) { step_history(app, +1); },

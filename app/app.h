@@ -30,6 +30,8 @@ namespace kvm {
 struct App : Session {
   std::optional<uint8_t> legal_document;  // 0..3; absent: viewer closed
   uint16_t legal_scroll = 0;
+  bool help_open = false;  // the key help overlay (F1)
+  uint16_t help_scroll = 0;
   LayoutConfig layout;
   // How far PageUp and PageDown move the entry and the document viewer:
   // their inner heights in the last frame less one line that stays in view
@@ -143,13 +145,17 @@ struct Copy {
   CopyWhat what;
   bool operator==(const Copy&) const = default;
 };
+// F1: the key help overlay, and closed again.
+struct Help {
+  bool operator==(const Help&) const = default;
+};
 }  // namespace action
 
 // The user commands, in their fixed order: those of the Finnish search
 // (a row selected in either list is one SelectRow), then the switch to the
 // English search, the one edit that a paste or a burst of typing makes,
-// the line editing of the query, paging, the steps in the history, and
-// copying. The list actions (Move, Tab, Focus, SelectRow, Enter) act on the
+// the line editing of the query, paging, the steps in the history,
+// copying, and the key help. The list actions (Move, Tab, Focus, SelectRow, Enter) act on the
 // two lists of whichever mode fills them: in English mode the English keys
 // stand in place of the matches and the Finnish headwords in place of the
 // inflections.
@@ -160,7 +166,7 @@ using Action =
                  action::Legal, action::Escape, action::ToggleEnglish,
                  action::InsertText, action::MoveCursor, action::DeleteForward,
                  action::DeleteWord, action::ClearQuery, action::Page, action::Back,
-                 action::Forward, action::Copy>;
+                 action::Forward, action::Copy, action::Help>;
 
 // The longest query, in characters: far beyond any headword, and small
 // enough that no search over it can be slow. Characters past it are dropped

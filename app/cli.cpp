@@ -9,6 +9,7 @@
 #include <optional>
 #include <ostream>
 
+#include "app/key_help.h"
 #include "app/study_list.h"
 #include "core/analysis_view.h"
 #include "core/layout_file.h"
@@ -44,22 +45,6 @@ constexpr std::string_view kAbout =
     "gloss; --count adds a fifth, the number of occurrences. A word without\n"
     "an answer has an empty base.\n";
 
-constexpr std::string_view kKeys =
-    "Keys of the full-screen program:\n"
-    "  typing, Backspace    edit the word searched for\n"
-    "  Up, Down             move the selection (scroll in full screen)\n"
-    "  ctrl+Up, ctrl+Down   scroll the entry (also the mouse wheel)\n"
-    "  Tab                  switch between matches and inflections\n"
-    "  Enter                matches: keep the entry, start a new word;\n"
-    "                       inflections: search for the row's base word\n"
-    "  ctrl+e               English mode: type English, get Finnish headwords\n"
-    "                       (Enter on one looks it up in Finnish); and back\n"
-    "  ctrl+f               entry pane full screen and back\n"
-    "  ctrl+l               licence, privacy, sources and verification documents\n"
-    "  Esc, ctrl+c          quit (close the documents when they are open)\n"
-    "Click a row to select it, a link to search for it, the entry pane's top\n"
-    "border to toggle full screen; drag the pane borders to resize the panes.\n";
-
 constexpr std::string_view kExitStatus =
     "Exit status: 0 when every word got an entry, 1 when at least one did not,\n"
     "2 for a usage error or a failure. A study list exits with 0 once the text\n"
@@ -68,32 +53,6 @@ constexpr std::string_view kExitStatus =
 void usage_error(std::string_view message) {
   std::cerr << kProgram << ": " << message << "\nTry '" << kProgram
             << " --help' for more information.\n";
-}
-
-std::string help_text() {
-  std::string out(kUsage);
-  out += "\n";
-  out += kAbout;
-  out += "\nOptions:\n";
-  out += options_help();
-  out += "\n";
-  out += kKeys;
-  // The file this run uses: an installed copy's is in the user's
-  // configuration, a copy of the user's own keeps it beside itself.
-  out += "\nThe full-screen program keeps the pane sizes in the layout file\n";
-  const std::optional<std::filesystem::path> beside = exe_layout_path();
-  const std::string home = "  " + printable(home_layout_path().string()) + "\n";
-  if (beside && layout_file_writable(*beside))
-    out += "  " + printable(beside->string()) + "\nor, when that cannot be written, in\n" + home;
-  else if (beside)
-    out += home + "as it cannot write " + printable(beside->string()) +
-           "; of the two it reads the newer.\n";
-  else
-    out += home;
-  out += "\n";
-  out += kExitStatus;
-  out += "See kvorrimelatuna(1) for the JSON fields and more.\n";
-  return out;
 }
 
 std::string version_text(const Lexicon& lexicon) {
@@ -115,6 +74,33 @@ TextStyle stdout_style() {
 }
 
 }  // namespace
+
+std::string help_text() {
+  std::string out(kUsage);
+  out += "\n";
+  out += kAbout;
+  out += "\nOptions:\n";
+  out += options_help();
+  out += "\n";
+  out += "Keys and mouse of the full-screen program:\n";
+  out += key_help_text();
+  // The file this run uses: an installed copy's is in the user's
+  // configuration, a copy of the user's own keeps it beside itself.
+  out += "\nThe full-screen program keeps the pane sizes in the layout file\n";
+  const std::optional<std::filesystem::path> beside = exe_layout_path();
+  const std::string home = "  " + printable(home_layout_path().string()) + "\n";
+  if (beside && layout_file_writable(*beside))
+    out += "  " + printable(beside->string()) + "\nor, when that cannot be written, in\n" + home;
+  else if (beside)
+    out += home + "as it cannot write " + printable(beside->string()) +
+           "; of the two it reads the newer.\n";
+  else
+    out += home;
+  out += "\n";
+  out += kExitStatus;
+  out += "See kvorrimelatuna(1) for the JSON fields and more.\n";
+  return out;
+}
 
 int run_look_ups(const Lexicon& lexicon, const CommandLine& cl, std::istream& in,
                  std::ostream& out, std::ostream& err, const TextStyle& style,

@@ -78,6 +78,10 @@ int run_look_ups(const Lexicon& lexicon, const CommandLine& cl, std::istream& in
                  std::ostream& out, std::ostream& err, const TextStyle& style,
                  const EnglishIndex* english = nullptr);
 
+// The text of --help: usage, about, options, the key table (app/key_help.h),
+// the layout file, the exit statuses.
+std::string help_text();
+
 // The whole of command-line use for the arguments after the program name
 // (at least one): parse, load the lexicon when needed, run, and return the
 // exit status. Reads the standard streams; `NO_COLOR` and whether standard

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/help_viewer.h"
 #include "core/english_view.h"
 #include "core/layout.h"
 #include "core/legal.h"
@@ -94,6 +95,11 @@ void compose_frame(tui::Frame& frame, App& app, ViewState& view) {
   view.inflections_area.reset();
   view.screen_area = area;
 
+  if (app.help_open) {
+    app.viewer_page = page_of(area);
+    draw_help_viewer(frame, app.help_scroll, area);
+    return;
+  }
   if (app.legal_document) {
     app.viewer_page = page_of(area);
     if (*app.legal_document < kLegalDocumentCount)

@@ -1,5 +1,5 @@
-// Frame composition: chooses the view (legal viewer, full-screen entry or the
-// normal three panes), places the panes, draws the search box and has the
+// Frame composition: chooses the view (the key help, the legal viewer, the
+// full-screen entry or the normal three panes), places the panes, draws the search box and has the
 // panes drawn by core/view and core/legal, with every title chosen by width.
 // It leaves the rectangles it drew in the ViewState for the mouse handling.
 #pragma once

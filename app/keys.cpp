@@ -9,7 +9,7 @@ namespace kvm {
 namespace {
 
 KeyResult quit_or_escape(const App& app) {
-  if (app.legal_document) return Action{action::Escape{}};
+  if (app.legal_document || app.help_open) return Action{action::Escape{}};
   return KeyQuit{};
 }
 
@@ -72,7 +72,9 @@ KeyResult handle_key(const App& app, const tui::KeyEvent& key) {
     return character_key(app, *ch, control);
   if (const auto* named = std::get_if<tui::NamedKey>(&key.code))
     return named_key(app, *named, key.modifiers);
-  return KeyIgnored{};  // function keys
+  if (const auto* f = std::get_if<tui::FunctionKey>(&key.code); f && f->number == 1)
+    return Action{action::Help{}};
+  return KeyIgnored{};  // the other function keys
 }
 
 std::optional<Action> handle_paste(const tui::PasteEvent& paste) {

@@ -84,7 +84,8 @@ TEST(HandleKeyTest, KeysInBothModes) {
       {{NamedKey::BackTab, kShift}, nothing(), nothing()},
       {{NamedKey::Insert, kNone}, nothing(), nothing()},
       {{NamedKey::Other, kNone}, nothing(), nothing()},
-      {{tui::FunctionKey{1}, kNone}, nothing(), nothing()},
+      {{tui::FunctionKey{1}, kNone}, act(action::Help{}), act(action::Help{})},
+      {{tui::FunctionKey{2}, kNone}, nothing(), nothing()},
   };
   App closed, open;
   open.legal_document = 2;
@@ -94,6 +95,16 @@ TEST(HandleKeyTest, KeysInBothModes) {
     EXPECT_EQ(handle_key(open, c.key), c.open)
         << describe(handle_key(open, c.key)) << " for key #" << c.key.code.index();
   }
+}
+
+// With the key help open Esc and ctrl+c close it, as they close the
+// documents; F1 closes it too (apply).
+TEST(HandleKeyTest, EscClosesTheKeyHelpInsteadOfQuitting) {
+  App help;
+  help.help_open = true;
+  EXPECT_EQ(handle_key(help, KeyEvent{NamedKey::Esc, kNone}), act(action::Escape{}));
+  EXPECT_EQ(handle_key(help, KeyEvent{U'c', kCtrl}), act(action::Escape{}));
+  EXPECT_EQ(handle_key(help, KeyEvent{tui::FunctionKey{1}, kNone}), act(action::Help{}));
 }
 
 TEST(HandleKeyTest, RepeatsAndReleasesDoNothing) {

@@ -1,8 +1,8 @@
 // A reader's conveniences in a real terminal: back and forward through the
 // entries chosen (keys and the mouse's side buttons), the query edited at
 // its cursor, paging the entry, copying with OSC 52 (read from the raw
-// output), a pasted sentence read word by word, and study lists through a
-// pipe.
+// output), a pasted sentence read word by word, the key help overlay, and
+// study lists through a pipe.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -173,6 +173,23 @@ TEST(ReaderEndToEnd, APastedSentenceIsReadWordByWord) {
   run.tmux.send_keys({"Enter"});
   EXPECT_TRUE(query_is(run, "on"));
   EXPECT_TRUE(entry_starts(run, {"on", "", "(verb)"}));
+  EXPECT_TRUE(run.quit_cleanly());
+}
+
+TEST(ReaderEndToEnd, F1ShowsTheKeysAndEscClosesThem) {
+  ProgramRun run;
+  ASSERT_TRUE(run.interface_up());
+  ASSERT_TRUE(run.search("talo"));
+  run.tmux.send_keys({"F1"});
+  EXPECT_TRUE(await_region(run.tmux, 0, 0, 80, {top_border(" Keys and mouse  \u00b7  Esc or F1: close ", 80)}));
+  EXPECT_TRUE(run.tmux.wait_for_text("  alt+Left, alt+Right    back and forward through the entries chosen"));
+  EXPECT_TRUE(run.tmux.wait_for_text("  F1                     this list of keys (Esc closes it)"));
+  run.tmux.send_keys({"NPage"});  // the rest of the list
+  EXPECT_TRUE(run.tmux.wait_for_text("  drag a border          resize the panes"));
+  run.tmux.send_keys({"Escape"});
+  EXPECT_TRUE(query_is(run, "talo"));
+  EXPECT_TRUE(entry_starts(run, {"talo", "", "(noun)"}));
+  EXPECT_FALSE(run.tmux.dead());
   EXPECT_TRUE(run.quit_cleanly());
 }
 
