@@ -16,11 +16,13 @@ namespace kvm {
 
 struct ListPaneView;
 
-// Title candidates, longest first (chosen by pick_title).
+// Title candidates, longest first (chosen by pick_title). The first, with
+// the typing hint, is the other modes' convention; the query of the
+// sentence mode is never empty, so its lists start at the second.
 inline constexpr std::array<std::string_view, 3> kSentenceWordsTitles = {
-    " words of the text (Tab: what each may be) ", " words of the text ", " words "};
+    " words (type to search, Tab to switch) ", " words of the text ", " words "};
 inline constexpr std::array<std::string_view, 3> kSentenceReadingsTitles = {
-    " headwords of the selected word ", " headwords ", " hw "};
+    " headwords (type to search, Tab to switch) ", " headwords ", " hw "};
 
 // The line above the entry in the sentence mode: the text as a whole found
 // nothing, and the lists hold its words one by one.

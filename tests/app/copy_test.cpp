@@ -48,6 +48,12 @@ TEST(CopyText, TheShownEntryAsTheCommandLinePrintsIt) {
   kvm::apply(kept, action::Enter{});
   EXPECT_EQ(copy_text(kept, CopyWhat::Entry), kuu);
   EXPECT_EQ(copy_text(kept, CopyWhat::Headword), "kuu");
+  // In the sentence mode the entry of the selected word, without the note
+  // about the whole text.
+  App sentence = typed("Talo on kuusi.");
+  ASSERT_EQ(sentence.mode, Mode::Sentence);
+  EXPECT_EQ(copy_text(sentence, CopyWhat::Entry), copy_text(typed("talo"), CopyWhat::Entry));
+  EXPECT_EQ(copy_text(sentence, CopyWhat::Headword), "talo");
   // A hint is nothing to copy, and the key then asks for nothing.
   for (const char* hinted : {"", "qqq"}) {
     App app = typed(hinted);
