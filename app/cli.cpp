@@ -3,9 +3,10 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
-#include <istream>
 #include <optional>
 #include <ostream>
 
@@ -13,6 +14,7 @@
 #include "app/study_list.h"
 #include "core/analysis_view.h"
 #include "core/layout_file.h"
+#include "util/line_reader.h"
 #include "util/utf8.h"
 
 #ifndef KVM_VERSION
@@ -50,30 +52,26 @@ constexpr std::string_view kExitStatus =
     "2 for a usage error or a failure. A study list exits with 0 once the text\n"
     "is read and listed, whatever its words got.\n";
 
+// The licences in short; data/license.txt (ctrl+l) has them in full.
+constexpr std::string_view kCopyright =
+    "Copyright (c) 2026 the Kvorrimelatuna authors; the program's licence: MIT.\n"
+    "The lexicon: the Wiktionary contributors through WikDict, CC BY-SA 3.0;\n"
+    "its inflected forms confirmed with Voikko (GPL-2+). Full texts: ctrl+l.\n";
+
+// The message quotes what the user typed: it is escaped, so that control
+// characters in an argument never reach the terminal.
 void usage_error(std::string_view message) {
-  std::cerr << kProgram << ": " << message << "\nTry '" << kProgram
+  std::cerr << kProgram << ": " << printable(message) << "\nTry '" << kProgram
             << " --help' for more information.\n";
 }
+
+}  // namespace
 
 std::string version_text(const Lexicon& lexicon) {
   return std::string(kProgram) + " " + KVM_VERSION + "\nlexicon: " +
          std::to_string(lexicon.headword_count()) + " headwords, " +
-         std::to_string(lexicon.form_count()) + " inflected forms\n";
+         std::to_string(lexicon.form_count()) + " inflected forms\n" + std::string(kCopyright);
 }
-
-// Colours follow the no-color.org convention: NO_COLOR set to anything but
-// the empty text turns them off.
-TextStyle stdout_style() {
-  TextStyle style;
-  if (!::isatty(STDOUT_FILENO)) return style;
-  const char* no_color = std::getenv("NO_COLOR");
-  style.colour = no_color == nullptr || no_color[0] == '\0';
-  struct winsize ws {};
-  style.width = ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 ? ws.ws_col : 80;
-  return style;
-}
-
-}  // namespace
 
 std::string help_text() {
   std::string out(kUsage);
@@ -102,7 +100,35 @@ std::string help_text() {
   return out;
 }
 
-int run_look_ups(const Lexicon& lexicon, const CommandLine& cl, std::istream& in,
+namespace {
+
+// Colours follow the no-color.org convention: NO_COLOR set to anything but
+// the empty text turns them off; so does a terminal that names no type or
+// says it has none ("dumb").
+TextStyle stdout_style() {
+  TextStyle style;
+  if (!::isatty(STDOUT_FILENO)) return style;
+  const char* no_color = std::getenv("NO_COLOR");
+  const char* term = std::getenv("TERM");
+  style.colour = (no_color == nullptr || no_color[0] == '\0') && term != nullptr &&
+                 term[0] != '\0' && std::string_view(term) != "dumb";
+  struct winsize ws {};
+  style.width = ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 ? ws.ws_col : 80;
+  return style;
+}
+
+// The text of --help or --version on standard output, and the exit status:
+// a write that fails is reported as the look-ups report it.
+int print(const std::string& text) {
+  std::cout << text << std::flush;
+  if (std::cout) return kExitFound;
+  std::cerr << kProgram << ": cannot write to standard output\n";
+  return kExitTrouble;
+}
+
+}  // namespace
+
+int run_look_ups(const Lexicon& lexicon, const CommandLine& cl, LineReader& in,
                  std::ostream& out, std::ostream& err, const TextStyle& style,
                  const EnglishIndex* english) {
   if (cl.english && !english) {
@@ -162,13 +188,28 @@ int run_look_ups(const Lexicon& lexicon, const CommandLine& cl, std::istream& in
     }
   };
 
+  std::optional<std::string> read_failure;
   if (cl.from_stdin) {
-    std::string line;
-    while (out && std::getline(in, line)) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (line.empty()) continue;
-      one(line);
-      out.flush();
+    while (out) {
+      const LineReader::Item item = in.next();
+      if (const auto* line = std::get_if<LineReader::Line>(&item)) {
+        if (line->text.empty()) continue;
+        one(line->text);
+        out.flush();
+      } else if (std::holds_alternative<LineReader::TooLong>(item)) {
+        err << kProgram << ": line " << in.line_number() << " is too long (more than "
+            << kMaxLineBytes << " bytes)\n";
+        all_found = false;
+      } else if (std::holds_alternative<LineReader::NotText>(item)) {
+        read_failure = "standard input is not text (a NUL byte in line " +
+                       std::to_string(in.line_number()) + ")";
+        break;
+      } else if (const auto* failed = std::get_if<LineReader::Failed>(&item)) {
+        read_failure = std::string("cannot read standard input: ") + std::strerror(failed->error);
+        break;
+      } else {
+        break;
+      }
     }
   } else {
     for (const std::string& word : cl.words) {
@@ -182,8 +223,8 @@ int run_look_ups(const Lexicon& lexicon, const CommandLine& cl, std::istream& in
     err << kProgram << ": cannot write to standard output\n";
     return kExitTrouble;
   }
-  if (in.bad()) {
-    err << kProgram << ": cannot read standard input\n";
+  if (read_failure) {
+    err << kProgram << ": " << *read_failure << "\n";
     return kExitTrouble;
   }
   return all_found ? kExitFound : kExitNotFound;
@@ -196,22 +237,18 @@ int command_line_main(const DataFiles& files, std::span<const std::string_view> 
     return kExitTrouble;
   }
   const CommandLine& cl = *parsed;
-  if (cl.mode == RunMode::Help) {
-    std::cout << help_text() << std::flush;
-    return std::cout ? kExitFound : kExitTrouble;
-  }
+  if (cl.mode == RunMode::Help) return print(help_text());
 
   Result<Lexicon> lexicon = load_lexicon(files);
   if (!lexicon.ok()) {
     std::cerr << format_report(lexicon.error()) << std::flush;
     return kExitTrouble;
   }
-  if (cl.mode == RunMode::Version) {
-    std::cout << version_text(*lexicon) << std::flush;
-    return std::cout ? kExitFound : kExitTrouble;
+  if (cl.mode == RunMode::Version) return print(version_text(*lexicon));
+  if (cl.mode == RunMode::StudyList) {
+    LineReader text(STDIN_FILENO, kMaxTextLineBytes);
+    return run_study_list(*lexicon, cl, text, std::cout, std::cerr);
   }
-  if (cl.mode == RunMode::StudyList)
-    return run_study_list(*lexicon, cl, std::cin, std::cout, std::cerr);
   std::optional<EnglishIndex> english;
   if (cl.english) {
     Result<EnglishIndex> opened = load_english_index(files);
@@ -221,7 +258,8 @@ int command_line_main(const DataFiles& files, std::span<const std::string_view> 
     }
     english = *opened;
   }
-  return run_look_ups(*lexicon, cl, std::cin, std::cout, std::cerr, stdout_style(),
+  LineReader in(STDIN_FILENO, kMaxLineBytes);
+  return run_look_ups(*lexicon, cl, in, std::cout, std::cerr, stdout_style(),
                       english ? &*english : nullptr);
 }
 

@@ -16,6 +16,7 @@
 #include "search/english.h"
 #include "search/lookup.h"
 #include "tui/style.h"
+#include "util/line_reader.h"
 
 namespace kvm {
 
@@ -64,28 +65,39 @@ std::string english_look_up_text(const EnglishLookUp& look_up, const TextStyle& 
 // with "headword" and "gloss", best first).
 std::string english_look_up_json(const EnglishLookUp& look_up);
 
-// `text` with control characters and bytes that are not UTF-8 written as
-// \xNN, safe to print in a message.
+// `text` with control characters (C0, DEL and C1) and bytes that are not
+// UTF-8 written as \xNN, safe to print in a message.
 std::string printable(std::string_view text);
+
+// The longest line of standard input that is looked up as a word; a longer
+// one is noted as too long and counts as a word without an entry.
+inline constexpr size_t kMaxLineBytes = 4096;
 
 // Looks up cl.words, or the non-empty lines of `in` when cl.from_stdin (one
 // word a line, a carriage return before the line feed dropped), writing to
 // `out` and the notes to `err`. Output is flushed after every word read
 // from `in`, so that a program talking through a pipe gets each answer at
-// once. With cl.english the words are looked up in `english` (a run without
-// it is a failure). Returns the exit status.
-int run_look_ups(const Lexicon& lexicon, const CommandLine& cl, std::istream& in,
+// once. A line that is too long is a note ("line N is too long"); input
+// that is not text (a NUL byte) or cannot be read ends the run with a
+// failure ("standard input is not text", "cannot read standard input").
+// With cl.english the words are looked up in `english` (a run without it is
+// a failure). Returns the exit status.
+int run_look_ups(const Lexicon& lexicon, const CommandLine& cl, LineReader& in,
                  std::ostream& out, std::ostream& err, const TextStyle& style,
                  const EnglishIndex* english = nullptr);
 
-// The text of --help: usage, about, options, the key table (app/key_help.h),
-// the layout file, the exit statuses.
+// The text of --help: usage, options, the key table (key_help), the layout
+// file, the exit statuses.
 std::string help_text();
+
+// The text of --version: the version, the lexicon's counts, and the
+// copyright and licences of the program and its data.
+std::string version_text(const Lexicon& lexicon);
 
 // The whole of command-line use for the arguments after the program name
 // (at least one): parse, load the lexicon when needed, run, and return the
-// exit status. Reads the standard streams; `NO_COLOR` and whether standard
-// output is a terminal decide the TextStyle.
+// exit status. Reads the standard streams; whether standard output is a
+// terminal, `NO_COLOR` and `TERM` decide the TextStyle.
 int command_line_main(const DataFiles& files, std::span<const std::string_view> args);
 
 }  // namespace kvm

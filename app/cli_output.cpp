@@ -73,13 +73,19 @@ void append_hex_byte(std::string& out, uint8_t b) {
   out += kHex[b & 0xF];
 }
 
+// C0 controls, DEL, and the C1 controls U+0080 to U+009F (encoded as C2 80
+// to C2 9F), which some terminals obey in UTF-8 too.
 void append_escaping_controls(std::string& out, std::string_view valid) {
-  for (char c : valid) {
-    const auto b = static_cast<uint8_t>(c);
-    if (b < 0x20 || b == 0x7F)
+  for (size_t i = 0; i < valid.size(); ++i) {
+    const auto b = static_cast<uint8_t>(valid[i]);
+    if (b < 0x20 || b == 0x7F) {
       append_hex_byte(out, b);
-    else
-      out += c;
+    } else if (b == 0xC2 && i + 1 < valid.size() && static_cast<uint8_t>(valid[i + 1]) < 0xA0) {
+      append_hex_byte(out, b);
+      append_hex_byte(out, static_cast<uint8_t>(valid[++i]));
+    } else {
+      out += valid[i];
+    }
   }
 }
 

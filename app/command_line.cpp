@@ -18,7 +18,7 @@ constexpr std::array<OptionSpec, 6> kOptions = {{
      [](CommandLine& c, std::string_view) { c.json = true; }},
     {"english", 'e', "", "look the words up as English: their Finnish headwords",
      [](CommandLine& c, std::string_view) { c.english = true; }},
-    {"text", 't', "", "list the words of running text: the files, or standard input",
+    {"text", 't', "", "list the words of running text (files or standard input)",
      [](CommandLine& c, std::string_view) { c.text = true; }},
     {"count", 'c', "", "with --text: add how often each word occurs",
      [](CommandLine& c, std::string_view) { c.count = true; }},
@@ -62,7 +62,7 @@ Result<CommandLine> parse_command_line(std::span<const std::string_view> args,
 std::string options_help(std::span<const OptionSpec> options) {
   constexpr HelpLine kEndOfOptions[] = {
       {"--", "the arguments after it are words, also those that begin"},
-      {"", "with '-' (suffixes such as -maan)"},
+      {"", "with '-' (suffixes such as -ja)"},
   };
   return kvm::options_help(names_of(options), kEndOfOptions);
 }

@@ -1,9 +1,10 @@
 #include "app/study_list.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <istream>
 #include <nlohmann/json.hpp>
 #include <ostream>
 
@@ -15,10 +16,6 @@ namespace kvm {
 namespace {
 
 constexpr std::string_view kProgram = "kvorrimelatuna";
-// How much of the text is read at a time: any amount of text, even one
-// without a line break, is read in pieces of this size.
-constexpr size_t kChunk = 64 * 1024;
-
 void append_field(std::string& out, std::string_view field) {
   for (char c : field) out += (c == '\t' || c == '\n' || c == '\r') ? ' ' : c;
 }
@@ -57,7 +54,7 @@ std::string study_row_json(const StudyList::Row& row, bool with_count) {
   return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }
 
-int run_study_list(const Lexicon& lexicon, const CommandLine& cl, std::istream& in,
+int run_study_list(const Lexicon& lexicon, const CommandLine& cl, LineReader& in,
                    std::ostream& out, std::ostream& err) {
   StudyList list(lexicon);
   auto line_of = [&](const StudyList::Row& row) {
@@ -68,42 +65,55 @@ int run_study_list(const Lexicon& lexicon, const CommandLine& cl, std::istream& 
     if (list.add(w) && !cl.count) out << line_of(list.rows().back());
   };
   bool trouble = false;
-  std::string chunk(kChunk, '\0');
-  auto read_text = [&](std::istream& text, std::string_view name) {
+  auto read_text = [&](LineReader& text, const std::string& name) {
     TextWords words;
-    while (out && text) {
-      text.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-      words.feed(std::string_view(chunk.data(), static_cast<size_t>(text.gcount())), word);
-      out.flush();
+    while (out) {
+      const LineReader::Item item = text.next();
+      if (const auto* line = std::get_if<LineReader::Line>(&item)) {
+        words.feed(line->text, word);
+        words.feed("\n", word);  // a line's end ends its last word
+        out.flush();
+      } else if (std::holds_alternative<LineReader::TooLong>(item)) {
+        err << kProgram << ": " << name << ": line " << text.line_number()
+            << " is longer than " << kMaxTextLineBytes << " bytes; skipped\n";
+        trouble = true;
+      } else if (std::holds_alternative<LineReader::NotText>(item)) {
+        err << kProgram << ": " << name << " is not text (a NUL byte in line "
+            << text.line_number() << ")\n";
+        trouble = true;
+        break;
+      } else if (const auto* failed = std::get_if<LineReader::Failed>(&item)) {
+        err << kProgram << ": cannot read " << name << ": " << std::strerror(failed->error)
+            << "\n";
+        trouble = true;
+        break;
+      } else {
+        break;
+      }
     }
     words.finish(word);
-    if (text.bad()) {
-      err << kProgram << ": cannot read " << name << "\n";
-      trouble = true;
-    }
     if (words.invalid_bytes() > 0)
       err << kProgram << ": " << name << ": skipped " << words.invalid_bytes()
           << (words.invalid_bytes() == 1 ? " byte" : " bytes") << " that are not UTF-8\n";
   };
 
-  if (cl.words.empty()) {
-    read_text(in, "standard input");
-  } else {
-    for (const std::string& file : cl.words) {
-      if (!out) break;
-      if (file == "-") {
-        read_text(in, "standard input");
-        continue;
-      }
-      std::ifstream text(file, std::ios::binary);
-      if (!text) {
-        err << kProgram << ": cannot open '" << printable(file) << "': " << std::strerror(errno)
-            << "\n";
-        trouble = true;
-        continue;
-      }
-      read_text(text, "'" + printable(file) + "'");
+  if (cl.words.empty()) read_text(in, "standard input");
+  for (const std::string& file : cl.words) {
+    if (!out) break;
+    if (file == "-") {
+      read_text(in, "standard input");
+      continue;
     }
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      err << kProgram << ": cannot open '" << printable(file) << "': " << std::strerror(errno)
+          << "\n";
+      trouble = true;
+      continue;
+    }
+    LineReader text(fd, kMaxTextLineBytes);
+    read_text(text, "'" + printable(file) + "'");
+    ::close(fd);
   }
   if (cl.count)
     for (const StudyList::Row& row : list.rows()) out << line_of(row);

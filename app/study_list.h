@@ -18,6 +18,7 @@
 #include "core/morphology.h"
 #include "core/reading.h"
 #include "search/sentence.h"
+#include "util/line_reader.h"
 
 namespace kvm {
 
@@ -51,13 +52,19 @@ std::string study_row_tsv(const StudyList::Row& row, bool with_count);
 // (empty texts where there is none) and, when `with_count`, "count".
 std::string study_row_json(const StudyList::Row& row, bool with_count);
 
-// Reads the text of cl.words (files; "-" or none at all: `in`) and writes
-// its study list to `out`, notes to `err`. Without --count each word's line
-// is written as soon as the word first appears; with it, once the text is
-// read. Returns the exit status: 0 when the text was read and listed,
-// whatever the lexicon had for its words; 2 when a file could not be read or
-// the list could not be written.
-int run_study_list(const Lexicon& lexicon, const CommandLine& cl, std::istream& in,
+// The longest line of running text read whole: a paragraph on one line is
+// far shorter; a longer line is reported and skipped (util/line_reader.h).
+inline constexpr size_t kMaxTextLineBytes = size_t{1} << 20;
+
+// Reads the text of cl.words (files, each through a LineReader of
+// kMaxTextLineBytes; "-" or none at all: `in`) and writes its study list to
+// `out`, notes to `err`. Without --count each word's line is written as soon
+// as the word first appears; with it, once the text is read. Returns the
+// exit status: 0 when the whole text was read and listed, whatever the
+// lexicon had for its words; 2 when a file could not be read whole (missing,
+// a read error, a NUL byte, a line past the bound) or the list could not be
+// written.
+int run_study_list(const Lexicon& lexicon, const CommandLine& cl, LineReader& in,
                    std::ostream& out, std::ostream& err);
 
 }  // namespace kvm

@@ -4,7 +4,7 @@
 # into the build directory), and prints the table of figures against their
 # peers, floors and targets.
 #
-#   scripts/bench.sh                 Release build in build-bench/, full run
+#   scripts/bench.sh                 the `release` preset's build, full run
 #   scripts/bench.sh --smoke --bin DIR
 #                                    a tiny generated lexicon only, with the
 #                                    binaries of an existing build (CI)
@@ -23,10 +23,10 @@ while [ $# -gt 0 ]; do
 done
 
 if [ -z "$bin" ]; then
-  scripts/deps.sh
-  bin=build-bench
-  cmake -S . -B "$bin" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$bin" -j8 --target kvorrimelatuna kvm-bench-host kvm-lexgen \
+  scripts/deps.sh --bench
+  bin=build-release
+  cmake --preset release >/dev/null
+  cmake --build --preset release --target kvorrimelatuna kvm-bench-host kvm-lexgen \
     keystroke_bench peer_bench startup_bench pty_replay
 fi
 bin="$(cd "$bin" && pwd)"

@@ -234,6 +234,8 @@ TEST(PrintableTest, ControlsAndForeignBytesAreEscaped) {
       {"ab\xc3", "ab\\xc3"},      // cut inside a sequence
       {"\xf0\x9f\x98", "\\xf0\\x9f\\x98"},
       {"\xed\xa0\x80x", "\\xed\\xa0\\x80x"},  // a surrogate, not UTF-8
+      {"a\xc2\x9b" "2J", "a\\xc2\\x9b2J"},       // C1 CSI, which some terminals obey
+      {"\xc2\x80\xc2\x9f\xc2\xa0", "\\xc2\\x80\\xc2\\x9f\xc2\xa0"},  // no-break space stays
   };
   for (const Case& c : cases) EXPECT_EQ(printable(c.in), c.expected) << c.expected;
 }
@@ -332,7 +334,7 @@ struct RunResult {
 };
 
 RunResult run(const CommandLine& cl, const std::string& input = "") {
-  std::istringstream in(input);
+  LineReader in(input, kMaxLineBytes);
   std::ostringstream out, err;
   const int status = run_look_ups(fixture_lexicon(), cl, in, out, err, TextStyle{},
                                   &testing::fixture_english_index());
@@ -378,6 +380,10 @@ TEST(RunLookUpsTest, ExitStatusOutputAndNotes) {
        "kvorrimelatuna: 'kohdevalikko' is not in the lexicon; compound: kohde + valikko\n"},
       {"no lines at all", from_stdin(), "", kExitFound, "", ""},
       {"only empty lines", from_stdin(), "\n\r\n", kExitFound, "", ""},
+      {"a line too long to be a word", from_stdin(), "kuu\n" + std::string(5000, 'x') + "\nalla\n",
+       kExitNotFound, kKuu + "\n" + kAlla, "kvorrimelatuna: line 2 is too long (more than 4096 bytes)\n"},
+      {"input that is not text", from_stdin(), std::string("kuu\n\0alla\nalla\n", 15), kExitTrouble, kKuu,
+       "kvorrimelatuna: standard input is not text (a NUL byte in line 2)\n"},
       {"JSON for every word, found or not", words({"kuu", "xyzq"}, true), "", kExitNotFound,
        R"j({"query":"kuu","headword":"kuu","bases":[],"groups":[{"pos":"noun","glosses":["moon","month"]}],"expansions":[],"analysis":null})j"
        "\n"
@@ -429,7 +435,7 @@ TEST(RunLookUpsTest, EnglishWordsTheirStatusesAndNotes) {
     EXPECT_EQ(r.err, c.err) << c.name;
   }
   // Without the English index there is nothing to look English up in.
-  std::istringstream in;
+  LineReader in(std::string_view(), kMaxLineBytes);
   std::ostringstream out, err;
   EXPECT_EQ(run_look_ups(fixture_lexicon(), english({"farm"}), in, out, err, TextStyle{}),
             kExitTrouble);
@@ -438,7 +444,7 @@ TEST(RunLookUpsTest, EnglishWordsTheirStatusesAndNotes) {
 
 TEST(RunLookUpsTest, OutputThatCannotBeWrittenIsAFailureNotSuccess) {
   for (const CommandLine& cl : {words({"kuu", "alla"}), from_stdin(), words({"kuu"}, true)}) {
-    std::istringstream in("kuu\nalla\n");
+    LineReader in(std::string_view("kuu\nalla\n"), kMaxLineBytes);
     std::ostream out(nullptr);  // every write fails
     std::ostringstream err;
     EXPECT_EQ(run_look_ups(fixture_lexicon(), cl, in, out, err, TextStyle{}), kExitTrouble);

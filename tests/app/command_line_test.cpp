@@ -171,7 +171,7 @@ TEST(CommandLineTest, HelpListsEveryOptionOfTheTableAligned) {
             "      --json           \n"
             "  -w, --word WORD      \n"
             "  --                   the arguments after it are words, also those that begin\n"
-            "                       with '-' (suffixes such as -maan)\n");
+            "                       with '-' (suffixes such as -ja)\n");
   const std::string help = options_help();
   for (const OptionSpec& o : option_table()) {
     EXPECT_NE(help.find("--" + std::string(o.name)), std::string::npos) << o.name;

@@ -28,7 +28,7 @@ struct Listing {
 Listing run(std::vector<std::string> files, const std::string& input, bool json = false,
         bool count = false) {
   CommandLine cl{RunMode::StudyList, json, false, std::move(files), false, true, count};
-  std::istringstream in(input);
+  LineReader in(input, kMaxTextLineBytes);
   std::ostringstream out, err;
   const int status = run_study_list(fixture_lexicon(), cl, in, out, err);
   return Listing{status, out.str(), err.str()};
@@ -102,6 +102,19 @@ TEST(StudyList, FilesInOrderStandardInputAndWhatCannotBeRead) {
   EXPECT_EQ(broken.status, kExitFound);
   EXPECT_EQ(broken.out, "kuu\tkuu\t\tmoon\nja\tja\t\talso, as well\n");
   EXPECT_EQ(broken.err, "kvorrimelatuna: standard input: skipped 3 bytes that are not UTF-8\n");
+
+  // A line past the bound is reported and skipped, the lines around it
+  // read; a NUL byte ends the text. Neither is a whole text read.
+  const Listing long_line =
+      run({}, "kuu\n" + std::string(kMaxTextLineBytes + 1, 'a') + "\nja\n");
+  EXPECT_EQ(long_line.status, kExitTrouble);
+  EXPECT_EQ(long_line.out, "kuu\tkuu\t\tmoon\nja\tja\t\talso, as well\n");
+  EXPECT_EQ(long_line.err, "kvorrimelatuna: standard input: line 2 is longer than " +
+                               std::to_string(kMaxTextLineBytes) + " bytes; skipped\n");
+  const Listing binary = run({}, std::string("kuu\nja\0talo\n", 12));
+  EXPECT_EQ(binary.status, kExitTrouble);
+  EXPECT_EQ(binary.out, "kuu\tkuu\t\tmoon\n");
+  EXPECT_EQ(binary.err, "kvorrimelatuna: standard input is not text (a NUL byte in line 2)\n");
 }
 
 }  // namespace

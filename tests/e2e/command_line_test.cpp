@@ -3,6 +3,7 @@
 // data, and a run on a terminal, where the text is coloured (unless NO_COLOR
 // says otherwise) and wrapped, and the terminal is left as it was.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <regex>
 #include <string>
@@ -93,7 +94,9 @@ TEST(CommandLineEndToEnd, HelpAndVersion) {
   EXPECT_EQ(version.status, 0);
   EXPECT_TRUE(std::regex_match(
       version.out, std::regex("kvorrimelatuna " + std::string(KVM_VERSION) +
-                              "\nlexicon: [1-9][0-9]* headwords, [1-9][0-9]* inflected forms\n")))
+                              "\nlexicon: [1-9][0-9]* headwords, [1-9][0-9]* inflected forms\n"
+                              "Copyright \\(c\\) [0-9]{4} the Kvorrimelatuna authors; .*MIT.*\n"
+                              ".*CC BY-SA 3.0.*\n.*Voikko.*\n")))
       << version.out;
   EXPECT_EQ(version.err, "");
 
@@ -102,7 +105,8 @@ TEST(CommandLineEndToEnd, HelpAndVersion) {
   const std::string exe = private_copy(home, KVM_FIXTURE_EXE);
   int status = -1;
   const std::string help =
-      run_capture("HOME=" + shell_quote(home.path()) + " " + shell_quote(exe) + " --help", &status);
+      run_capture("env -u XDG_CONFIG_HOME HOME=" + shell_quote(home.path()) + " " + shell_quote(exe) + " --help",
+                  &status);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(help.rfind("Usage: kvorrimelatuna\n", 0), 0u) << help;
   for (const std::string& part :
@@ -110,6 +114,77 @@ TEST(CommandLineEndToEnd, HelpAndVersion) {
         "  " + home.path() + "/kvorrimelatuna.toml\n",
         "  " + home.path() + "/.config/kvorrimelatuna/kvorrimelatuna.toml\n"})
     EXPECT_NE(help.find(part), std::string::npos) << part << "\n" << help;
+
+  // A copy whose directory cannot be written keeps the file under HOME, and
+  // says why. (Root may write anywhere unless it gives up the capability.)
+  const std::string bin = home.path() + "/bin";
+  const std::string ro_exe = private_copy(home, KVM_FIXTURE_EXE, "bin");
+  run_capture("chmod 555 " + shell_quote(bin));
+  const std::string wrapper =
+      ::geteuid() == 0 ? "setpriv --bounding-set=-dac_override,-dac_read_search " : "";
+  const std::string ro_help = run_capture(wrapper + "env -u XDG_CONFIG_HOME HOME=" + shell_quote(home.path()) +
+                                          " " + shell_quote(ro_exe) + " --help");
+  EXPECT_NE(ro_help.find("layout file\n  " + home.path() + "/.config/kvorrimelatuna/kvorrimelatuna.toml\nas it "
+                         "cannot write " + bin + "/kvorrimelatuna.toml; of the two it reads the newer.\n"),
+            std::string::npos)
+      << ro_help;
+  run_capture("chmod 755 " + shell_quote(bin));
+}
+
+// Failures that were reported as success, or not at all: a read error on
+// standard input, help and version to an output that cannot be written;
+// text from the user (an option, a word) reaching the terminal with its
+// control characters, which could retitle or clear it; a line too long to
+// be a word; input that is not text at all, such as /dev/zero, read until
+// memory ran out.
+TEST(CommandLineEndToEnd, FailuresAreReportedAndUserTextIsEscaped) {
+#if defined(__SANITIZE_ADDRESS__)
+  const std::string limit = "";  // the sanitizer's shadow memory needs no limit
+#else
+  const std::string limit = "ulimit -v 300000; ";  // about 300 MB of address space
+#endif
+  const std::string exe = shell_quote(KVM_FIXTURE_EXE);
+  const std::string cannot_write = "kvorrimelatuna: cannot write to standard output\n";
+  struct Case {
+    std::string command;  // run by sh, its standard error to a file
+    int status;
+    std::string out, err;
+  };
+  const Case cases[] = {
+      {exe + " - <&-", 2, "", "kvorrimelatuna: cannot read standard input: Bad file descriptor\n"},
+      {exe + " - < /tmp", 2, "", "kvorrimelatuna: cannot read standard input: Is a directory\n"},
+      {exe + " --json - < /tmp", 2, "", "kvorrimelatuna: cannot read standard input: Is a directory\n"},
+      {"(printf 'kuu\\n'; cat /dev/zero) | (" + limit + exe + " -)", 2, kKuu,
+       "kvorrimelatuna: standard input is not text (a NUL byte in line 2)\n"},
+      {limit + exe + " - < /dev/zero", 2, "", "kvorrimelatuna: standard input is not text (a NUL byte in line 1)\n"},
+      {"(printf 'kuu\\n'; head -c 100000000 /dev/zero | tr '\\0' x; printf '\\nalla\\n') | (" + limit + exe +
+           " -)",
+       1, kKuu + "\n" + kAlla, "kvorrimelatuna: line 2 is too long (more than 4096 bytes)\n"},
+      {exe + " --help > /dev/full", 2, "", cannot_write},
+      {exe + " --help >&-", 2, "", cannot_write},
+      {exe + " --version > /dev/full", 2, "", cannot_write},
+      {exe + " --version >&-", 2, "", cannot_write},
+      {exe + " \"$(printf -- '--x\\033]0;TITLE\\007\\033[2J')\" kuu", 2, "",
+       "kvorrimelatuna: unknown option '--x\\x1b]0;TITLE\\x07\\x1b[2J'\n" + kUsageHint},
+      {exe + " \"$(printf -- '-\\033[2J')\"", 2, "",
+       "kvorrimelatuna: unknown option '-\\x1b[2J' (put -- before words that begin with -)\n" + kUsageHint},
+      {exe + " \"$(printf -- '--json=\\033c')\" kuu", 2, "",
+       "kvorrimelatuna: option '--json' takes no value\n" + kUsageHint},
+      // C1 controls, which some terminals obey in UTF-8 too, and DEL.
+      {exe + " \"$(printf 'kuu\\302\\233\\177')\"", 1, "", "kvorrimelatuna: no entry for 'kuu\\xc2\\x9b\\x7f'\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    TempDir dir;
+    Outcome o;
+    // Bounded in time too, should reading never end.
+    o.out = run_capture("timeout 120 sh -c " + shell_quote(c.command) + " 2>" + shell_quote(dir.path() + "/err"),
+                        &o.status);
+    o.err = read_all(dir.path() + "/err");
+    EXPECT_EQ(o.status, c.status);
+    EXPECT_EQ(o.out, c.out);
+    EXPECT_EQ(o.err, c.err);
+  }
 }
 
 TEST(CommandLineEndToEnd, DamagedDataIsAFailureOfItsOwn) {
@@ -169,7 +244,9 @@ TEST(CommandLineEndToEnd, OnATerminalColouredWrappedAndLeftAsItWas) {
   EXPECT_EQ(describe(styled.style(0, 12)), "fg=cyan bold");
 }
 
-TEST(CommandLineEndToEnd, NoColorTurnsColoursOffUnlessEmpty) {
+// NO_COLOR, and a terminal that says it has no colours (TERM unset or
+// "dumb"), turn colours off.
+TEST(CommandLineEndToEnd, NoColorOrADumbTerminalTurnsColoursOff) {
   struct Case {
     std::string env;
     std::string headword_style, pos_style;
@@ -178,6 +255,9 @@ TEST(CommandLineEndToEnd, NoColorTurnsColoursOffUnlessEmpty) {
       {"NO_COLOR=1", "plain", "plain"},
       {"NO_COLOR=", "fg=cyan bold", "fg=yellow"},  // set but empty counts as unset
       {"", "fg=cyan bold", "fg=yellow"},
+      {"TERM=dumb", "plain", "plain"},
+      {"-u TERM", "plain", "plain"},
+      {"TERM=", "plain", "plain"},
   };
   for (const Case& c : cases) {
     TerminalRun run("kuu", 40, c.env.empty() ? "" : "env " + c.env);
