@@ -13,6 +13,8 @@
 #include "search/mode.h"
 #include "search/search.h"
 #include "tests/support/lexicon.h"
+#include "tools/lexdata/lexicon_writer.h"
+#include "tools/lexdata/tags_writer.h"
 
 namespace kvm {
 namespace {
@@ -101,6 +103,43 @@ TEST(ReadWord, BaseGlossAndReadings) {
     for (const ReadingRow& row : r.readings) readings.emplace_back(row.headword);
     EXPECT_EQ(readings, c.readings);
   }
+}
+
+// With a tags file the form's name comes along: its likeliest tag for the
+// word as a form of its base.
+TEST(ReadWord, TheFormsNameFromATagsFile) {
+  lexdata::LexiconWriter w(lexdata::LexiconWriterOptions{1});
+  const std::vector<std::string_view> gloss = {"house"};
+  ASSERT_TRUE(w.add_group("talo", "noun", gloss));
+  const std::vector<std::string_view> talo = {"talo"};
+  for (const char* form : {"talo", "talossa", "talon"}) ASSERT_TRUE(w.add_form(form, talo));
+  auto files = w.build();
+  ASSERT_TRUE(files);
+  auto glosses = load_gloss_store(files->glosses_fst, files->glosses_bin);
+  ASSERT_TRUE(glosses);
+  auto inflections =
+      load_inflection_index(files->inflections_fst, files->inflections_multi_bin, *glosses);
+  ASSERT_TRUE(inflections);
+  Lexicon lexicon{std::move(*glosses), std::move(*inflections)};
+  lexdata::TagsWriter tags({"talo"}, *lexicon.glosses.index.checksum(),
+                           *lexicon.inflections.forms.checksum());
+  InflectionTag ine, gen, acc;
+  ine.grammatical_case = Case::Inessive;
+  gen.grammatical_case = Case::Genitive;
+  acc.grammatical_case = Case::Accusative;
+  ine.number = gen.number = acc.number = Number::Singular;
+  ASSERT_TRUE(tags.add("talossa", 0, std::vector{ine}));
+  ASSERT_TRUE(tags.add("talon", 0, std::vector{gen, acc}));
+  auto bin = tags.build();
+  ASSERT_TRUE(bin);
+  auto store = load_tag_store(*bin, lexicon.glosses, lexicon.inflections);
+  ASSERT_TRUE(store) << store.error().message;
+  lexicon.tags = std::move(*store);
+
+  EXPECT_EQ(read_word(lexicon, "Talossa").form, "inessive singular");
+  EXPECT_EQ(read_word(lexicon, "talon").form, "genitive singular");
+  EXPECT_EQ(read_word(lexicon, "talo").form, "");  // the file names no such pair
+  EXPECT_EQ(read_word(lexicon, "talossa").base, "talo");
 }
 
 Session session(std::string_view query) {
