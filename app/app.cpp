@@ -101,13 +101,15 @@ int32_t page_lines(uint16_t page, const action::Page& p) {
                                                   -65535, 65535));
 }
 
-// A step in the history; the full-screen view is the user's to keep or leave.
+// A step in the history; how the entry pane shows an entry (full screen,
+// the whole tree or the compact entry) is the user's choice and stays.
 void step_history(App& app, int direction) {
   const SearchState* to = step(app.history, app, direction);
   if (!to) return;
-  const bool fullscreen = app.entry_fullscreen;
+  const bool fullscreen = app.entry_fullscreen, compact = app.entry_compact;
   static_cast<SearchState&>(app) = *to;
   app.entry_fullscreen = fullscreen;
+  app.entry_compact = compact;
 }
 
 // An action that chooses what the entry pane shows: the place left and the
@@ -250,6 +252,11 @@ void apply(App& app, const Action& a) {
           },
           [&](const action::Back&) { step_history(app, -1); },
           [&](const action::Forward&) { step_history(app, +1); },
+          // The choice is the layout file's too; the shell writes it.
+          [&](const action::ToggleCompact&) {
+            app.entry_compact = !app.entry_compact;
+            app.layout.compact_entry = app.entry_compact;
+          },
       },
       a);
 }

@@ -51,6 +51,7 @@ inline App make_app(const Lexicon& lexicon, LayoutConfig layout) {
   App app;
   app.lexicon = &lexicon;
   app.layout = layout;
+  app.entry_compact = layout.compact_entry;
   return app;
 }
 
@@ -110,6 +111,10 @@ struct InsertText {
   std::string text;
   bool operator==(const InsertText&) const = default;
 };
+// ctrl+t: the entry pane's whole expansion tree or the compact entry.
+struct ToggleCompact {
+  bool operator==(const ToggleCompact&) const = default;
+};
 // Left, Right, Home, End: the cursor in the query; nothing is searched.
 struct MoveCursor {
   editing::CursorMove move;
@@ -140,7 +145,7 @@ struct Back {
 struct Forward {
   bool operator==(const Forward&) const = default;
 };
-// ctrl+y: the entry as text; ctrl+t: its headword.
+// ctrl+y: the entry as text; ctrl+o: its headword.
 struct Copy {
   CopyWhat what;
   bool operator==(const Copy&) const = default;
@@ -154,8 +159,10 @@ struct Help {
 // The user commands, in their fixed order: those of the Finnish search
 // (a row selected in either list is one SelectRow), then the switch to the
 // English search, the one edit that a paste or a burst of typing makes,
-// the line editing of the query, paging, the steps in the history,
-// copying, and the key help. The list actions (Move, Tab, Focus, SelectRow, Enter) act on the
+// the switch of the entry pane between the whole tree and the compact
+// entry, the line editing of the query, paging, the steps in the history,
+// copying, and the key help. The list actions (Move, Tab, Focus, SelectRow,
+// Enter) act on the
 // two lists of whichever mode fills them: in English mode the English keys
 // stand in place of the matches and the Finnish headwords in place of the
 // inflections.
@@ -164,9 +171,10 @@ using Action =
                  action::Scroll, action::Enter, action::Tab, action::Focus,
                  action::ToggleFullscreen, action::SelectRow, action::Search,
                  action::Legal, action::Escape, action::ToggleEnglish,
-                 action::InsertText, action::MoveCursor, action::DeleteForward,
-                 action::DeleteWord, action::ClearQuery, action::Page, action::Back,
-                 action::Forward, action::Copy, action::Help>;
+                 action::InsertText, action::ToggleCompact, action::MoveCursor,
+                 action::DeleteForward, action::DeleteWord, action::ClearQuery,
+                 action::Page, action::Back, action::Forward, action::Copy,
+                 action::Help>;
 
 // The longest query, in characters: far beyond any headword, and small
 // enough that no search over it can be slow. Characters past it are dropped

@@ -3,7 +3,6 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -29,17 +28,23 @@ constexpr std::string_view kProgram = "kvorrimelatuna";
 
 constexpr std::string_view kUsage =
     "Usage: kvorrimelatuna\n"
-    "       kvorrimelatuna [--english] [--json] [--] WORD...\n"
-    "       kvorrimelatuna [--english] [--json] -\n"
+    "       kvorrimelatuna [--english] [--json] [--expand] [--] WORD...\n"
+    "       kvorrimelatuna [--english] [--json] [--expand] -\n"
     "       kvorrimelatuna --text [--count] [--json] [FILE...]\n"
     "       kvorrimelatuna --help | --version\n";
 
 constexpr std::string_view kAbout =
     "A Finnish-English dictionary for the terminal. Without arguments it runs\n"
     "full screen. Given words, it prints for each the entry the full-screen\n"
-    "program would show first for it, and exits; with '-' the words are the\n"
-    "lines of standard input. With --english the words are English, and it\n"
-    "prints the Finnish headwords that English mode (ctrl+e) lists for each.\n"
+    "program would show for it as a complete word, and exits; with '-' the\n"
+    "words are the lines of standard input. A word gets an entry when it is a\n"
+    "headword or an inflected form, also in another case or without the\n"
+    "punctuation around it; any other word gets its analysis (a compound, a\n"
+    "clitic, a word of phrases, an English word, other spellings), never the\n"
+    "entry of a longer headword. The entry is compact: its glosses and the\n"
+    "entries of the words its form-of glosses name; --expand prints the whole\n"
+    "expansion tree of the entry pane. With --english the words are English,\n"
+    "and it prints the Finnish headwords that English mode (ctrl+e) lists.\n"
     "With --text it reads running text (the files, or standard input) and\n"
     "prints a study list: one line per distinct word, in the order of first\n"
     "appearance, with four tab-separated fields: the word as written, its\n"
@@ -48,9 +53,9 @@ constexpr std::string_view kAbout =
     "an answer has an empty base.\n";
 
 constexpr std::string_view kExitStatus =
-    "Exit status: 0 when every word got an entry, 1 when at least one did not,\n"
-    "2 for a usage error or a failure. A study list exits with 0 once the text\n"
-    "is read and listed, whatever its words got.\n";
+    "Exit status: 0 when every word got an entry, 1 when at least one did not\n"
+    "(an analysis is no entry), 2 for a usage error or a failure. A study list\n"
+    "exits with 0 once the whole text is read and listed, whatever its words got.\n";
 
 // The licences in short; data/license.txt (ctrl+l) has them in full.
 constexpr std::string_view kCopyright =
@@ -137,6 +142,10 @@ int run_look_ups(const Lexicon& lexicon, const CommandLine& cl, LineReader& in,
   }
   bool all_found = true;
   bool text_written = false;
+  // One session for every word: its caches serve the next word.
+  Session session = make_session(lexicon, english);
+  session.complete_words = true;
+  const bool compact = !cl.expand;
   auto one_english = [&](std::string_view word) {
     EnglishLookUp result;
     if (!is_utf8(word)) {
@@ -166,13 +175,13 @@ int run_look_ups(const Lexicon& lexicon, const CommandLine& cl, LineReader& in,
       result.query = std::string(word);
       all_found = false;
     } else {
-      result = look_up(lexicon, word);
+      result = look_up(session, word, compact);
       const Analysis& a = result.analysis;
-      if (!result.found() && a.kind != AnalysisKind::None && a.kind != AnalysisKind::Case) {
+      if (!result.found() && shows_derived_analysis(a, word)) {
         // What the analysis derives is shown, but the word is still not one
         // of the lexicon's.
         err << kProgram << ": '" << printable(word) << "' is not in the lexicon; "
-            << printable(describe_analysis(lexicon, a, word).summary) << "\n";
+            << printable(describe_analysis(lexicon, a, word).summary()) << "\n";
         all_found = false;
       } else if (!result.found()) {
         err << kProgram << ": no entry for '" << printable(word) << "'\n";
@@ -180,8 +189,8 @@ int run_look_ups(const Lexicon& lexicon, const CommandLine& cl, LineReader& in,
       }
     }
     if (cl.json) {
-      out << look_up_json(lexicon, result);
-    } else if (std::string text = look_up_text(lexicon, result, style); !text.empty()) {
+      out << look_up_json(lexicon, result, compact);
+    } else if (std::string text = look_up_text(lexicon, result, style, compact); !text.empty()) {
       if (text_written) out << '\n';
       out << text;
       text_written = true;
@@ -249,14 +258,15 @@ int command_line_main(const DataFiles& files, std::span<const std::string_view> 
     LineReader text(STDIN_FILENO, kMaxTextLineBytes);
     return run_study_list(*lexicon, cl, text, std::cout, std::cerr);
   }
+  // Opening the English index reads its header and nothing else. Finnish
+  // look-ups use it for English words in Finnish text; without it they do
+  // without that analysis.
   std::optional<EnglishIndex> english;
-  if (cl.english) {
-    Result<EnglishIndex> opened = load_english_index(files);
-    if (!opened.ok()) {
-      std::cerr << format_report(opened.error()) << std::flush;
-      return kExitTrouble;
-    }
+  if (Result<EnglishIndex> opened = load_english_index(files); opened.ok()) {
     english = *opened;
+  } else if (cl.english) {
+    std::cerr << format_report(opened.error()) << std::flush;
+    return kExitTrouble;
   }
   LineReader in(STDIN_FILENO, kMaxLineBytes);
   return run_look_ups(*lexicon, cl, in, std::cout, std::cerr, stdout_style(),

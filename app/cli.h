@@ -34,24 +34,27 @@ struct TextStyle {
 };
 
 // The entry of one look-up as the entry pane lays it out (headword, groups,
-// glosses, expansions indented beneath), preceded by a line naming the
-// words the query is an inflected form of when it is one. A word the
-// lexicon lacks gives its analysis as the entry pane shows it (the folded
-// spelling's entry under "talossa (as typed: Talossa)", or the word marked
-// "(not in the lexicon)" with "compound: kohde + valikko" and the parts'
-// entries). Each line ends in a newline; a look-up with neither gives no
+// glosses, the expansions of the look-up indented beneath), preceded by a
+// line naming the words the query is an inflected form of when it is one. A
+// word the lexicon lacks gives its analysis as the entry pane shows it (the
+// folded spelling's entry under "talossa (as typed: Talossa)", or the word
+// marked "(not in the lexicon)" with "compound: kohde + valikko", a line
+// per part and the parts' entries, without what those mention when
+// `compact`). Each line ends in a newline; a look-up with neither gives no
 // text.
-std::string look_up_text(const Lexicon& lexicon, const LookUp& look_up, const TextStyle& style);
+std::string look_up_text(const Lexicon& lexicon, const LookUp& look_up, const TextStyle& style,
+                         bool compact = false);
 
 // One JSON object on one line, ending in a newline. The fields, always
 // present and in this order: "query", "headword" (null when not found),
-// "bases", "groups" ({"pos", "glosses"}), "expansions" ({"gloss", "phrase",
-// "base", "groups", "expansions"}, the nested ones with "group" in place of
-// "gloss" and without "expansions"), "analysis" (null, or {"kind", "word",
-// "folded", "parts" ({"text", "target"}), "spellings", "summary",
-// "expansions"} for a word the lexicon lacks). Bytes of the query that are
-// not UTF-8 appear as U+FFFD.
-std::string look_up_json(const Lexicon& lexicon, const LookUp& look_up);
+// "bases", "groups" ({"pos", "glosses"}), "expansions" (those of the
+// look-up: {"gloss", "phrase", "base", "groups", "expansions"}, the nested
+// ones with "group" in place of "gloss" and without "expansions"),
+// "analysis" (null, or {"kind", "word", "folded", "parts" ({"text",
+// "target"}), "spellings", "nearest", "summary", "lines", "expansions"} for
+// a word the lexicon lacks; its expansions without nested ones when
+// `compact`). Bytes of the query that are not UTF-8 appear as U+FFFD.
+std::string look_up_json(const Lexicon& lexicon, const LookUp& look_up, bool compact = false);
 
 // The Finnish headwords of an English look-up as English mode lists them:
 // the key the word selects, an empty line, then one line per headword, best

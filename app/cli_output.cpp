@@ -45,20 +45,25 @@ Json expansion_json(const Expansion& x, const char* where_key, size_t where, boo
 
 // What a word the lexicon lacks was analysed as; null when nothing was
 // derived.
-Json analysis_json(const Lexicon& lexicon, const Analysis& a, std::string_view query) {
-  if (a.kind == AnalysisKind::None) return nullptr;
+Json analysis_json(const Lexicon& lexicon, const Analysis& a, std::string_view query,
+                   bool compact) {
+  if (a.kind == AnalysisKind::None && a.nearest.empty()) return nullptr;
   Json out;
   out["kind"] = analysis_kind_name(a.kind);
   out["word"] = a.word;
-  out["folded"] = a.kind == AnalysisKind::Case ? Json(a.folded) : Json(nullptr);
+  out["folded"] = searches_other_spelling(a.kind) ? Json(a.folded) : Json(nullptr);
   Json parts = Json::array();
   for (const AnalysisPart& p : a.parts)
     parts.push_back(Json{{"text", p.text},
                          {"target", p.target.empty() ? Json(nullptr) : Json(p.target)}});
   out["parts"] = std::move(parts);
   out["spellings"] = a.spellings;
-  const AnalysisText text = describe_analysis(lexicon, a, query);
-  out["summary"] = text.summary;
+  out["nearest"] = a.nearest;
+  const AnalysisText text = describe_analysis(lexicon, a, query, compact);
+  out["summary"] = text.summary();
+  Json lines = Json::array();
+  for (const AnalysisLine& line : text.lines) lines.push_back(line.text);
+  out["lines"] = std::move(lines);
   Json expansions = Json::array();
   for (const Expansion& x : text.expansions)
     expansions.push_back(expansion_json(x, "gloss", 0, false));
@@ -92,16 +97,16 @@ void append_escaping_controls(std::string& out, std::string_view valid) {
 }  // namespace
 
 std::string look_up_text(const Lexicon& lexicon, const LookUp& look_up,
-                         const TextStyle& style) {
+                         const TextStyle& style, bool compact) {
   const Analysis& a = look_up.analysis;
   if (shows_derived_analysis(a, look_up.query)) {
-    const EntryView view =
-        layout_analysis(look_up.query, describe_analysis(lexicon, a, look_up.query), style.width);
+    const EntryView view = layout_analysis(
+        look_up.query, describe_analysis(lexicon, a, look_up.query, compact), style.width);
     return styled_text(view.lines, style.colour);
   }
   if (!look_up.found()) return {};
   std::vector<tui::Line> lines;
-  if (a.kind == AnalysisKind::Case && !look_up.query.empty()) {
+  if (searches_other_spelling(a.kind) && !look_up.query.empty()) {
     // The entry of the folded spelling, under the line that says so.
     lines.push_back(tui::Line{{tui::Span{case_note(a, look_up.query), entry_style::kHint}}});
   } else if (!look_up.bases.empty()) {
@@ -119,7 +124,7 @@ std::string look_up_text(const Lexicon& lexicon, const LookUp& look_up,
   return styled_text(lines, style.colour);
 }
 
-std::string look_up_json(const Lexicon& lexicon, const LookUp& look_up) {
+std::string look_up_json(const Lexicon& lexicon, const LookUp& look_up, bool compact) {
   Json out;
   out["query"] = look_up.query;
   out["headword"] = look_up.headword ? Json(*look_up.headword) : Json(nullptr);
@@ -130,7 +135,7 @@ std::string look_up_json(const Lexicon& lexicon, const LookUp& look_up) {
     for (const Expansion& x : look_up.expansions[k])
       expansions.push_back(expansion_json(x, "gloss", k, false));
   out["expansions"] = std::move(expansions);
-  out["analysis"] = analysis_json(lexicon, look_up.analysis, look_up.query);
+  out["analysis"] = analysis_json(lexicon, look_up.analysis, look_up.query, compact);
   // The query is the only text that does not come from the lexicon; the
   // replacement keeps a word of the wrong encoding from aborting the dump.
   return out.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";

@@ -7,7 +7,7 @@ namespace kvm {
 
 namespace {
 
-constexpr std::array<OptionSpec, 6> kOptions = {{
+constexpr std::array<OptionSpec, 7> kOptions = {{
     {"help", 'h', "", "show this help and exit",
      [](CommandLine& c, std::string_view) { c.mode = RunMode::Help; }},
     {"version", 'V', "", "show the version and the size of the lexicon and exit",
@@ -18,6 +18,8 @@ constexpr std::array<OptionSpec, 6> kOptions = {{
      [](CommandLine& c, std::string_view) { c.json = true; }},
     {"english", 'e', "", "look the words up as English: their Finnish headwords",
      [](CommandLine& c, std::string_view) { c.english = true; }},
+    {"expand", 'x', "", "print the whole expansion tree, not the compact entry",
+     [](CommandLine& c, std::string_view) { c.expand = true; }},
     {"text", 't', "", "list the words of running text (files or standard input)",
      [](CommandLine& c, std::string_view) { c.text = true; }},
     {"count", 'c', "", "with --text: add how often each word occurs",
@@ -43,6 +45,7 @@ Result<CommandLine> parse_command_line(std::span<const std::string_view> args,
   if (cl.count && !cl.text) return Error("--count goes with --text");
   if (cl.text) {
     if (cl.english) return Error("--text reads Finnish text; --english does not go with it");
+    if (cl.expand) return Error("--expand prints entries; --text does not");
     cl.mode = RunMode::StudyList;
     cl.words = std::move(words);
     return cl;

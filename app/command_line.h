@@ -24,6 +24,7 @@ struct CommandLine {
   // standard input, which none at all also means).
   std::vector<std::string> words;
   bool english = false;     // the words are English: their Finnish headwords
+  bool expand = false;      // the whole expansion tree, not the compact entry
   bool text = false;        // --text: a study list of the text read
   bool count = false;       // --count: each word's number of occurrences
   bool operator==(const CommandLine&) const = default;

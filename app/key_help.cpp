@@ -10,7 +10,7 @@ namespace kvm {
 
 namespace {
 
-constexpr std::array<KeyHelp, 24> kKeyHelp = {{
+constexpr std::array<KeyHelp, 25> kKeyHelp = {{
     {"typing, Backspace", "edit the word searched for, at the cursor"},
     {"Left, Right", "move the cursor in the word"},
     {"Home, End", "the cursor to the start or the end of the word"},
@@ -25,10 +25,12 @@ constexpr std::array<KeyHelp, 24> kKeyHelp = {{
               "inflections: search for the row's base word"},
     {"alt+Left, alt+Right", "back and forward through the entries chosen"},
     {"ctrl+y", "copy the entry to the clipboard as text"},
-    {"ctrl+t", "copy the entry's headword to the clipboard"},
+    {"ctrl+o", "copy the entry's headword to the clipboard"},
     {"ctrl+e", "English mode: type English, get Finnish headwords\n"
                "(Enter on one looks it up in Finnish); and back"},
     {"ctrl+f", "entry pane full screen and back"},
+    {"ctrl+t", "entry pane: the whole expansion tree or the compact entry "
+               "(kept in the layout file)"},
     {"ctrl+l", "licence, privacy, sources and verification documents\n"
                "(Tab: the next one)"},
     {"F1", "this list of keys (Esc closes it)"},

@@ -22,7 +22,8 @@ KeyResult character_key(const App& app, char32_t ch, bool control) {
     case U'e': return Action{action::ToggleEnglish{}};
     case U'f': return Action{action::ToggleFullscreen{}};
     case U'l': return Action{action::Legal{}};
-    case U't': return Action{action::Copy{CopyWhat::Headword}};
+    case U'o': return Action{action::Copy{CopyWhat::Headword}};
+    case U't': return Action{action::ToggleCompact{}};
     case U'u': return Action{action::ClearQuery{}};
     case U'w': return Action{action::DeleteWord{}};
     case U'y': return Action{action::Copy{CopyWhat::Entry}};

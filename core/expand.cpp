@@ -16,27 +16,15 @@ constexpr size_t kCandidatesPerPhrase = 2;
 // Expansions made at this depth get no children.
 constexpr int kDeepestLevel = 2;
 
-// Hyphen and slash are deliberately absent: "-maan" is a suffix headword and
-// "genitive/accusative" stays one word.
-bool is_trimmed(char c) {
-  switch (c) {
-    case '.': case ',': case ';': case ':': case '!': case '?':
-    case '"': case '\'': case '(': case ')': case '[': case ']':
-      return true;
-    default:
-      return false;
-  }
-}
-
 size_t leading_trim(std::string_view s) {
   size_t n = 0;
-  while (n < s.size() && is_trimmed(s[n])) ++n;
+  while (n < s.size() && is_trimmed_punctuation(s[n])) ++n;
   return n;
 }
 
 size_t trailing_trim(std::string_view s) {
   size_t n = 0;
-  while (n < s.size() && is_trimmed(s[s.size() - 1 - n])) ++n;
+  while (n < s.size() && is_trimmed_punctuation(s[s.size() - 1 - n])) ++n;
   return n;
 }
 
@@ -201,6 +189,39 @@ void split_words(std::string_view gloss, std::vector<GlossWord>& words) {
 }
 
 }  // namespace
+
+// Hyphen and slash are deliberately absent: "-maan" is a suffix headword and
+// "genitive/accusative" stays one word.
+bool is_trimmed_punctuation(char c) {
+  switch (c) {
+    case '.': case ',': case ';': case ':': case '!': case '?':
+    case '"': case '\'': case '(': case ')': case '[': case ']':
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::string_view trim_punctuation(std::string_view text) {
+  text.remove_prefix(leading_trim(text));
+  text.remove_suffix(trailing_trim(text));
+  return text;
+}
+
+std::string_view english_part(std::string_view gloss) {
+  static constexpr std::string_view kDefinitions = " \xE2\x80\x94 ";  // " — "
+  const size_t dash = gloss.find(kDefinitions);
+  return dash == std::string_view::npos ? gloss : gloss.substr(0, dash);
+}
+
+std::optional<std::string_view> form_of_word(std::string_view gloss) {
+  static constexpr std::string_view kOf = " of ";
+  const size_t at = gloss.rfind(kOf);
+  if (at == std::string_view::npos) return std::nullopt;
+  const std::string_view word = trim_punctuation(gloss.substr(at + kOf.size()));
+  if (word.empty() || word.find_first_of("()") != std::string_view::npos) return std::nullopt;
+  return word;
+}
 
 std::string gloss_phrase(std::span<const GlossWord> window) {
   std::string out;
@@ -470,6 +491,42 @@ void ExpansionCache::put(const Lexicon& lexicon, std::string_view headword, Resu
   std::erase_if(entries, [&](const auto& e) { return e.first == headword; });
   if (entries.size() >= kCapacity) entries.erase(entries.begin());
   entries.emplace_back(std::string(headword), std::move(result));
+}
+
+namespace {
+
+// The expansion in the tree that stands for `word`: its phrase without a
+// base, or a form of it.
+const Expansion* find_expansion(std::span<const Expansion> list, std::string_view word) {
+  for (const Expansion& x : list) {
+    if ((x.phrase == word && !x.base) || (x.base && *x.base == word)) return &x;
+    for (const std::vector<Expansion>& children : x.children)
+      if (const Expansion* found = find_expansion(children, word)) return found;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::vector<std::vector<Expansion>> compact_expansions(
+    const Entry& entry, std::span<const std::vector<Expansion>> expansions) {
+  std::vector<std::vector<Expansion>> out;
+  SeenSet shown;
+  for (const PosGroup& g : entry.groups) {
+    for (const std::string& gloss : g.glosses) {
+      std::vector<Expansion>& here = out.emplace_back();
+      const std::optional<std::string_view> word = form_of_word(gloss);
+      if (!word || shown.count(*word)) continue;
+      for (const std::vector<Expansion>& list : expansions) {
+        const Expansion* x = find_expansion(list, *word);
+        if (!x) continue;
+        here.push_back(Expansion{std::string(*word), x->entry, {}, std::nullopt});
+        shown.insert(std::string(*word));
+        break;
+      }
+    }
+  }
+  return out;
 }
 
 }  // namespace kvm

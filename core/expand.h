@@ -52,6 +52,22 @@ std::vector<GlossWord> gloss_words(std::string_view gloss);
 // end of the last; hyphen and slash stay.
 std::string gloss_phrase(std::span<const GlossWord> window);
 
+// Whether `c` is one of the twelve punctuation characters that gloss_phrase
+// trims: . , ; : ! ? " ' ( ) [ ]
+bool is_trimmed_punctuation(char c);
+// `text` without those characters at either end.
+std::string_view trim_punctuation(std::string_view text);
+
+// A gloss up to the " — " after which the Finnish-English side gives the
+// sense's Finnish definitions.
+std::string_view english_part(std::string_view gloss);
+
+// The word a form-of gloss names ("talo" of "inessive singular of talo"):
+// what follows its last " of ", without the punctuation after it, when
+// that is at least one letter and no parenthesis; absent for other glosses.
+// The caller checks that it names a base of the headword.
+std::optional<std::string_view> form_of_word(std::string_view gloss);
+
 // A headword that a phrase refers to: the phrase itself (no base) or one of
 // the headwords it is an inflected form of.
 struct Candidate {
@@ -185,5 +201,12 @@ std::vector<std::vector<GlossLink>> link_entry(std::string_view headword,
 std::vector<std::vector<GlossLink>> link_entry(std::string_view headword,
                                                const Entry& entry,
                                                GlossLookup& lookup);
+
+// The compact form of an entry's expansions, one list per gloss: under each
+// form-of gloss, the expansion of the word it names ("olla" under "second-
+// person singular imperative of olla"), taken from wherever the scan put it
+// in the tree and without children; each word once, nothing else.
+std::vector<std::vector<Expansion>> compact_expansions(
+    const Entry& entry, std::span<const std::vector<Expansion>> expansions);
 
 }  // namespace kvm

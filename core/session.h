@@ -17,6 +17,7 @@
 #include "core/analysis.h"
 #include "core/expand.h"
 #include "core/morphology.h"
+#include "core/phrase_index.h"
 #include "core/reading.h"
 #include "index/english_index.h"
 
@@ -95,9 +96,20 @@ struct SearchState {
   std::vector<std::vector<Expansion>> previous_expansions;
   uint16_t entry_scroll = 0;
   bool entry_fullscreen = false;
+  // The entry pane shows the compact entry: only the entries of the words
+  // that its form-of glosses name (and an analysis' parts), without the
+  // entries those mention; else the whole expansion tree.
+  bool entry_compact = false;
+  // The query is a complete word (a look-up from the command line), not the
+  // beginning of one that is still being typed: the entry pane shows an
+  // entry only for a headword or form, never a longer headword that merely
+  // begins with it, and analyses anything else.
+  bool complete_words = false;
   bool no_results = false;
   // What the query is when the search as typed found nothing (kind None
-  // otherwise); a Case analysis fills the lists from its folded spelling.
+  // otherwise), or, for a complete word, when it is no headword or form; a
+  // Case or Trimmed analysis fills the lists from its folded spelling, or
+  // puts that spelling's rows first (Analysis::folded_first).
   Analysis analysis;
 };
 
@@ -110,6 +122,9 @@ struct Session : SearchState {
   uint64_t revision = 0;  // bumped by every action: the entry-view cache key
   // Expansions and links of recently shown headwords (search reuses them).
   ExpansionCache expansion_cache;
+  // The words of multi-word headwords, made when the analysis first needs
+  // them.
+  PhraseIndex phrase_index;
 };
 
 // A fresh session over a loaded lexicon (and its English index, if any).

@@ -153,12 +153,51 @@ constexpr std::array<std::string_view, 3> kInflectionsTitles = {
 
 }  // namespace
 
+namespace {
+
+Span as_typed_mark(std::string_view query) {
+  return Span{" (as typed: " + std::string(query) + ")", entry_style::kHint};
+}
+
+}  // namespace
+
 ListPaneView list_pane_view(const Session& s, Pane list) {
   if (s.mode == Mode::English) return english_list_pane_view(s, list);
   if (s.mode == Mode::Sentence) return sentence_list_pane_view(s, list);
-  if (list == Pane::Matches) return make_list_pane_view(s, list, kMatchesTitles, s.matches, match_row);
-  return make_list_pane_view(s, list, kInflectionsTitles, s.inflection_rows, inflection_row);
+  // The rows of another case that the search put first say so.
+  const Analysis& a = s.analysis;
+  const bool marked = a.kind == AnalysisKind::Case && a.folded_first;
+  if (list == Pane::Matches)
+    return make_list_pane_view(s, list, kMatchesTitles, s.matches, [&](const std::string& h) {
+      Line line = match_row(h);
+      if (marked && h == a.folded) line.spans.push_back(as_typed_mark(s.query));
+      return line;
+    });
+  return make_list_pane_view(s, list, kInflectionsTitles, s.inflection_rows,
+                             [&](const InflectionRow& row) {
+                               Line line = inflection_row(row);
+                               if (marked && row.form == a.folded)
+                                 line.spans.push_back(as_typed_mark(s.query));
+                               return line;
+                             });
 }
+
+namespace {
+
+// Whether the entry pane shows the search of another spelling of the query:
+// always for the folded spelling's own lists, and for lists with its rows
+// put first while one of those is selected.
+bool shows_folded_row(const Session& s) {
+  const Analysis& a = s.analysis;
+  if (!searches_other_spelling(a.kind) || s.query.empty()) return false;
+  if (!a.folded_first) return true;
+  if (s.focus == Pane::Inflections)
+    return s.selected_inflection < s.inflection_rows.size() &&
+           s.inflection_rows[s.selected_inflection].form == a.folded;
+  return s.selected_match < s.matches.size() && s.matches[s.selected_match] == a.folded;
+}
+
+}  // namespace
 
 size_t list_first_visible(uint32_t selected, size_t row_count, uint16_t inner_height) {
   if (row_count == 0) return 0;
@@ -358,18 +397,40 @@ EntryView layout_entry(std::string_view headword, std::span<const PosGroup> grou
   return out;
 }
 
+namespace {
+
+// An analysis laid out as an entry of the query: one group marked as not in
+// the lexicon, whose glosses are the analysis' lines, with the expanded
+// entries under the last of them.
+void analysis_as_entry(AnalysisText&& text, Entry& entry,
+                       std::vector<std::vector<Expansion>>& expansions,
+                       std::vector<std::vector<GlossLink>>& links) {
+  PosGroup group{std::string(kAnalysisMarker), {}};
+  for (AnalysisLine& line : text.lines) {
+    group.glosses.push_back(std::move(line.text));
+    links.push_back(std::move(line.links));
+    expansions.emplace_back();
+  }
+  if (!expansions.empty()) expansions.back() = std::move(text.expansions);
+  entry.groups.push_back(std::move(group));
+}
+
+}  // namespace
+
 EntryView layout_analysis(std::string_view query, const AnalysisText& text, uint16_t width) {
-  const std::array<PosGroup, 1> groups = {PosGroup{std::string(kAnalysisMarker), {text.summary}}};
-  const std::array<std::vector<Expansion>, 1> expansions = {text.expansions};
-  const std::array<std::vector<GlossLink>, 1> links = {text.links};
-  return layout_entry(query, groups, expansions, links, false, width);
+  Entry entry;
+  std::vector<std::vector<Expansion>> expansions;
+  std::vector<std::vector<GlossLink>> links;
+  analysis_as_entry(AnalysisText(text), entry, expansions, links);
+  return layout_entry(query, entry.groups, expansions, links, false, width);
 }
 
 EntryPaneContent entry_pane_content(const Session& s) {
   using Kind = EntryPaneContent::Kind;
   if (shows_derived_analysis(s.analysis, s.query)) return {Kind::Analysis, {}, {}};
-  // A Case analysis shows the search of the folded spelling under a note.
-  const bool folded = s.analysis.kind == AnalysisKind::Case && !s.query.empty();
+  // The search of another spelling is shown under a note while it is that
+  // spelling's row that is shown.
+  const bool folded = shows_folded_row(s);
   std::string note = folded ? case_note(s.analysis, s.query) : std::string();
   if (s.mode == Mode::Sentence) note = std::string(kSentenceNote);
   if (s.shown_entry) return {Kind::Entry, std::move(note), {}};
@@ -382,6 +443,12 @@ EntryPaneContent entry_pane_content(const Session& s) {
 
 namespace {
 
+// The expansions an entry is shown with: its whole tree, or the compact form.
+std::vector<std::vector<Expansion>> shown_expansions(
+    bool compact, const Entry& entry, const std::vector<std::vector<Expansion>>& tree) {
+  return compact ? compact_expansions(entry, tree) : tree;
+}
+
 // What the lines of the content are laid out from; absent for a hint.
 std::optional<EntryViewSource> source_of(const Session& s, const EntryPaneContent& content,
                                          uint16_t width) {
@@ -389,18 +456,26 @@ std::optional<EntryViewSource> source_of(const Session& s, const EntryPaneConten
   switch (content.kind) {
     case Kind::Hint: return std::nullopt;
     case Kind::Entry:
-      return EntryViewSource{false, width, content.note, s.shown_headword.value_or(std::string()),
-                             *s.shown_entry, s.expansions, s.links, std::nullopt};
+      return EntryViewSource{false,
+                             s.entry_compact,
+                             width,
+                             content.note,
+                             s.shown_headword.value_or(std::string()),
+                             *s.shown_entry,
+                             shown_expansions(s.entry_compact, *s.shown_entry, s.expansions),
+                             s.links,
+                             std::nullopt};
     case Kind::KeptEntry:
-      return EntryViewSource{true, width, {}, *s.previous_headword, *s.previous_entry,
-                             s.previous_expansions, {}, std::nullopt};
+      return EntryViewSource{
+          true,          s.entry_compact,      width,
+          {},            *s.previous_headword, *s.previous_entry,
+          shown_expansions(s.entry_compact, *s.previous_entry, s.previous_expansions),
+          {},            std::nullopt};
     case Kind::Analysis: {
-      // Laid out as an entry of the query, its one gloss the summary.
-      AnalysisText text = describe_analysis(*s.lexicon, s.analysis, s.query);
-      EntryViewSource src{false, width, {}, s.query, Entry{}, {}, {}, s.analysis};
-      src.entry.groups.push_back(PosGroup{std::string(kAnalysisMarker), {std::move(text.summary)}});
-      src.expansions.push_back(std::move(text.expansions));
-      src.links.push_back(std::move(text.links));
+      EntryViewSource src{false,   s.entry_compact, width, {}, s.query, Entry{}, {}, {},
+                          s.analysis};
+      analysis_as_entry(describe_analysis(*s.lexicon, s.analysis, s.query, s.entry_compact),
+                        src.entry, src.expansions, src.links);
       return src;
     }
   }
@@ -413,18 +488,27 @@ std::optional<EntryViewSource> source_of(const Session& s, const EntryPaneConten
 bool same_source(const EntryViewSource& src, const Session& s, const EntryPaneContent& content,
                  uint16_t width) {
   using Kind = EntryPaneContent::Kind;
-  if (src.wrap_width != width) return false;
+  if (src.wrap_width != width || src.compact != s.entry_compact) return false;
+  // The compact expansions are a function of the entry and its tree, so the
+  // tree is compared where it was kept, and the compact form only when the
+  // rest is the same.
+  auto same_expansions = [&](const Entry& entry,
+                             const std::vector<std::vector<Expansion>>& tree) {
+    if (!s.entry_compact)
+      return src.expansions.size() == tree.size() && src.expansions == tree;
+    return src.expansions == compact_expansions(entry, tree);
+  };
   switch (content.kind) {
     case Kind::Hint: return false;
     case Kind::Entry:
       return !src.dimmed && !src.analysis && src.note == content.note &&
              src.headword == s.shown_headword.value_or(std::string()) &&
-             src.expansions.size() == s.expansions.size() && src.links.size() == s.links.size() &&
-             src.entry == *s.shown_entry && src.expansions == s.expansions && src.links == s.links;
+             src.links.size() == s.links.size() && src.entry == *s.shown_entry &&
+             src.links == s.links && same_expansions(*s.shown_entry, s.expansions);
     case Kind::KeptEntry:
       return src.dimmed && src.headword == *s.previous_headword &&
-             src.expansions.size() == s.previous_expansions.size() &&
-             src.entry == *s.previous_entry && src.expansions == s.previous_expansions;
+             src.entry == *s.previous_entry &&
+             same_expansions(*s.previous_entry, s.previous_expansions);
     case Kind::Analysis:
       return src.analysis && src.headword == s.query && *src.analysis == s.analysis;
   }

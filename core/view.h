@@ -132,8 +132,10 @@ struct EntryView {
 };
 
 // What the entry pane shows, decided in this one place: the derived view of
-// an analysed query, the shown entry (under the note of a Case analysis),
-// the entry kept by Enter (dimmed), or a one-line hint.
+// an analysed query, the shown entry (under the note of the search of
+// another spelling while that spelling's row is shown), the entry kept by
+// Enter (dimmed), or a one-line hint. The entry and the kept entry are
+// compact when the session says so.
 struct EntryPaneContent {
   enum class Kind : uint8_t { Hint, Entry, KeptEntry, Analysis };
   Kind kind = Kind::Hint;
@@ -156,9 +158,10 @@ EntryView layout_entry(std::string_view headword,
                        std::span<const std::vector<GlossLink>> links,
                        bool dimmed, uint16_t width);
 
-// The view of an analysis that the entry pane shows itself (not None, not
-// Case): the query as a headword, "(not in the lexicon)" and the analysis'
-// summary with its links and expansions, laid out as an entry.
+// The view of an analysis that the entry pane shows itself
+// (shows_derived_analysis): the query as a headword, "(not in the
+// lexicon)" and the analysis' lines with their links, the expansions under
+// the last of them, laid out as an entry.
 EntryView layout_analysis(std::string_view query, const AnalysisText& text, uint16_t width);
 
 // Appends the lines of one expansion at depth 1 or 2 (and, at depth 1, those
@@ -190,6 +193,7 @@ struct EntryCacheKey {
 // always rebuilt.
 struct EntryViewSource {
   bool dimmed = false;
+  bool compact = false;  // laid out as the compact entry
   uint16_t wrap_width = 0;
   std::string note;
   std::string headword;

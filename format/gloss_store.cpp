@@ -201,4 +201,25 @@ std::optional<std::string_view> first_gloss_view(Bytes bytes, size_t pos_count) 
   return first.value_or(std::string_view());
 }
 
+std::optional<uint64_t> record_pos_set(Bytes bytes, size_t pos_count) {
+  if (bytes.empty()) return std::nullopt;
+  const size_t size = bytes.size();
+  const unsigned group_count = bytes[0];
+  size_t p = 1;
+  uint64_t set = 0;
+  for (unsigned g = 0; g < group_count; ++g) {
+    if (size < p + 2 || bytes[p] >= pos_count) return std::nullopt;
+    if (bytes[p] < 64) set |= uint64_t{1} << bytes[p];
+    const unsigned meaning_count = bytes[p + 1];
+    p += 2;
+    for (unsigned m = 0; m < meaning_count; ++m) {
+      if (size < p + 2) return std::nullopt;
+      const size_t len = static_cast<size_t>(bytes[p]) | static_cast<size_t>(bytes[p + 1]) << 8;
+      if (size < p + 2 + len) return std::nullopt;
+      p += 2 + len;
+    }
+  }
+  return set;
+}
+
 }  // namespace kvm

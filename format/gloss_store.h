@@ -100,4 +100,11 @@ Result<DecodedRecord> decode_entry(Bytes bytes,
 // fail; empty when the record holds no gloss.
 std::optional<std::string_view> first_gloss_view(Bytes bytes, size_t pos_count);
 
+// The parts of speech of the groups of the record that `bytes` starts with,
+// as a set of indexes into the part-of-speech table (bit i for index i;
+// indexes from 64 on are left out), read without decoding the glosses.
+// Absent when the record's structure is not what decode_entry accepts with
+// `pos_count` names (the glosses' UTF-8 is not checked).
+std::optional<uint64_t> record_pos_set(Bytes bytes, size_t pos_count);
+
 }  // namespace kvm

@@ -14,7 +14,6 @@ namespace {
 
 constexpr size_t kPaneRows = 100;
 constexpr size_t kMaxReserve = 1024;
-constexpr std::string_view kDefinitions = " \xE2\x80\x94 ";  // " — "
 
 }  // namespace
 
@@ -41,11 +40,6 @@ std::string_view first_gloss_of(const GlossStore& glosses, std::string_view head
   if (offset >= glosses.records.size()) return {};
   return first_gloss_view(Bytes(glosses.records).subspan(offset), glosses.pos_names.size())
       .value_or(std::string_view());
-}
-
-std::string_view english_part(std::string_view gloss) {
-  const size_t dash = gloss.find(kDefinitions);
-  return dash == std::string_view::npos ? gloss : gloss.substr(0, dash);
 }
 
 std::vector<EnglishRow> english_rows_of(const EnglishIndex& index, const Lexicon& lexicon,

@@ -33,9 +33,6 @@ std::vector<EnglishRow> english_rows_of(const EnglishIndex& index, const Lexicon
 // The first gloss of a headword's entry, a view into the gloss store; empty
 // when the headword has none or its record does not decode.
 std::string_view first_gloss_of(const GlossStore& glosses, std::string_view headword);
-// A gloss up to the " — " after which the Finnish-English side gives the
-// sense's Finnish definitions.
-std::string_view english_part(std::string_view gloss);
 
 // English mode's run_query: the keys of s.query, the rows of the first,
 // both selections 0, the focus on the keys; forgets the kept entry, sets

@@ -187,14 +187,22 @@ bool read_spellings(const Lexicon& lexicon, std::string_view word, WordReading& 
 
 }  // namespace
 
-WordReading read_word(const Lexicon& lexicon, std::string_view word) {
+WordReading read_word(const Lexicon& lexicon, std::string_view word,
+                      const AnalysisSources& sources) {
   WordReading r;
   r.word = std::string(word);
   if (word.empty() || !is_utf8(word)) return r;
   if (read_spellings(lexicon, word, r)) return r;
 
-  const Analysis a = analyse_query(lexicon, word);
+  // A word of running text is a whole word, not the start of one.
+  AnalysisSources whole = sources;
+  whole.complete = true;
+  const Analysis a = analyse_query(lexicon, word, whole);
   switch (a.kind) {
+    case AnalysisKind::Case:
+    case AnalysisKind::Trimmed:
+      if (!a.folded.empty()) read_spellings(lexicon, a.folded, r);
+      break;
     case AnalysisKind::Clitic:
       if (!a.parts.empty()) read_spellings(lexicon, a.parts.front().text, r);
       break;
@@ -228,8 +236,15 @@ WordReading read_word(const Lexicon& lexicon, std::string_view word) {
           for (const ReadingRow& row : guess.readings) add_reading(lexicon, r.readings, row.headword);
       }
       break;
+    case AnalysisKind::Phrase:
+    case AnalysisKind::English:
+      // A word of multi-word headwords, or an English word: no Finnish word
+      // of its own, but the headwords it leads to are there to pick.
+      for (const AnalysisPart& p : a.parts)
+        if (std::optional<std::string_view> h = lexicon_headword(lexicon, p.target))
+          add_reading(lexicon, r.readings, *h);
+      break;
     case AnalysisKind::None:
-    case AnalysisKind::Case:
       break;
   }
   return r;
@@ -250,7 +265,10 @@ void run_sentence(Session& s) {
     // Typing a text reads each word once, not once per keystroke.
     auto known = std::find_if(old.begin(), old.end(),
                               [&](const WordReading& r) { return r.word == w; });
-    next.words.push_back(known != old.end() ? *known : read_word(*s.lexicon, w));
+    next.words.push_back(known != old.end()
+                             ? *known
+                             : read_word(*s.lexicon, w,
+                                         AnalysisSources{s.english_index, &s.phrase_index, true}));
   }
   s.sentence = std::move(next);
   s.mode = Mode::Sentence;

@@ -13,6 +13,7 @@
 #include "core/morphology.h"
 #include "core/reading.h"
 #include "core/session.h"
+#include "search/analyse.h"
 
 namespace kvm {
 
@@ -63,8 +64,12 @@ std::vector<std::string> text_words(std::string_view text);
 // ("on": third-person singular present indicative of olla) reads as that
 // base. A word none of them answers for goes through the word analysis:
 // clitics (its stem's reading), a compound (its parts), missing ä/ö (the
-// spelling meant); a typo gives no base, only the spellings as readings.
-WordReading read_word(const Lexicon& lexicon, std::string_view word);
+// spelling meant), the punctuation around it; a typo, a word of multi-word
+// headwords and an English word give no base, only the headwords they lead
+// to as readings. `sources` gives the analysis its English index and phrase
+// index (the word counts as a whole word whatever they say).
+WordReading read_word(const Lexicon& lexicon, std::string_view word,
+                      const AnalysisSources& sources = {});
 
 // The sentence mode's run_query: reads the words of s.query (those already
 // read for the previous text are taken over), selects the first, focuses

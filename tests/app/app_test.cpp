@@ -26,7 +26,7 @@ std::vector<Action> all_actions() {
           action::Focus{Pane::Inflections},              action::ToggleFullscreen{},
           action::SelectRow{Pane::Matches, 0},   action::SelectRow{Pane::Inflections, 0},
           action::Search{"kuu"},    action::Legal{},     action::Escape{},
-          action::InsertText{"ta"}};
+          action::InsertText{"ta"}, action::ToggleCompact{}};
 }
 
 TEST(ApplyTest, EveryActionBumpsTheRevisionInEveryMode) {
@@ -347,6 +347,33 @@ TEST(ApplyTest, QueryStopsAtItsMaximumLength) {
   EXPECT_EQ(app.query, long_text + "äx");
 }
 
+// ctrl+t: the entry pane's choice, which the layout it is saved with keeps;
+// it changes nothing else, and nothing in the documents.
+TEST(ApplyTest, ToggleCompactSwitchesTheEntryPaneAndItsLayoutTogether) {
+  App app = make_app(fixture_lexicon(), LayoutConfig{30, 70, true});
+  EXPECT_TRUE(app.entry_compact);
+  type(app, "taloa");
+  const Session before = app;
+  kvm::apply(app, action::ToggleCompact{});
+  EXPECT_FALSE(app.entry_compact);
+  EXPECT_EQ(app.layout, (LayoutConfig{30, 70, false}));
+  EXPECT_EQ(app.query, before.query);
+  EXPECT_EQ(app.shown_headword, before.shown_headword);
+  EXPECT_EQ(app.expansions, before.expansions);
+  kvm::apply(app, action::ToggleCompact{});
+  EXPECT_TRUE(app.layout.compact_entry);
+  // The compact view of the same entry is shorter: only talo's own glosses
+  // under the form-of gloss.
+  const size_t compact_lines = build_entry_view(app, 40).lines.size();
+  app.entry_compact = false;
+  EXPECT_LT(compact_lines, build_entry_view(app, 40).lines.size());
+
+  app.entry_compact = true;
+  app.legal_document = 0;
+  kvm::apply(app, action::ToggleCompact{});
+  EXPECT_TRUE(app.entry_compact);  // unchanged: the viewer takes no entry-pane keys
+}
+
 TEST(ApplyTest, EnterAndANewQueryForgetTheAnalysis) {
   App app = fresh();
   type(app, "kohdevalikko");
@@ -367,13 +394,14 @@ TEST(ApplyTest, EnterAndANewQueryForgetTheAnalysis) {
   EXPECT_EQ(app.shown_headword, "kohde");
 }
 
-// A one-shot look-up shows what the entry pane shows after typing the query.
+// A one-shot look-up of a word being typed shows what the entry pane shows
+// after typing the query.
 TEST(ApplyTest, TypingShowsTheEntryOfTheOneShotLookUp) {
   for (const char* query : {"talo", "taloa", "taloani", "kuusi", "alapuoli", "400 m", "on",
-                            "esimerkiksi", "Talo", "-maan", "xyzq"}) {
+                            "esimerkiksi", "Talo", "Jos", "Oli", "-maan", "xyzq"}) {
     App app = fresh();
     type(app, query);
-    const LookUp got = look_up(fixture_lexicon(), query);
+    const LookUp got = look_up(fixture_lexicon(), query, LookUpOptions{nullptr, false, false});
     if (!app.shown_entry) {
       EXPECT_FALSE(got.found()) << query;
       continue;

@@ -21,8 +21,12 @@ namespace {
 
 using testing::fixture_lexicon;
 
-std::string text_of(std::string_view word, TextStyle style = {}) {
-  return look_up_text(fixture_lexicon(), look_up(fixture_lexicon(), word), style);
+// A complete word, with the whole expansion tree unless `compact`.
+std::string text_of(std::string_view word, TextStyle style = {}, bool compact = false) {
+  LookUpOptions options;
+  options.compact = compact;
+  return look_up_text(fixture_lexicon(), look_up(fixture_lexicon(), word, options), style,
+                      compact);
 }
 
 std::string json_of(std::string_view word) {
@@ -101,8 +105,12 @@ TEST(LookUpTextTest, EntriesAsTheEntryPaneLaysThemOut) {
        "\n"
        "(postp)\n"
        "- under, beneath\n"},
-      // The first headword that begins with it, as the pane shows it.
-      {"Talo", "Talola\n\n(name)\n- a Finnish surname\n"},
+      // A complete word: another case that is a headword, never a longer
+      // headword that begins with it (Talola, talohistoriikki).
+      {"Kuu", "kuu (as typed: Kuu)\nkuu\n\n(noun)\n- moon\n- month\n"},
+      {"talohisto",
+       "talohisto\n\n(not in the lexicon)\n- nearest headwords: talohistoriikki\n"},
+      {"(kuu),", "kuu (as typed: (kuu),)\nkuu\n\n(noun)\n- moon\n- month\n"},
       {"-maan",
        "-maan\n\n(suffix)\n- illative singular of -maa\n  ~> -maa (suffix)\n"
        "      - land, country (in compounds)\n"},
@@ -110,14 +118,57 @@ TEST(LookUpTextTest, EntriesAsTheEntryPaneLaysThemOut) {
       {"", ""},
       // Words the lexicon lacks: their analysis as the entry pane shows it.
       {"Kohde", "kohde (as typed: Kohde)\nkohde\n\n(noun)\n- target, object\n"},
+      // A line per part, and the head's entry first.
       {"kohdevalikko",
        "kohdevalikko\n\n(not in the lexicon)\n- compound: kohde + valikko\n"
-       "  ~> kohde (noun)\n      - target, object\n  ~> valikko (noun)\n      - menu\n"},
+       "- kohde: target, object\n- valikko: menu\n"
+       "  ~> valikko (noun)\n      - menu\n  ~> kohde (noun)\n      - target, object\n"},
+      // Only whole words with ä/ö: päiväys merely begins with päivä.
       {"paiva",
-       "paiva\n\n(not in the lexicon)\n- did you mean: päivä, päiväys\n"
+       "paiva\n\n(not in the lexicon)\n- did you mean: päivä\n"
        "  ~> päivä (noun)\n      - day\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(text_of(c.word), c.expected) << c.word;
+}
+
+// The compact entry: the glosses, and for each form-of gloss the entry of
+// the word it names, without the entries that one's glosses mention.
+TEST(LookUpTextTest, CompactShowsOnlyTheEntriesTheFormOfGlossesName) {
+  struct Case {
+    std::string word;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"taloa",
+       "taloa: inflected form of talo\n"
+       "taloa\n"
+       "\n"
+       "(noun)\n"
+       "- partitive singular of talo\n"
+       "  ~> talo (noun)\n"
+       "      - building\n"
+       "      - farm, homestead\n"
+       "      - house (building meant to serve as a human abode)\n"},
+      // No form-of gloss: no expansion at all.
+      {"talo",
+       "talo\n\n(noun)\n- building\n- farm, homestead\n"
+       "- house (building meant to serve as a human abode)\n"},
+      {"alapuoli", "alapuoli\n\n(noun)\n- underside, bottom ('alla'); cf. ala\n"},
+      {"kuusi",
+       "kuusi: inflected form of kuu\n"
+       "kuusi\n"
+       "\n"
+       "(num)\n"
+       "- six\n"
+       "\n"
+       "(noun)\n"
+       "- spruce\n"
+       "- second-person singular possessive form of kuu\n"
+       "  ~> kuu (noun)\n"
+       "      - moon\n"
+       "      - month\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(text_of(c.word, {}, true), c.expected) << c.word;
 }
 
 TEST(LookUpTextTest, WrapsToTheTerminalWidthLikeThePane) {
@@ -265,7 +316,9 @@ TEST(LookUpJsonTest, EveryFieldIsDocumentedInTheManualPage) {
   std::set<std::string> keys;
   for (const char* word : {"taloa", "alapuoli", "xyzq", "Kohde", "kohdevalikko", "paiva"})
     collect_keys(nlohmann::json::parse(json_of(word)), keys);
-  ASSERT_EQ(keys.size(), 20u);
+  for (const char* word : {"talohisto", "muassa"})
+    collect_keys(nlohmann::json::parse(json_of(word)), keys);
+  ASSERT_EQ(keys.size(), 22u);
   const std::string section = man_section("JSON OUTPUT");
   ASSERT_FALSE(section.empty());
   for (const std::string& key : keys)
@@ -351,6 +404,12 @@ CommandLine words(std::vector<std::string> w, bool json = false) {
 
 CommandLine from_stdin(bool json = false) { return CommandLine{RunMode::LookUp, json, true, {}}; }
 
+CommandLine expanded(std::vector<std::string> w) {
+  CommandLine cl = words(std::move(w));
+  cl.expand = true;
+  return cl;
+}
+
 const std::string kAlla = "alla: inflected form of ala, ala-, alta\nalla\n\n(postp)\n- under, beneath\n";
 const std::string kKuu = "kuu\n\n(noun)\n- moon\n- month\n";
 
@@ -375,9 +434,35 @@ TEST(RunLookUpsTest, ExitStatusOutputAndNotes) {
        kKuu + "\n" + kAlla, "kvorrimelatuna: no entry for 'xyzq'\n"},
       {"a word only the analysis answers", words({"kohdevalikko", "Kohde"}), "", kExitNotFound,
        "kohdevalikko\n\n(not in the lexicon)\n- compound: kohde + valikko\n"
-       "  ~> kohde (noun)\n      - target, object\n  ~> valikko (noun)\n      - menu\n\n"
+       "- kohde: target, object\n- valikko: menu\n"
+       "  ~> valikko (noun)\n      - menu\n  ~> kohde (noun)\n      - target, object\n\n"
        "kohde (as typed: Kohde)\nkohde\n\n(noun)\n- target, object\n",
        "kvorrimelatuna: 'kohdevalikko' is not in the lexicon; compound: kohde + valikko\n"},
+      // A complete word: never the entry of a longer headword.
+      {"a word that only begins headwords", words({"talohisto"}), "", kExitNotFound,
+       "talohisto\n\n(not in the lexicon)\n- nearest headwords: talohistoriikki\n",
+       "kvorrimelatuna: 'talohisto' is not in the lexicon; nearest headwords: talohistoriikki\n"},
+      {"punctuation copied along", words({"kuu,"}), "", kExitFound,
+       "kuu (as typed: kuu,)\n" + kKuu, ""},
+      // The entry is compact by default, whole with --expand.
+      {"compact", words({"taloa"}), "", kExitFound,
+       "taloa: inflected form of talo\ntaloa\n\n(noun)\n- partitive singular of talo\n"
+       "  ~> talo (noun)\n      - building\n      - farm, homestead\n"
+       "      - house (building meant to serve as a human abode)\n",
+       ""},
+      {"expanded", expanded({"taloa"}), "", kExitFound,
+       "taloa: inflected form of talo\ntaloa\n\n(noun)\n- partitive singular of talo\n"
+       "  ~> talo (noun)\n      - building\n      - farm, homestead\n"
+       "      - house (building meant to serve as a human abode)\n"
+       "      ~> house (noun)\n          - house (genre of electronic dance music)\n"
+       "      ~> to (pron)\n          - (dialectal) that\n"
+       "      ~> as (noun)\n          - (colloquial) flat, apartment\n",
+       ""},
+      // An English word in a Finnish look-up: its Finnish headwords.
+      {"an English word", words({"position"}), "", kExitNotFound,
+       "position\n\n(not in the lexicon)\n- English: position \u2192 asema\n"
+       "  ~> asema (noun)\n      - location, station\n      - position, status\n",
+       "kvorrimelatuna: 'position' is not in the lexicon; English: position \u2192 asema\n"},
       {"no lines at all", from_stdin(), "", kExitFound, "", ""},
       {"only empty lines", from_stdin(), "\n\r\n", kExitFound, "", ""},
       {"a line too long to be a word", from_stdin(), "kuu\n" + std::string(5000, 'x') + "\nalla\n",

@@ -19,7 +19,8 @@ namespace kvm {
 void PrintTo(const CommandLine& c, std::ostream* os) {
   *os << "mode " << static_cast<int>(c.mode) << (c.json ? " json" : "")
       << (c.from_stdin ? " stdin" : "") << (c.english ? " english" : "")
-      << (c.text ? " text" : "") << (c.count ? " count" : "") << " words [";
+      << (c.expand ? " expand" : "") << (c.text ? " text" : "") << (c.count ? " count" : "")
+      << " words [";
   for (const std::string& w : c.words) *os << '"' << w << "\" ";
   *os << ']';
 }
@@ -41,7 +42,7 @@ CommandLine english_of(std::vector<std::string> words, bool json = false) {
 }
 
 CommandLine study_list_of(std::vector<std::string> files, bool json = false, bool count = false) {
-  return CommandLine{RunMode::StudyList, json, false, std::move(files), false, true, count};
+  return CommandLine{RunMode::StudyList, json, false, std::move(files), false, false, true, count};
 }
 
 struct Case {
@@ -96,6 +97,9 @@ TEST(CommandLineTest, ArgumentListsAndWhatTheyAskFor) {
       {{"station", "house", "-e"}, english_of({"station", "house"})},
       {{"-e", "--json", "--", "-ism"}, english_of({"-ism"}, true)},
       {{"--english", "-"}, CommandLine{RunMode::LookUp, false, true, {}, true}},
+      // The whole expansion tree instead of the compact entry.
+      {{"--expand", "talo"}, CommandLine{RunMode::LookUp, false, false, {"talo"}, false, true}},
+      {{"talo", "-x", "--json"}, CommandLine{RunMode::LookUp, true, false, {"talo"}, false, true}},
       // A study list: the arguments are files, none at all standard input.
       {{"--text"}, study_list_of({})},
       {{"-t", "book.txt", "-"}, study_list_of({"book.txt", "-"})},
@@ -113,12 +117,13 @@ TEST(CommandLineTest, UsageErrorsSayWhatIsWrong) {
       {{"--bogus=1", "talo"}, std::nullopt, "unknown option '--bogus'"},
       // A word that begins with a hyphen, without "--".
       {{"-maan"}, std::nullopt, "unknown option '-maan'" + hyphen_hint},
-      {{"-x", "talo"}, std::nullopt, "unknown option '-x'" + hyphen_hint},
+      {{"-q", "talo"}, std::nullopt, "unknown option '-q'" + hyphen_hint},
       {{"-hV"}, std::nullopt, "unknown option '-hV'" + hyphen_hint},
       {{"--json=yes", "talo"}, std::nullopt, "option '--json' takes no value"},
       {{"--help=me"}, std::nullopt, "option '--help' takes no value"},
       {{"--english=station"}, std::nullopt, "option '--english' takes no value"},
       {{"--english"}, std::nullopt, "no words to look up"},
+      {{"--expand=all", "talo"}, std::nullopt, "option '--expand' takes no value"},
       // An unknown option is an error even beside --help.
       {{"--help", "--bogus"}, std::nullopt, "unknown option '--bogus'"},
       // Arguments that ask for nothing to be done.
@@ -129,6 +134,7 @@ TEST(CommandLineTest, UsageErrorsSayWhatIsWrong) {
       {{"--count", "talo"}, std::nullopt, "--count goes with --text"},
       {{"--text", "--english"}, std::nullopt,
        "--text reads Finnish text; --english does not go with it"},
+      {{"--text", "-x"}, std::nullopt, "--expand prints entries; --text does not"},
   };
   for (const Case& c : cases) check(c, option_table());
 }

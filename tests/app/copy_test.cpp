@@ -76,7 +76,7 @@ TEST(CopyText, TheKeySendsTheTextAndTheTitleSaysSoUntilTheNextAction) {
   tui::testing::ScriptedEvents events({
       tui::Event{tui::PasteEvent{"talo"}},
       tui::Event{tui::key(U'y', tui::kCtrl)},
-      tui::Event{tui::key(U't', tui::kCtrl)},
+      tui::Event{tui::key(U'o', tui::kCtrl)},
       tui::Event{tui::key(tui::NamedKey::Down)},
       tui::Event{tui::key(tui::NamedKey::Esc)},
   });

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -23,7 +24,7 @@ namespace kvm {
 namespace {
 
 std::string source_file(const std::string& relative) {
-  std::ifstream in(std::string(KVM_SOURCE_DIR) + "/" + relative, std::ios::binary);
+  std::ifstream in(std::filesystem::path(KVM_SOURCE_DIR) / relative, std::ios::binary);
   EXPECT_TRUE(in) << relative;
   return std::string((std::istreambuf_iterator<char>(in)), {});
 }
@@ -145,7 +146,7 @@ std::set<std::string> table_options() {
 }
 
 std::string completion(const std::string& name) {
-  return std::string(KVM_SOURCE_DIR) + "/doc/completion/" + name;
+  return (std::filesystem::path(KVM_SOURCE_DIR) / "doc/completion" / name).string();
 }
 
 TEST(CompletionTest, BashOffersEveryLongOptionAndNothingAfterTheEndOfOptions) {

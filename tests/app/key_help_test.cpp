@@ -35,7 +35,7 @@ TEST(KeyHelp, TheReadersKeysAreInTheTable) {
   for (const KeyHelp& row : key_help()) keys.insert(row.keys);
   for (std::string_view k : {"Left, Right", "Home, End", "Delete", "ctrl+w, alt+Backspace",
                              "ctrl+u", "PageUp, PageDown", "alt+Left, alt+Right", "ctrl+y",
-                             "ctrl+t", "F1", "back, forward buttons"})
+                             "ctrl+o", "F1", "back, forward buttons"})
     EXPECT_TRUE(keys.contains(k)) << k;
 }
 

@@ -27,7 +27,7 @@ struct Listing {
 
 Listing run(std::vector<std::string> files, const std::string& input, bool json = false,
         bool count = false) {
-  CommandLine cl{RunMode::StudyList, json, false, std::move(files), false, true, count};
+  CommandLine cl{RunMode::StudyList, json, false, std::move(files), false, false, true, count};
   LineReader in(input, kMaxTextLineBytes);
   std::ostringstream out, err;
   const int status = run_study_list(fixture_lexicon(), cl, in, out, err);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <regex>
 #include <string>
 #include <vector>
@@ -87,6 +88,47 @@ TEST(CommandLineEndToEnd, ExitStatusesAndMessages) {
     EXPECT_EQ(o.out, c.out) << shown;
     EXPECT_EQ(o.err, c.err) << shown;
   }
+}
+
+// The shipped lexicon's answers to the words a reader meets in real text:
+// complete words, compact, the analysis for what is no headword or form.
+TEST(CommandLineEndToEnd, TheShippedLexiconAnswersCompleteWords) {
+  struct Case {
+    std::string word;
+    int status;
+    std::string first_lines;  // the start of standard output
+    std::string err;          // the start of standard error ("" none)
+    size_t max_lines;
+  };
+  const Case cases[] = {
+      {"talo", 0, "talo\n\n(noun)\n", "", 40},
+      // A compound that a longer headword begins with: its analysis.
+      {"oletusarvo", 1, "oletusarvo\n\n(not in the lexicon)\n- compound: oletus + arvo\n",
+       "kvorrimelatuna: 'oletusarvo' is not in the lexicon; compound: oletus + arvo\n", 1000},
+      {"heti,", 0, "heti (as typed: heti,)\nheti\n\n(adv)\n", "", 1000},
+      {"Jos", 0, "jos (as typed: Jos)\njos\n\n(conj)\n", "", 1000},
+      // ole: the entry of olla beneath its form-of gloss, nothing deeper.
+      {"ole", 0, "ole: inflected form of olla\nole\n\n(verb)\n- second-person singular imperative of olla\n  ~> olla (verb)\n",
+       "", 1000},
+      {"position", 1, "position\n\n(not in the lexicon)\n- English: position \u2192 ",
+       "kvorrimelatuna: 'position' is not in the lexicon; English: position \u2192 ", 1000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word);
+    const Outcome o = run_piped(KVM_PROGRAM_EXE, {"--", c.word});
+    EXPECT_EQ(o.status, c.status);
+    EXPECT_EQ(o.out.substr(0, c.first_lines.size()), c.first_lines) << o.out;
+    if (c.err.empty())
+      EXPECT_EQ(o.err, "");
+    else
+      EXPECT_EQ(o.err.substr(0, c.err.size()), c.err);
+    EXPECT_LE(static_cast<size_t>(std::count(o.out.begin(), o.out.end(), '\n')), c.max_lines);
+  }
+  // The compact ole has no entries below olla's glosses.
+  const Outcome ole = run_piped(KVM_PROGRAM_EXE, {"ole"});
+  EXPECT_EQ(ole.out.find("\n      ~> "), std::string::npos) << ole.out;
+  EXPECT_NE(run_piped(KVM_PROGRAM_EXE, {"--expand", "ole"}).out.find("\n      ~> "),
+            std::string::npos);
 }
 
 TEST(CommandLineEndToEnd, HelpAndVersion) {
@@ -208,7 +250,7 @@ struct TerminalRun {
 };
 
 TEST(CommandLineEndToEnd, OnATerminalColouredWrappedAndLeftAsItWas) {
-  TerminalRun run("'talo elää tavallaan, vieras tulee ajallaan' kuusi", 34);
+  TerminalRun run("--expand 'talo elää tavallaan, vieras tulee ajallaan' kuusi", 34);
   ASSERT_TRUE(run.ended()) << run.tmux.screen_text();
   const std::vector<std::string> screen = run.tmux.screen();
   const std::vector<std::string> expected = {

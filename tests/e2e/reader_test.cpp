@@ -138,18 +138,22 @@ TEST(ReaderEndToEnd, TheCopyKeysSendTheEntryAndTheHeadwordWithOsc52) {
   ASSERT_TRUE(run.search("talo"));
   run.tmux.send_keys({"C-y"});
   EXPECT_TRUE(run.tmux.wait_for_text("entry (copied to the clipboard)"));
-  run.tmux.send_keys({"C-t"});
+  run.tmux.send_keys({"C-o"});
   EXPECT_TRUE(run.tmux.wait_for_text("entry (headword copied to the clipboard)"));
   run.tmux.send_keys({"Down"});  // the next action: the title is the usual one
   EXPECT_TRUE(run.tmux.wait_for_text("entry (ctrl+f or click here to fullscreen)"));
+  run.tmux.send_keys({"Up", "C-t", "C-y"});
+  EXPECT_TRUE(run.tmux.wait_for_text("entry (copied to the clipboard)"));
   EXPECT_TRUE(run.quit_cleanly());
 
-  // The entry's text is what the command line prints for the word.
-  const std::string printed = run_capture(shell_quote(run.exe) + " talo </dev/null");
+  // The entry's text is what the command line prints for the word, the
+  // whole tree as the pane shows it (--expand), or, after ctrl+t, the
+  // compact entry.
   const std::vector<std::string> copied = clipboard_texts(read_all(raw));
-  ASSERT_EQ(copied.size(), 2u);
-  EXPECT_EQ(copied[0], printed);
+  ASSERT_EQ(copied.size(), 3u);
+  EXPECT_EQ(copied[0], run_capture(shell_quote(run.exe) + " --expand talo </dev/null"));
   EXPECT_EQ(copied[1], "talo");
+  EXPECT_EQ(copied[2], run_capture(shell_quote(run.exe) + " talo </dev/null"));
 }
 
 TEST(ReaderEndToEnd, APastedSentenceIsReadWordByWord) {
@@ -183,8 +187,8 @@ TEST(ReaderEndToEnd, F1ShowsTheKeysAndEscClosesThem) {
   run.tmux.send_keys({"F1"});
   EXPECT_TRUE(await_region(run.tmux, 0, 0, 80, {top_border(" Keys and mouse  \u00b7  Esc or F1: close ", 80)}));
   EXPECT_TRUE(run.tmux.wait_for_text("  alt+Left, alt+Right    back and forward through the entries chosen"));
-  EXPECT_TRUE(run.tmux.wait_for_text("  F1                     this list of keys (Esc closes it)"));
   run.tmux.send_keys({"NPage"});  // the rest of the list
+  EXPECT_TRUE(run.tmux.wait_for_text("  F1                     this list of keys (Esc closes it)"));
   EXPECT_TRUE(run.tmux.wait_for_text("  drag a border          resize the panes"));
   run.tmux.send_keys({"Escape"});
   EXPECT_TRUE(query_is(run, "talo"));

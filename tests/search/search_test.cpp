@@ -230,7 +230,7 @@ TEST(RunQueryTest, ListsFlagAndShownHeadword) {
   const Case cases[] = {
       {"", 0, "", 0, false, std::nullopt, false},
       {"talo", 9, "talo", 19, false, "talo", true},
-      {"Talo", 4, "Talola", 0, false, "Talola", true},
+      {"Talol", 1, "Talola", 0, false, "Talola", true},
       {"talon ", 2, "talon etu", 0, false, "talon etu", true},
       {"ta", 9, "talo", 19, false, "talo", true},
       // Begins no headword: the entry of the form's base is shown.

@@ -150,15 +150,16 @@ Session session(std::string_view query) {
 }
 
 TEST(SentenceMode, ATextOfSeveralWordsThatFindsNothingIsReadWordByWord) {
-  const Session s = session("Talo on iso.");
+  const Session s = session("Talo on iso xyzq.");
   ASSERT_EQ(s.mode, Mode::Sentence);
-  ASSERT_EQ(s.sentence.words.size(), 3u);
+  ASSERT_EQ(s.sentence.words.size(), 4u);
   EXPECT_EQ(s.sentence.words[0].base, "talo");
   EXPECT_EQ(s.sentence.words[1].base, "olla");
-  EXPECT_EQ(s.sentence.words[2].base, "");  // the fixture has no "iso"
+  EXPECT_EQ(s.sentence.words[2].base, "iso");
+  EXPECT_EQ(s.sentence.words[3].base, "");  // nothing answers for it
   EXPECT_FALSE(s.no_results);
   EXPECT_EQ(s.shown_headword, "talo");
-  EXPECT_EQ(row_count(s, Pane::Matches), 3u);
+  EXPECT_EQ(row_count(s, Pane::Matches), 4u);
   EXPECT_EQ(row_count(s, Pane::Inflections), 1u);
 
   // What stays the Finnish search: one word, a text that finds something,
