@@ -58,7 +58,7 @@ std::string look_up_json(const Lexicon& lexicon, const LookUp& look_up, bool com
 
 // The Finnish headwords of an English look-up as English mode lists them:
 // the key the word selects, an empty line, then one line per headword, best
-// first, with its first gloss ("rautatieasema  railway station"; on a
+// first, with the gloss the key came from ("rautatieasema  railway station"; on a
 // terminal the gloss wraps behind the headword). A look-up without a key
 // gives no text.
 std::string english_look_up_text(const EnglishLookUp& look_up, const TextStyle& style);

@@ -179,46 +179,25 @@ Result<DecodedRecord> decode_entry(Bytes bytes,
 }
 
 std::optional<std::string_view> first_gloss_view(Bytes bytes, size_t pos_count) {
-  if (bytes.empty()) return std::nullopt;
-  const size_t size = bytes.size();
-  const unsigned group_count = bytes[0];
-  size_t p = 1;
   std::optional<std::string_view> first;
-  for (unsigned g = 0; g < group_count; ++g) {
-    if (size < p + 2 || bytes[p] >= pos_count) return std::nullopt;
-    const unsigned meaning_count = bytes[p + 1];
-    p += 2;
-    for (unsigned m = 0; m < meaning_count; ++m) {
-      if (size < p + 2) return std::nullopt;
-      const size_t len = static_cast<size_t>(bytes[p]) | static_cast<size_t>(bytes[p + 1]) << 8;
-      if (size < p + 2 + len) return std::nullopt;
-      const std::string_view text = as_chars(bytes.subspan(p + 2, len));
-      if (!is_utf8(text)) return std::nullopt;
-      if (!first) first = text;
-      p += 2 + len;
-    }
-  }
+  const bool ok = read_record(
+      bytes, pos_count, [](uint8_t) {},
+      [&](uint8_t, std::string_view text) {
+        if (!first) first = text;
+      });
+  if (!ok) return std::nullopt;
   return first.value_or(std::string_view());
 }
 
 std::optional<uint64_t> record_pos_set(Bytes bytes, size_t pos_count) {
-  if (bytes.empty()) return std::nullopt;
-  const size_t size = bytes.size();
-  const unsigned group_count = bytes[0];
-  size_t p = 1;
   uint64_t set = 0;
-  for (unsigned g = 0; g < group_count; ++g) {
-    if (size < p + 2 || bytes[p] >= pos_count) return std::nullopt;
-    if (bytes[p] < 64) set |= uint64_t{1} << bytes[p];
-    const unsigned meaning_count = bytes[p + 1];
-    p += 2;
-    for (unsigned m = 0; m < meaning_count; ++m) {
-      if (size < p + 2) return std::nullopt;
-      const size_t len = static_cast<size_t>(bytes[p]) | static_cast<size_t>(bytes[p + 1]) << 8;
-      if (size < p + 2 + len) return std::nullopt;
-      p += 2 + len;
-    }
-  }
+  const bool ok = read_record(
+      bytes, pos_count,
+      [&](uint8_t pos_idx) {
+        if (pos_idx < 64) set |= uint64_t{1} << pos_idx;
+      },
+      [](uint8_t, std::string_view) {});
+  if (!ok) return std::nullopt;
   return set;
 }
 

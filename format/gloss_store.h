@@ -18,6 +18,7 @@
 
 #include "util/bytes.h"
 #include "util/error.h"
+#include "util/utf8.h"
 
 namespace kvm {
 
@@ -93,18 +94,49 @@ struct DecodedRecord {
 Result<DecodedRecord> decode_entry(Bytes bytes,
                                    std::span<const std::string> pos_names);
 
+// Reads the record that `bytes` starts with in place, as decode_entry
+// checks it (with `pos_count` part-of-speech names), calling group(pos_idx)
+// at every group and gloss(pos_idx, text) for each of its glosses, in
+// record order, the text a view into `bytes`. Returns whether the record is
+// one decode_entry accepts; when it is not, some parts may have been handed
+// out already. For lists that show a gloss per headword without decoding
+// whole entries.
+template <class OnGroup, class OnGloss>
+bool read_record(Bytes bytes, size_t pos_count, OnGroup&& group, OnGloss&& gloss);
+
 // The first gloss of the record that `bytes` starts with, as a view into
-// `bytes`, for lists that show one gloss per headword without decoding
-// whole entries: the record is checked as decode_entry checks it (with
-// `pos_count` part-of-speech names) and is absent when decode_entry would
-// fail; empty when the record holds no gloss.
+// `bytes`; absent when decode_entry would fail, empty when the record holds
+// no gloss.
 std::optional<std::string_view> first_gloss_view(Bytes bytes, size_t pos_count);
 
 // The parts of speech of the groups of the record that `bytes` starts with,
 // as a set of indexes into the part-of-speech table (bit i for index i;
-// indexes from 64 on are left out), read without decoding the glosses.
-// Absent when the record's structure is not what decode_entry accepts with
-// `pos_count` names (the glosses' UTF-8 is not checked).
+// indexes from 64 on are left out); absent when decode_entry would fail.
 std::optional<uint64_t> record_pos_set(Bytes bytes, size_t pos_count);
+
+template <class OnGroup, class OnGloss>
+bool read_record(Bytes bytes, size_t pos_count, OnGroup&& group, OnGloss&& gloss) {
+  if (bytes.empty()) return false;
+  const size_t size = bytes.size();
+  const unsigned group_count = bytes[0];
+  size_t p = 1;
+  for (unsigned g = 0; g < group_count; ++g) {
+    if (size < p + 2 || bytes[p] >= pos_count) return false;
+    const uint8_t pos_idx = bytes[p];
+    group(pos_idx);
+    const unsigned meaning_count = bytes[p + 1];
+    p += 2;
+    for (unsigned m = 0; m < meaning_count; ++m) {
+      if (size < p + 2) return false;
+      const size_t len = static_cast<size_t>(bytes[p]) | static_cast<size_t>(bytes[p + 1]) << 8;
+      if (size < p + 2 + len) return false;
+      const std::string_view text = as_chars(bytes.subspan(p + 2, len));
+      if (!is_utf8(text)) return false;
+      gloss(pos_idx, text);
+      p += 2 + len;
+    }
+  }
+  return true;
+}
 
 }  // namespace kvm

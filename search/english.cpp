@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "index/fst_stream.h"
+#include "search/english_gloss.h"
 #include "search/search.h"
 #include "util/lower_case.h"
 #include "util/utf8.h"
@@ -33,12 +34,11 @@ std::vector<std::string> search_english_keys(const EnglishIndex& index, std::str
   return out;
 }
 
-std::string_view first_gloss_of(const GlossStore& glosses, std::string_view headword) {
-  const std::optional<uint64_t> value = glosses.index.get(headword);
-  if (!value) return {};
-  const auto offset = static_cast<uint32_t>(*value);
-  if (offset >= glosses.records.size()) return {};
-  return first_gloss_view(Bytes(glosses.records).subspan(offset), glosses.pos_names.size())
+std::string_view matching_gloss_of(const GlossStore& glosses, std::string_view headword,
+                                   std::string_view key) {
+  const std::optional<uint32_t> offset = glosses.record_of(headword);
+  if (!offset) return {};
+  return matching_gloss_of_record(Bytes(glosses.records).subspan(*offset), glosses.pos_names, key)
       .value_or(std::string_view());
 }
 
@@ -55,7 +55,8 @@ std::vector<EnglishRow> english_rows_of(const EnglishIndex& index, const Lexicon
   for (uint32_t id : ids) {
     if (id >= headwords.size()) continue;
     const std::string_view headword = headwords[id];
-    rows.push_back(EnglishRow{headword, english_part(first_gloss_of(lexicon.glosses, headword))});
+    rows.push_back(
+        EnglishRow{headword, english_part(matching_gloss_of(lexicon.glosses, headword, key))});
   }
   return rows;
 }

@@ -102,8 +102,15 @@ std::vector<std::string> text_words(std::string_view text) {
 
 namespace {
 
+// The first gloss of a headword's entry without its Finnish definitions, a
+// view into the gloss records read in place; empty when it has none.
 std::string_view gloss_of(const Lexicon& lexicon, std::string_view headword) {
-  return english_part(first_gloss_of(lexicon.glosses, headword));
+  const GlossStore& glosses = lexicon.glosses;
+  const std::optional<uint32_t> offset = glosses.record_of(headword);
+  if (!offset || *offset >= glosses.records.size()) return {};
+  return english_part(
+      first_gloss_view(Bytes(glosses.records).subspan(*offset), glosses.pos_names.size())
+          .value_or(std::string_view()));
 }
 
 // Whether a gloss names its headword a form of `base` ("third-person

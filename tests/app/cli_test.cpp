@@ -342,7 +342,7 @@ TEST(CommandLineDocsTest, EveryOptionIsDocumentedInTheManualPage) {
   }
 }
 
-TEST(EnglishLookUpTextTest, TheKeyThenTheFinnishHeadwordsWithTheirFirstGloss) {
+TEST(EnglishLookUpTextTest, TheKeyThenTheFinnishHeadwordsWithTheGlossItCameFrom) {
   auto text = [](std::string_view word, TextStyle style = {}) {
     return english_look_up_text(
         look_up_english(fixture_lexicon(), testing::fixture_english_index(), word), style);
@@ -350,7 +350,7 @@ TEST(EnglishLookUpTextTest, TheKeyThenTheFinnishHeadwordsWithTheirFirstGloss) {
   EXPECT_EQ(text("station"),
             "station\n\nasema  location, station\nasemapaikka  station (assigned post)\n"
             "farmari  station wagon, estate car\nrautatieasema  railway station\n");
-  EXPECT_EQ(text("homest"), "homestead\n\ntalo  building\n");
+  EXPECT_EQ(text("homest"), "homestead\n\ntalo  farm, homestead\n");
   EXPECT_EQ(text("xyzq"), "");
   // On a terminal: the key as a headword, the glosses dark gray and wrapped
   // behind their headword.
@@ -489,7 +489,7 @@ TEST(RunLookUpsTest, ExitStatusOutputAndNotes) {
 }
 
 TEST(RunLookUpsTest, EnglishWordsTheirStatusesAndNotes) {
-  const std::string farm = "farm\n\ntalo  building\n";
+  const std::string farm = "farm\n\ntalo  farm, homestead\n";
   const std::string wagon = "station wagon\n\nfarmari  station wagon, estate car\n";
   struct Case {
     const char* name;
@@ -507,7 +507,7 @@ TEST(RunLookUpsTest, EnglishWordsTheirStatusesAndNotes) {
       {"lines of standard input", english({}, false, true), "FARM\r\n\nstation w\n", kExitFound,
        farm + "\n" + wagon, ""},
       {"JSON", english({"farm", "xyzq"}, true), "", kExitNotFound,
-       R"j({"query":"farm","key":"farm","headwords":[{"headword":"talo","gloss":"building"}]})j"
+       R"j({"query":"farm","key":"farm","headwords":[{"headword":"talo","gloss":"farm, homestead"}]})j"
        "\n"
        R"j({"query":"xyzq","key":null,"headwords":[]})j"
        "\n",

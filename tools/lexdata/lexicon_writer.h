@@ -32,6 +32,7 @@
 //   w.add_form("talossa", bases);              // any order, repeats merge
 //   w.add_english_gloss("talo", "noun", "building");
 //   w.add_english_translation("house", "talo");
+//   w.set_weight("talo", 1000);                // ranks it in English keys
 //   auto files = w.build();                    // checks bases, writes bytes
 //   if (files) write_data_dir(*files, out_dir); // data/data_dir.h
 //
@@ -46,6 +47,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "data/data_dir.h"
@@ -89,7 +91,8 @@ class LexiconWriter {
 
   // A Finnish-English sense of `headword` (a headword by the time build()
   // runs): the heads of `gloss` and their content words become English keys
-  // of it; `pos` "verb" drops the infinitive's "to ". Fails on a text that
+  // of it; `pos` "verb" drops the infinitive's "to ". The first sense given
+  // for a headword is its main one, which ranks it higher. Fails on a text that
   // is not UTF-8 (a gloss that is not gives no keys when raw bytes are
   // allowed).
   Status add_english_gloss(std::string_view headword, std::string_view pos,
@@ -98,6 +101,10 @@ class LexiconWriter {
   // `headword`: ranked after the Finnish-English senses. Fails on a text
   // that is not UTF-8.
   Status add_english_translation(std::string_view english, std::string_view headword);
+
+  // How common `headword` is: ranks it among the headwords of an English
+  // key (english_writer.h). Fails on a text that is not UTF-8.
+  Status set_weight(std::string_view headword, uint64_t weight);
 
   // True once add_group has been called for `headword`.
   bool has_headword(std::string_view headword) const;
@@ -139,6 +146,7 @@ class LexiconWriter {
   std::vector<FormRec> forms_;
   std::vector<uint32_t> form_bases_;
   EnglishIndexBuilder english_;  // its headword numbers are slots
+  std::unordered_set<uint32_t> english_glossed_;  // slots given an English gloss
 };
 
 }  // namespace kvm::lexdata

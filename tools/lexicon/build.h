@@ -1,8 +1,11 @@
 // The lexicon builder's pipeline: reads the dictionaries and extracts into
-// the headword table, finds the inflected forms of the headwords with the
-// morphology (word-list forms, forms generated from learnt ending rules,
-// extract forms, the headwords themselves; each confirmed), and hands both to
-// the data-file writer. Also makes the record of what went in.
+// the headword table, adds entries for derived words of the word lists,
+// finds the inflected forms of the headwords with the morphology (word-list
+// forms, forms generated from learnt ending rules, extract forms, the
+// headwords themselves; each confirmed), weighs the headwords by the
+// frequency lists, adds form-of entries, orders every entry by commonness,
+// and hands the table and the forms to the data-file writer. Also makes the
+// record of what went in.
 #pragma once
 
 #include <cstddef>
@@ -36,6 +39,9 @@ struct BuildInputs {
   // Words to analyse for forms and to learn ending rules from, one a line
   // (a leading "~" is dropped); may be gzipped.
   std::vector<std::filesystem::path> word_lists;
+  // Frequency-ranked word lists (commonness.h): how common each headword
+  // is; their words are analysed like a word list's.
+  std::vector<std::filesystem::path> frequency_lists;
 };
 
 struct BuildOptions {
@@ -69,11 +75,16 @@ struct BuildReport {
   size_t form_of_entries = 0;  // of them, those given form-of senses
   size_t form_of_joined = 0;   // of them, headwords already
   size_t form_of_glosses = 0;
+  size_t derived_candidates = 0;  // lemmas that derive from a headword
+  size_t derived_entries = 0;     // of them, given a derived sense
+  size_t frequency_list_words = 0;
+  size_t headwords_with_weight = 0;
 };
 
 struct BuiltLexicon {
   HeadwordTable table;
   std::vector<FormPair> pairs;  // sorted, base = id in the table's key order
+  std::vector<uint64_t> weights;  // by id: how common (commonness.h), 0 unknown
   BuildReport report;
 };
 
@@ -88,7 +99,8 @@ Result<lexdata::LexiconFiles> write_lexicon(const BuiltLexicon& lexicon, int zst
 // The lexicon in the TSV source format of kvm-build, fields escaped: an "E"
 // line per group, each followed by an "N" line naming its glosses that are
 // no Finnish-English sense when it has any, then a "T" line per
-// translation, then "F" lines, one per form. kvm-build makes the same five
+// translation, then a "W" line per weighed headword, then "F" lines, one per
+// form. kvm-build makes the same five
 // files of it.
 void write_tsv(const BuiltLexicon& lexicon, std::ostream& out);
 

@@ -53,6 +53,11 @@ constexpr Option<Args> kOptions[] = {
        a.inputs.word_lists.emplace_back(v);
        return Ok{};
      }},
+    {{"frequency-list", 0, "FILE", "a frequency-ranked word list (repeatable)"},
+     [](Args& a, std::string_view v) -> Status {
+       a.inputs.frequency_lists.emplace_back(v);
+       return Ok{};
+     }},
     {{"threads", 0, "N", "analysing threads (default: all cores)"},
      [](Args& a, std::string_view v) {
        return set_number(a.options.threads, v, size_t{1}, size_t{1024});
@@ -77,7 +82,8 @@ constexpr Option<Args> kOptions[] = {
 
 std::string help_text() {
   return "usage: kvm-lexicon [options] OUT_DIR\n" + options_help(names_of<Option<Args>>(kOptions)) +
-         "DICT is a .dict or .dict.dz file with its .index beside it.\n";
+         "DICT is a .dict or .dict.dz file with its .index beside it. A frequency\n"
+         "list is a JSON array of words or one word a line, the commonest first.\n";
 }
 
 int fail(const Error& e) {

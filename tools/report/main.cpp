@@ -75,6 +75,8 @@ constexpr kvm::Option<Args> kOptions[] = {
 
 std::string help_text() {
   return "usage: kvm-report [--data DIR] [--top N] (--words FILE | --text FILE... [--running])\n"
+         "       (one line a word: the word, the headword shown, the verdict, the first\n"
+         "       gloss, and for texts the word's occurrences; then a summary)\n"
          "       kvm-report [--data DIR] --startup\n" +
          kvm::options_help(kvm::names_of<kvm::Option<Args>>(kOptions)) +
          "A text is HTML when its name ends in .html, the translations of a gettext\n"
@@ -276,8 +278,10 @@ int main(int argc, char** argv) {
     if (entry && !entry->groups.empty() && !entry->groups[0].glosses.empty())
       first = entry->groups[0].pos + ": " + entry->groups[0].glosses[0];
     if (first.size() > 100) first = first.substr(0, kvm::byte_offset_of_chars(first, 100));
-    std::printf("%s\t%s\t%s\t%s\n", w.c_str(), shown.headword.value_or("-").c_str(),
+    std::printf("%s\t%s\t%s\t%s", w.c_str(), shown.headword.value_or("-").c_str(),
                 std::string(kvm::tools::verdict_name(v)).c_str(), first.c_str());
+    if (!occurrences.empty()) std::printf("\t%zu", occurrences[i]);
+    std::printf("\n");
   }
   size_t right = tally[kvm::tools::Verdict::Base] + tally[kvm::tools::Verdict::FormOf];
   std::printf("# %zu words: %zu show the word or its base first (%zu base, %zu form-of), "
