@@ -72,10 +72,10 @@ void usage_error(std::string_view message) {
 
 }  // namespace
 
-std::string version_text(const Lexicon& lexicon) {
+std::string version_text(const LexiconCounts& counts) {
   return std::string(kProgram) + " " + KVM_VERSION + "\nlexicon: " +
-         std::to_string(lexicon.headword_count()) + " headwords, " +
-         std::to_string(lexicon.form_count()) + " inflected forms\n" + std::string(kCopyright);
+         std::to_string(counts.headwords) + " headwords, " + std::to_string(counts.forms) +
+         " inflected forms\n" + std::string(kCopyright);
 }
 
 std::string help_text() {
@@ -146,60 +146,77 @@ int run_look_ups(const Lexicon& lexicon, const CommandLine& cl, LineReader& in,
   Session session = make_session(lexicon, english);
   session.complete_words = true;
   const bool compact = !cl.expand;
+  // Look-ups read the data only as far as they need it: damage met on the
+  // way ends the run as damage at start-up would, before the word's answer
+  // (which it may have spoilt) is written.
+  bool damaged = false;
+  auto stop_if_damaged = [&] {
+    if (std::optional<Error> damage = lexicon.damage()) {
+      err << format_report(*damage);
+      damaged = true;
+    }
+    return damaged;
+  };
   auto one_english = [&](std::string_view word) {
     EnglishLookUp result;
+    std::string note;
     if (!is_utf8(word)) {
-      err << kProgram << ": '" << printable(word) << "' is not valid UTF-8\n";
+      note = std::string(kProgram) + ": '" + printable(word) + "' is not valid UTF-8\n";
       result.query = std::string(word);
-      all_found = false;
     } else {
       result = look_up_english(lexicon, *english, word);
-      if (!result.found()) {
-        err << kProgram << ": no English word begins with '" << printable(word) << "'\n";
-        all_found = false;
-      }
+      if (!result.found())
+        note = std::string(kProgram) + ": no English word begins with '" + printable(word) + "'\n";
     }
+    const std::string printed = cl.json ? english_look_up_json(result)
+                                        : english_look_up_text(result, style);
+    if (stop_if_damaged()) return;
+    if (!note.empty()) all_found = false;
+    err << note;
     if (cl.json) {
-      out << english_look_up_json(result);
+      out << printed;
     } else if (result.found()) {
       if (text_written) out << '\n';
-      out << english_look_up_text(result, style);
+      out << printed;
       text_written = true;
     }
   };
   auto one = [&](std::string_view word) {
     if (cl.english) return one_english(word);
     LookUp result;
+    std::string note;
     if (!is_utf8(word)) {
-      err << kProgram << ": '" << printable(word) << "' is not valid UTF-8\n";
+      note = std::string(kProgram) + ": '" + printable(word) + "' is not valid UTF-8\n";
       result.query = std::string(word);
-      all_found = false;
     } else {
       result = look_up(session, word, compact);
       const Analysis& a = result.analysis;
       if (!result.found() && shows_derived_analysis(a, word)) {
         // What the analysis derives is shown, but the word is still not one
         // of the lexicon's.
-        err << kProgram << ": '" << printable(word) << "' is not in the lexicon; "
-            << printable(describe_analysis(lexicon, a, word).summary()) << "\n";
-        all_found = false;
+        note = std::string(kProgram) + ": '" + printable(word) + "' is not in the lexicon; " +
+               printable(describe_analysis(lexicon, a, word).summary()) + "\n";
       } else if (!result.found()) {
-        err << kProgram << ": no entry for '" << printable(word) << "'\n";
-        all_found = false;
+        note = std::string(kProgram) + ": no entry for '" + printable(word) + "'\n";
       }
     }
+    const std::string printed = cl.json ? look_up_json(lexicon, result, compact)
+                                        : look_up_text(lexicon, result, style, compact);
+    if (stop_if_damaged()) return;
+    if (!note.empty()) all_found = false;
+    err << note;
     if (cl.json) {
-      out << look_up_json(lexicon, result, compact);
-    } else if (std::string text = look_up_text(lexicon, result, style, compact); !text.empty()) {
+      out << printed;
+    } else if (!printed.empty()) {
       if (text_written) out << '\n';
-      out << text;
+      out << printed;
       text_written = true;
     }
   };
 
   std::optional<std::string> read_failure;
   if (cl.from_stdin) {
-    while (out) {
+    while (out && !damaged) {
       const LineReader::Item item = in.next();
       if (const auto* line = std::get_if<LineReader::Line>(&item)) {
         if (line->text.empty()) continue;
@@ -222,12 +239,13 @@ int run_look_ups(const Lexicon& lexicon, const CommandLine& cl, LineReader& in,
     }
   } else {
     for (const std::string& word : cl.words) {
-      if (!out) break;
+      if (!out || damaged) break;
       one(word);
     }
   }
   out.flush();
   err.flush();
+  if (damaged) return kExitTrouble;
   if (!out) {
     err << kProgram << ": cannot write to standard output\n";
     return kExitTrouble;
@@ -247,13 +265,22 @@ int command_line_main(const DataFiles& files, std::span<const std::string_view> 
   }
   const CommandLine& cl = *parsed;
   if (cl.mode == RunMode::Help) return print(help_text());
+  if (cl.mode == RunMode::Version) {
+    // The counts are the index files' own: no record is read for them.
+    Result<LexiconCounts> counts = lexicon_counts(files);
+    if (!counts.ok()) {
+      std::cerr << format_report(counts.error()) << std::flush;
+      return kExitTrouble;
+    }
+    return print(version_text(*counts));
+  }
 
-  Result<Lexicon> lexicon = load_lexicon(files);
+  // What the words need is read when they need it (LoadDepth::OnDemand).
+  Result<Lexicon> lexicon = load_lexicon(files, LoadDepth::OnDemand);
   if (!lexicon.ok()) {
     std::cerr << format_report(lexicon.error()) << std::flush;
     return kExitTrouble;
   }
-  if (cl.mode == RunMode::Version) return print(version_text(*lexicon));
   if (cl.mode == RunMode::StudyList) {
     LineReader text(STDIN_FILENO, kMaxTextLineBytes);
     return run_study_list(*lexicon, cl, text, std::cout, std::cerr);

@@ -95,7 +95,7 @@ std::string help_text();
 
 // The text of --version: the version, the lexicon's counts, and the
 // copyright and licences of the program and its data.
-std::string version_text(const Lexicon& lexicon);
+std::string version_text(const LexiconCounts& counts);
 
 // The whole of command-line use for the arguments after the program name
 // (at least one): parse, load the lexicon when needed, run, and return the

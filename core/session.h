@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -89,11 +90,14 @@ struct SearchState {
   // What the entry pane shows, and what Enter on the upper list kept of it.
   std::optional<std::string> shown_headword;
   std::optional<Entry> shown_entry;
-  std::vector<std::vector<Expansion>> expansions;  // one list per gloss
-  std::vector<std::vector<GlossLink>> links;       // one list per gloss
+  // The expansions and links of the shown entry, one list of each per gloss,
+  // computed as far as they are asked for (the entry pane asks for what it
+  // shows); null without an entry.
+  std::shared_ptr<EntryExpansions> expansions;
   std::optional<std::string> previous_headword;
   std::optional<Entry> previous_entry;
-  std::vector<std::vector<Expansion>> previous_expansions;
+  // Those of the kept entry, which shows no links.
+  std::shared_ptr<EntryExpansions> previous_expansions;
   uint16_t entry_scroll = 0;
   bool entry_fullscreen = false;
   // The entry pane shows the compact entry: only the entries of the words
@@ -139,8 +143,7 @@ inline Session make_session(const Lexicon& lexicon, const EnglishIndex* english 
 inline void clear_shown_entry(Session& s) {
   s.shown_headword.reset();
   s.shown_entry.reset();
-  s.expansions.clear();
-  s.links.clear();
+  s.expansions.reset();
 }
 
 // The byte offset of the line-editing cursor in the query: on a character

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <memory>
 #include <utility>
 
 #include "core/english_view.h"
@@ -22,6 +24,9 @@ using tui::Span;
 using tui::Style;
 
 constexpr size_t kMaxCell = UINT16_MAX;
+
+// Lines of the entry view laid out below the pane's last (at least one).
+constexpr size_t kLinesBeyondPane = 8;
 
 uint16_t saturate_u16(size_t v) { return static_cast<uint16_t>(std::min(v, kMaxCell)); }
 
@@ -300,28 +305,61 @@ void expansion_blocks(const Expansion& expansion, int depth, bool dimmed,
   }
 }
 
-// The blocks of an entry after its headword line and the empty line below it.
-void entry_blocks(std::span<const PosGroup> groups,
-                  std::span<const std::vector<Expansion>> expansions,
-                  std::span<const std::vector<GlossLink>> links, bool dimmed,
-                  std::vector<Block>& out) {
+// Appends the blocks of the next gloss of `groups` and of its expansions,
+// preceded by those that open its group (an empty line between groups, the
+// part-of-speech line) and those of any groups without glosses before it;
+// false when nothing was left. `expansions_of(k)` and `links_of(k)` give the
+// spans of gloss k, asked for only when its blocks are made.
+template <class ExpansionsOf, class LinksOf>
+bool next_gloss_blocks(std::span<const PosGroup> groups, bool dimmed, EntryBlockCursor& at,
+                       ExpansionsOf&& expansions_of, LinksOf&& links_of,
+                       std::vector<Block>& out) {
   const Style gloss_style = dimmed_or(dimmed, entry_style::kGloss);
   const Style pos_style = dimmed_or(dimmed, entry_style::kPos);
-  size_t k = 0;
-  for (size_t g = 0; g < groups.size(); ++g) {
-    if (g > 0) out.push_back(Block{});
-    if (!groups[g].pos.empty())
-      out.push_back(Block{Block::Kind::Pos, 0, pos_style, groups[g].pos, nullptr, {}});
-    for (const std::string& gloss : groups[g].glosses) {
-      const std::span<const GlossLink> gloss_links =
-          k < links.size() ? std::span<const GlossLink>(links[k]) : std::span<const GlossLink>();
-      out.push_back(Block{Block::Kind::Gloss, 0, gloss_style, gloss, nullptr, gloss_links});
-      if (k < expansions.size())
-        for (const Expansion& expansion : expansions[k])
-          expansion_blocks(expansion, 1, dimmed, out);
-      ++k;
+  bool made = false;
+  while (at.group < groups.size()) {
+    const PosGroup& group = groups[at.group];
+    if (!at.group_begun) {
+      if (at.group > 0) out.push_back(Block{});
+      if (!group.pos.empty())
+        out.push_back(Block{Block::Kind::Pos, 0, pos_style, group.pos, nullptr, {}});
+      at.group_begun = true;
+      made = true;
     }
+    if (at.gloss < group.glosses.size()) {
+      const std::span<const GlossLink> links = links_of(at.k);
+      out.push_back(
+          Block{Block::Kind::Gloss, 0, gloss_style, group.glosses[at.gloss], nullptr, links});
+      for (const Expansion& expansion : expansions_of(at.k))
+        expansion_blocks(expansion, 1, dimmed, out);
+      ++at.gloss;
+      ++at.k;
+      return true;
+    }
+    ++at.group;
+    at.gloss = 0;
+    at.group_begun = false;
   }
+  return made;
+}
+
+// The same over lists given whole (shorter than the glosses: empty for the
+// rest).
+bool next_gloss_blocks(std::span<const PosGroup> groups,
+                       std::span<const std::vector<Expansion>> expansions,
+                       std::span<const std::vector<GlossLink>> links, bool dimmed,
+                       EntryBlockCursor& at, std::vector<Block>& out) {
+  return next_gloss_blocks(
+      groups, dimmed, at,
+      [&](size_t k) {
+        return k < expansions.size() ? std::span<const Expansion>(expansions[k])
+                                     : std::span<const Expansion>();
+      },
+      [&](size_t k) {
+        return k < links.size() ? std::span<const GlossLink>(links[k])
+                                : std::span<const GlossLink>();
+      },
+      out);
 }
 
 // A note above the entry (that of a Case analysis), the headword and the
@@ -392,7 +430,9 @@ EntryView layout_entry(std::string_view headword, std::span<const PosGroup> grou
   EntryView out;
   head_lines({}, headword, dimmed, out);
   std::vector<Block> blocks;
-  entry_blocks(groups, expansions, links, dimmed, blocks);
+  EntryBlockCursor at;
+  while (next_gloss_blocks(groups, expansions, links, dimmed, at, blocks)) {
+  }
   for (const Block& b : blocks) lay_out(b, width, out);
   return out;
 }
@@ -443,10 +483,14 @@ EntryPaneContent entry_pane_content(const Session& s) {
 
 namespace {
 
-// The expansions an entry is shown with: its whole tree, or the compact form.
-std::vector<std::vector<Expansion>> shown_expansions(
-    bool compact, const Entry& entry, const std::vector<std::vector<Expansion>>& tree) {
-  return compact ? compact_expansions(entry, tree) : tree;
+// The expansions an entry is shown with: the session's, computed as the
+// lines reach them, or the compact form, which is taken from the whole tree
+// (and so computes all of it).
+std::shared_ptr<EntryExpansions> shown_expansions(bool compact, const Entry& entry,
+                                                  const std::shared_ptr<EntryExpansions>& tree) {
+  if (!compact || !tree) return tree;
+  return std::make_shared<EntryExpansions>(compact_expansions(entry, tree->all_expansions()),
+                                           tree->all_links());
 }
 
 // What the lines of the content are laid out from; absent for a hint.
@@ -462,20 +506,30 @@ std::optional<EntryViewSource> source_of(const Session& s, const EntryPaneConten
                              content.note,
                              s.shown_headword.value_or(std::string()),
                              *s.shown_entry,
+                             s.expansions,
                              shown_expansions(s.entry_compact, *s.shown_entry, s.expansions),
-                             s.links,
+                             true,
                              std::nullopt};
     case Kind::KeptEntry:
-      return EntryViewSource{
-          true,          s.entry_compact,      width,
-          {},            *s.previous_headword, *s.previous_entry,
-          shown_expansions(s.entry_compact, *s.previous_entry, s.previous_expansions),
-          {},            std::nullopt};
+      return EntryViewSource{true,
+                             s.entry_compact,
+                             width,
+                             {},
+                             *s.previous_headword,
+                             *s.previous_entry,
+                             s.previous_expansions,
+                             shown_expansions(s.entry_compact, *s.previous_entry,
+                                              s.previous_expansions),
+                             false,
+                             std::nullopt};
     case Kind::Analysis: {
-      EntryViewSource src{false,   s.entry_compact, width, {}, s.query, Entry{}, {}, {},
-                          s.analysis};
+      EntryViewSource src{false, s.entry_compact, width, {},   s.query,
+                          Entry{}, nullptr,         nullptr, true, s.analysis};
+      std::vector<std::vector<Expansion>> expansions;
+      std::vector<std::vector<GlossLink>> links;
       analysis_as_entry(describe_analysis(*s.lexicon, s.analysis, s.query, s.entry_compact),
-                        src.entry, src.expansions, src.links);
+                        src.entry, expansions, links);
+      src.expansions = std::make_shared<EntryExpansions>(std::move(expansions), std::move(links));
       return src;
     }
   }
@@ -483,32 +537,24 @@ std::optional<EntryViewSource> source_of(const Session& s, const EntryPaneConten
 }
 
 // Whether the lines laid out from `src` are those the content would give
-// now. The cheap fields go first; the deep comparisons run only when the
-// headword is the same. An analysis is compared by its facts.
+// now. The cheap fields go first; the entry is compared only when the
+// headword and the expansions (by identity: the session's shared ones, of
+// which the compact form is a function) are the same. An analysis is
+// compared by its facts.
 bool same_source(const EntryViewSource& src, const Session& s, const EntryPaneContent& content,
                  uint16_t width) {
   using Kind = EntryPaneContent::Kind;
   if (src.wrap_width != width || src.compact != s.entry_compact) return false;
-  // The compact expansions are a function of the entry and its tree, so the
-  // tree is compared where it was kept, and the compact form only when the
-  // rest is the same.
-  auto same_expansions = [&](const Entry& entry,
-                             const std::vector<std::vector<Expansion>>& tree) {
-    if (!s.entry_compact)
-      return src.expansions.size() == tree.size() && src.expansions == tree;
-    return src.expansions == compact_expansions(entry, tree);
-  };
   switch (content.kind) {
     case Kind::Hint: return false;
     case Kind::Entry:
       return !src.dimmed && !src.analysis && src.note == content.note &&
+             src.tree == s.expansions &&
              src.headword == s.shown_headword.value_or(std::string()) &&
-             src.links.size() == s.links.size() && src.entry == *s.shown_entry &&
-             src.links == s.links && same_expansions(*s.shown_entry, s.expansions);
+             src.entry == *s.shown_entry;
     case Kind::KeptEntry:
-      return src.dimmed && src.headword == *s.previous_headword &&
-             src.entry == *s.previous_entry &&
-             same_expansions(*s.previous_entry, s.previous_expansions);
+      return src.dimmed && src.tree == s.previous_expansions &&
+             src.headword == *s.previous_headword && src.entry == *s.previous_entry;
     case Kind::Analysis:
       return src.analysis && src.headword == s.query && *src.analysis == s.analysis;
   }
@@ -523,10 +569,33 @@ EntryView hint_view(const EntryPaneContent& content) {
   return out;
 }
 
-// Starts the view of `src` anew: its head lines laid out, its blocks pending.
-void begin_layout(const EntryViewSource& src, EntryView& head, std::vector<Block>& blocks) {
-  head_lines(src.note, src.headword, src.dimmed, head);
-  entry_blocks(src.entry.groups, src.expansions, src.links, src.dimmed, blocks);
+// Appends the blocks of the next gloss of `src`, computing its expansions
+// and links; false when none is left.
+bool next_gloss_blocks(const EntryViewSource& src, EntryBlockCursor& at,
+                       std::vector<Block>& out) {
+  EntryExpansions* x = src.expansions.get();
+  return next_gloss_blocks(
+      src.entry.groups, src.dimmed, at,
+      [&](size_t k) {
+        return x ? std::span<const Expansion>(x->expansions_of(k)) : std::span<const Expansion>();
+      },
+      [&](size_t k) {
+        return x && src.linked ? std::span<const GlossLink>(x->links_of(k))
+                               : std::span<const GlossLink>();
+      },
+      out);
+}
+
+// Lays out the blocks of `src` into `out` until it holds `lines` lines or
+// the entry is done.
+void lay_out_until(const EntryViewSource& src, uint16_t width, size_t lines,
+                   EntryBlocks& blocks, EntryView& out) {
+  while (out.lines.size() < lines) {
+    if (blocks.done < blocks.blocks.size())
+      lay_out(blocks.blocks[blocks.done++], width, out);
+    else if (!next_gloss_blocks(src, blocks.next, blocks.blocks))
+      break;
+  }
 }
 
 }  // namespace
@@ -536,9 +605,9 @@ EntryView build_entry_view(const Session& s, uint16_t width) {
   std::optional<EntryViewSource> src = source_of(s, content, width);
   if (!src) return hint_view(content);
   EntryView out;
-  std::vector<Block> blocks;
-  begin_layout(*src, out, blocks);
-  for (const Block& b : blocks) lay_out(b, width, out);
+  head_lines(src->note, src->headword, src->dimmed, out);
+  EntryBlocks blocks;
+  lay_out_until(*src, width, SIZE_MAX, blocks, out);
   return out;
 }
 
@@ -561,7 +630,7 @@ void draw_entry_pane(tui::Frame& frame, const Session& s, uint16_t& scroll, View
       pending = EntryBlocks{};
       EntryView head;
       if (const std::optional<EntryViewSource>& src = view.entry_source)
-        begin_layout(*src, head, pending.blocks);
+        head_lines(src->note, src->headword, src->dimmed, head);
       else
         head = hint_view(content);
       view.entry_lines = std::move(head.lines);
@@ -569,17 +638,18 @@ void draw_entry_pane(tui::Frame& frame, const Session& s, uint16_t& scroll, View
     }
     view.entry_cache_key = key;
   }
-  // Lines are laid out as far as the pane shows them, and one beyond, so
-  // that a scroll position past them needs no lowering; the rest waits
-  // until the pane scrolls to it.
-  const size_t needed = size_t{scroll} + inner_height + 1;
-  if (view.entry_lines.size() < needed && pending.done < pending.blocks.size()) {
+  // Lines are laid out as far as the pane shows them and a few beyond, so
+  // that a scroll by a few lines finds them ready and a scroll position past
+  // them needs no lowering; the rest, and the expansions and links of its
+  // glosses, wait until the pane scrolls to them.
+  const size_t needed = size_t{scroll} + inner_height + kLinesBeyondPane;
+  if (view.entry_source && view.entry_lines.size() < needed) {
     EntryView more;
-    while (view.entry_lines.size() + more.lines.size() < needed &&
-           pending.done < pending.blocks.size())
-      lay_out(pending.blocks[pending.done++], wrap_width, more);
-    for (auto& line : more.lines) view.entry_lines.push_back(std::move(line));
-    for (auto& links : more.links) view.entry_line_links.push_back(std::move(links));
+    more.lines = std::move(view.entry_lines);
+    more.links = std::move(view.entry_line_links);
+    lay_out_until(*view.entry_source, wrap_width, needed, pending, more);
+    view.entry_lines = std::move(more.lines);
+    view.entry_line_links = std::move(more.links);
   }
 
   const size_t n = view.entry_lines.size();

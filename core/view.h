@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -198,15 +199,21 @@ struct EntryViewSource {
   std::string note;
   std::string headword;
   Entry entry;
-  std::vector<std::vector<Expansion>> expansions;
-  std::vector<std::vector<GlossLink>> links;
+  // The session's expansions and links of the entry (shared with it and
+  // computed as the lines ask; compared by identity), what the lines show of
+  // them (the same, or their compact form), and whether links are shown.
+  std::shared_ptr<EntryExpansions> tree;
+  std::shared_ptr<EntryExpansions> expansions;
+  bool linked = false;
   // An analysis shown as an entry: the facts it was made from.
   std::optional<Analysis> analysis;
 };
 
 // One piece of the entry view still to be laid out, viewing the
 // EntryViewSource it was made from (core/view.cpp lays it out). The view is
-// laid out only as far as the pane shows it, and further as it scrolls.
+// laid out only as far as the pane shows it, and further as it scrolls; the
+// blocks of a gloss are made when the lines reach it, and only then are its
+// expansions and links computed.
 struct EntryBlock {
   enum class Kind : uint8_t { Empty, Pos, Gloss, Label, ExpansionGloss };
   Kind kind = Kind::Empty;
@@ -217,12 +224,22 @@ struct EntryBlock {
   std::span<const GlossLink> links;      // Gloss
 };
 
-// The blocks of the cached entry view and how many are laid out. A copy
-// cannot use them (they view the source of the original) and is marked
-// stale instead, which makes the next draw lay the view out anew.
+// Where the making of an entry's blocks stands: the next group and gloss.
+struct EntryBlockCursor {
+  size_t group = 0;
+  size_t gloss = 0;  // in the group
+  size_t k = 0;      // over all groups
+  bool group_begun = false;
+};
+
+// The blocks of the cached entry view made so far, how many are laid out,
+// and where the making stands. A copy cannot use them (they view the source
+// of the original) and is marked stale instead, which makes the next draw
+// lay the view out anew.
 struct EntryBlocks {
   std::vector<EntryBlock> blocks;
   size_t done = 0;
+  EntryBlockCursor next;
   bool stale = false;
 
   EntryBlocks() = default;
@@ -232,6 +249,7 @@ struct EntryBlocks {
   EntryBlocks& operator=(const EntryBlocks&) {
     blocks.clear();
     done = 0;
+    next = {};
     stale = true;
     return *this;
   }

@@ -18,7 +18,9 @@ build=(build-essential cmake ninja-build pkg-config
 package=(dpkg-dev file git)
 # the lexicon builders read Finnish through Voikko
 tools=(libvoikko-dev voikko-fi zlib1g-dev)
-bench=(libbenchmark-dev libmarisa-dev procps)
+# zstd: the first-frame benchmark's floor, a bare decompression by the
+# zstd program
+bench=(libbenchmark-dev libmarisa-dev procps zstd)
 # the end-to-end tests' terminal, the manual page's and the package's lint,
 # the shells whose completions are tested
 test=(libgtest-dev libgmock-dev libvterm-dev tmux procps util-linux

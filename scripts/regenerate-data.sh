@@ -174,6 +174,31 @@ English index (english.bin)
   (see Commonness), then Finnish-English before English-Finnish, then
   shorter headwords, then byte order.
 
+Record frame
+  The record area of glosses.bin is one zstd frame at level 1 (the data
+  build's kRecordFrameLevel, tools/lexdata/gloss_writer.h), chosen from the
+  table below: the fastest to decompress of the levels whose frame stays
+  under twice the size of level 19's. A one-shot look-up decompresses the
+  frame as far as its records lie, the full-screen program all of it before
+  its first screen; the executable carries the frame. Measured by
+  bench/format/level_table on the record area of 10,933,560 bytes (Release
+  build, one core of a shared 15-core machine under load, 21 interleaved
+  rounds, medians):
+
+  level  window  frame bytes  ratio  whole     to the middle  time / level 19
+  -1     own       6,098,136   1.79   9.37 ms     5.42 ms     0.48
+  -1     2^17      6,227,599   1.76   9.45 ms     5.40 ms     0.48
+  1      own       4,524,467   2.42  11.76 ms     6.59 ms     0.60
+  1      2^17      4,631,075   2.36  11.88 ms     6.57 ms     0.61
+  2      own       4,077,747   2.68  13.38 ms     7.60 ms     0.68
+  2      2^17      4,396,044   2.49  12.74 ms     7.17 ms     0.65
+  3      own       3,852,451   2.84  15.71 ms     8.43 ms     0.80
+  3      2^17      4,269,904   2.56  14.38 ms     7.86 ms     0.74
+  5      own       3,607,193   3.03  16.88 ms     9.18 ms     0.86
+  8      own       3,326,105   3.29  15.08 ms     8.42 ms     0.77
+  12     own       3,104,763   3.52  16.31 ms     8.64 ms     0.83
+  19     own       2,781,495   3.93  19.56 ms     9.10 ms     1.00
+
 Counts
 $(sed 's/^/  /' "$work/report.txt")
 

@@ -75,7 +75,7 @@ uint64_t noun_or_adjective_set(const GlossStore& glosses) {
 bool record_has_pos(const GlossStore& glosses, uint64_t offset, uint64_t wanted) {
   if (offset >= glosses.records.size()) return false;
   const std::optional<uint64_t> set =
-      record_pos_set(Bytes(glosses.records).subspan(offset), glosses.pos_names.size());
+      record_pos_set(glosses.record_at(static_cast<uint32_t>(offset)), glosses.pos_names.size());
   return set && (*set & wanted) != 0;
 }
 

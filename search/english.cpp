@@ -38,7 +38,7 @@ std::string_view matching_gloss_of(const GlossStore& glosses, std::string_view h
                                    std::string_view key) {
   const std::optional<uint32_t> offset = glosses.record_of(headword);
   if (!offset) return {};
-  return matching_gloss_of_record(Bytes(glosses.records).subspan(*offset), glosses.pos_names, key)
+  return matching_gloss_of_record(glosses.record_at(*offset), glosses.pos_names, key)
       .value_or(std::string_view());
 }
 
@@ -69,7 +69,7 @@ void run_english_query(Session& s) {
   e.focus = Pane::Matches;
   s.previous_headword.reset();
   s.previous_entry.reset();
-  s.previous_expansions.clear();
+  s.previous_expansions.reset();
   s.no_results = !s.query.empty() && e.keys.empty();
   // The analysis of unknown words is the Finnish search's.
   s.analysis = Analysis{};

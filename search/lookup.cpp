@@ -17,10 +17,13 @@ LookUp look_up(Session& s, std::string_view query, bool compact) {
   // to a hint then.
   if (s.shown_entry) {
     out.headword = std::move(s.shown_headword);
-    out.expansions = compact ? compact_expansions(*s.shown_entry, s.expansions)
-                             : std::move(s.expansions);
+    // Printed whole, the expansions are computed whole (the compact form is
+    // taken from the whole tree).
+    EntryExpansions& x = *s.expansions;
+    out.expansions = compact ? compact_expansions(*s.shown_entry, x.all_expansions())
+                             : x.all_expansions();
     out.entry = std::move(*s.shown_entry);
-    out.links = std::move(s.links);
+    out.links = x.all_links();
     clear_shown_entry(s);
   }
   out.analysis = std::move(s.analysis);

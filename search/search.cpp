@@ -19,14 +19,6 @@ constexpr size_t kMaxReserve = 1024;
 
 size_t reserve_for(size_t limit) { return std::min(limit, kMaxReserve); }
 
-// The glosses of an entry in entry order across all groups, as views into it.
-std::vector<std::string_view> flat_glosses(const Entry& entry) {
-  std::vector<std::string_view> out;
-  for (const PosGroup& g : entry.groups)
-    for (const std::string& text : g.glosses) out.push_back(text);
-  return out;
-}
-
 }  // namespace
 
 std::vector<std::string> search_matches(const GlossStore& glosses,
@@ -172,7 +164,7 @@ void run_query(Session& s) {
   s.focus = Pane::Matches;
   s.previous_headword.reset();
   s.previous_entry.reset();
-  s.previous_expansions.clear();
+  s.previous_expansions.reset();
   s.no_results = !s.query.empty() && s.matches.empty() && s.inflection_rows.empty();
   s.analysis = Analysis{};
   if (s.complete_words && !s.query.empty()) {
@@ -230,15 +222,11 @@ void show_headword(Session& s, std::string_view headword, std::optional<Entry> e
     clear_shown_entry(s);
     s.shown_headword = std::string(headword);
   } else {
-    if (const ExpansionCache::Result* kept = s.expansion_cache.find(lexicon, headword)) {
-      s.expansions = kept->expansions;
-      s.links = kept->links;
-    } else {
-      const std::vector<std::string_view> glosses = flat_glosses(*entry);
-      GlossLookup lookup(lexicon);
-      s.expansions = expand_entry(headword, glosses, lookup);
-      s.links = link_entry(headword, *entry, lookup);
-      s.expansion_cache.put(lexicon, headword, {s.expansions, s.links});
+    // Nothing is computed here: the entry pane asks for what it shows.
+    s.expansions = s.expansion_cache.find(lexicon, headword);
+    if (!s.expansions) {
+      s.expansions = std::make_shared<EntryExpansions>(lexicon, headword, *entry);
+      s.expansion_cache.put(lexicon, headword, s.expansions);
     }
     s.shown_headword = std::string(headword);
     s.shown_entry = std::move(entry);

@@ -107,10 +107,9 @@ namespace {
 std::string_view gloss_of(const Lexicon& lexicon, std::string_view headword) {
   const GlossStore& glosses = lexicon.glosses;
   const std::optional<uint32_t> offset = glosses.record_of(headword);
-  if (!offset || *offset >= glosses.records.size()) return {};
-  return english_part(
-      first_gloss_view(Bytes(glosses.records).subspan(*offset), glosses.pos_names.size())
-          .value_or(std::string_view()));
+  if (!offset) return {};
+  return english_part(first_gloss_view(glosses.record_at(*offset), glosses.pos_names.size())
+                          .value_or(std::string_view()));
 }
 
 // Whether a gloss names its headword a form of `base` ("third-person
@@ -282,7 +281,7 @@ void run_sentence(Session& s) {
   s.no_results = s.sentence.words.empty();
   s.previous_headword.reset();
   s.previous_entry.reset();
-  s.previous_expansions.clear();
+  s.previous_expansions.reset();
   show_sentence_selection(s);
 }
 

@@ -157,7 +157,7 @@ TEST(ApplyTest, EnterOnMatchesKeepsTheEntryUntilTheNextSearch) {
   EXPECT_TRUE(app.inflection_rows.empty());
   EXPECT_FALSE(app.shown_headword);
   EXPECT_FALSE(app.shown_entry);
-  EXPECT_TRUE(app.links.empty());
+  EXPECT_FALSE(app.expansions);
   EXPECT_EQ(app.previous_headword, "talo");
   ASSERT_TRUE(app.previous_entry);
   EXPECT_EQ(app.previous_entry->groups.at(0).glosses.at(0), "building");
@@ -171,7 +171,7 @@ TEST(ApplyTest, EnterOnMatchesKeepsTheEntryUntilTheNextSearch) {
   type(app, "k");
   EXPECT_FALSE(app.previous_headword);
   EXPECT_FALSE(app.previous_entry);
-  EXPECT_TRUE(app.previous_expansions.empty());
+  EXPECT_FALSE(app.previous_expansions);
 }
 
 TEST(ApplyTest, EnterOnAnInflectionRowSearchesItsBase) {
@@ -408,8 +408,9 @@ TEST(ApplyTest, TypingShowsTheEntryOfTheOneShotLookUp) {
     }
     EXPECT_EQ(got.headword, app.shown_headword) << query;
     EXPECT_EQ(got.entry, *app.shown_entry) << query;
-    EXPECT_EQ(got.expansions, app.expansions) << query;
-    EXPECT_EQ(got.links, app.links) << query;
+    ASSERT_TRUE(app.expansions) << query;
+    EXPECT_EQ(got.expansions, app.expansions->all_expansions()) << query;
+    EXPECT_EQ(got.links, app.expansions->all_links()) << query;
   }
 }
 

@@ -208,11 +208,13 @@ TEST(CompletionTest, ZshDescribesEveryOptionWithItsHelp) {
 }
 
 TEST(VersionTest, VersionCountsAndTheCopyrightOfLicenseTxt) {
-  const std::vector<std::string> lines = lines_of(version_text(testing::fixture_lexicon()));
+  const Lexicon& lexicon = testing::fixture_lexicon();
+  const std::vector<std::string> lines =
+      lines_of(version_text(LexiconCounts{lexicon.headword_count(), lexicon.form_count()}));
   ASSERT_GE(lines.size(), 4u);
   EXPECT_EQ(lines[0], "kvorrimelatuna " KVM_VERSION);
-  EXPECT_TRUE(std::regex_match(lines[1], std::regex("lexicon: [0-9]+ headwords, [0-9]+ inflected forms")))
-      << lines[1];
+  EXPECT_EQ(lines[1], "lexicon: " + std::to_string(lexicon.headword_count()) + " headwords, " +
+                          std::to_string(lexicon.form_count()) + " inflected forms");
   // The copyright holder and year as the licence states them.
   const std::string holder = lines[2].substr(0, lines[2].find(';'));
   EXPECT_TRUE(holder.starts_with("Copyright (c) ")) << lines[2];

@@ -3,6 +3,8 @@
 // rows of another case put first in the list, and the compact entry.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <array>
 #include <string>
 #include <utility>
@@ -151,8 +153,9 @@ TEST(AnalysisView, ACaseAnalysisPutsItsNoteAboveTheEntryOfTheFoldedSearch) {
   app.analysis.folded = "talossa";
   app.shown_headword = "talossa";
   app.shown_entry = entry("noun", {"inessive singular of talo"});
-  app.expansions = {{}};
-  app.links = {{GlossLink{"talo", 21, 25}}};
+  app.expansions = std::make_shared<EntryExpansions>(
+      std::vector<std::vector<Expansion>>{{}},
+      std::vector<std::vector<GlossLink>>{{GlossLink{"talo", 21, 25}}});
   ViewState view;
   const Buffer got = draw(app, view, Rect{0, 0, 32, 7});
   Buffer expected = buffer_from_lines({

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -155,7 +156,6 @@ Session app_with_expansions() {
   app.matches = {"taloa"};
   app.shown_headword = "taloa";
   app.shown_entry = Entry{{PosGroup{"noun", {"partitive singular of talo"}}}};
-  app.links = {{GlossLink{"talo", 22, 26}}};
   const Expansion kodit = expansion("kodit", "koti", Entry{{PosGroup{"noun", {"home"}}}});
   const Expansion as = expansion("as", std::nullopt, Entry{{PosGroup{"", {"flat"}}}});
   const Expansion talo = expansion("talo", std::nullopt, Entry{{PosGroup{"noun", {"house"}}}},
@@ -163,7 +163,9 @@ Session app_with_expansions() {
   const Expansion talon = expansion(
       "talon", "talo", Entry{{PosGroup{"noun", {"house"}}, PosGroup{"verb", {"to house"}}}},
       {{}, {}});
-  app.expansions = {{talo, talon}};
+  app.expansions = std::make_shared<EntryExpansions>(
+      std::vector<std::vector<Expansion>>{{talo, talon}},
+      std::vector<std::vector<GlossLink>>{{GlossLink{"talo", 22, 26}}});
   return app;
 }
 
@@ -286,8 +288,10 @@ TEST(EntryView, ShorterExpansionAndLinkListsCountAsEmpty) {
   Session app;
   app.shown_headword.emplace("x");
   app.shown_entry = Entry{{PosGroup{"", {"one talo", "two talo"}}}};
-  app.links = {{GlossLink{"talo", 4, 8}}};  // only the first gloss has links
-  app.expansions = {};
+  // Only the first gloss has links, and no gloss expansions.
+  app.expansions = std::make_shared<EntryExpansions>(
+      std::vector<std::vector<Expansion>>{},
+      std::vector<std::vector<GlossLink>>{{GlossLink{"talo", 4, 8}}});
   const EntryView got = build_entry_view(app, 30);
   ASSERT_EQ(got.lines.size(), 4u);
   EXPECT_EQ(got.links[2], (std::vector<LineLink>{{6, 10, "talo"}}));
@@ -299,8 +303,8 @@ TEST(EntryView, KeptEntryIsDimmedWithoutLinks) {
   Session app;
   app.previous_headword = app_shown.shown_headword;
   app.previous_entry = app_shown.shown_entry;
+  // They come with the shown entry's links, which the kept entry must not show.
   app.previous_expansions = app_shown.expansions;
-  app.links = app_shown.links;  // the kept entry must not use them
   ViewState view;
   const Buffer got = draw_entry(app, view, Rect{0, 0, 40, 15});
   // The same lines, every one of them dark gray: no bold headword, no yellow,
@@ -436,8 +440,10 @@ TEST(DrawEntryPane, TitleByWidth) {
 TEST(EntryLinkAt, FollowsScrollAndStopsAtBorders) {
   Session app = app_with_lines(30);
   app.shown_entry->groups[0].glosses[10] = "see talo now";  // line 12
-  app.links.assign(28, {});
-  app.links[10] = {GlossLink{"talo", 4, 8}};
+  std::vector<std::vector<GlossLink>> links(28);
+  links[10] = {GlossLink{"talo", 4, 8}};
+  app.expansions = std::make_shared<EntryExpansions>(std::vector<std::vector<Expansion>>{},
+                                                     std::move(links));
   app.entry_scroll = 5;
   ViewState view;
   draw_entry(app, view, Rect{10, 2, 30, 12});

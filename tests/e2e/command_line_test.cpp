@@ -236,6 +236,34 @@ TEST(CommandLineEndToEnd, DamagedDataIsAFailureOfItsOwn) {
   EXPECT_EQ(o.err, "Error: parsing glosses.bin header\n\nCaused by:\n    bad magic\n");
 }
 
+// A one-shot run reads the record area only as far as its words need it:
+// words whose records lie before a cut in the frame are answered, a word
+// that needs a record past it is the failure of damaged data (exit 2, the
+// error start-up gives, nothing on standard output for it), and --version
+// reads no records at all. The full-screen program checks the whole area
+// before its first screen (exit 1).
+TEST(CommandLineEndToEnd, LooksUpAsFarAsTheRecordsItReadsAreSound) {
+  const Outcome early = run_piped(KVM_CUT_FRAME_EXE, {"--json", "HTML"});
+  EXPECT_EQ(early.status, 0) << early.err;
+  EXPECT_EQ(early.out, run_piped(KVM_FIXTURE_EXE, {"--json", "HTML"}).out);
+  EXPECT_EQ(early.err, "");
+
+  const std::string report = "Error: decompressing glosses.bin\n\nCaused by:\n    zstd: Src size is incorrect\n";
+  const Outcome late = run_piped(KVM_CUT_FRAME_EXE, {"HTML", "voi", "kuu"});
+  EXPECT_EQ(late.status, 2);
+  EXPECT_EQ(late.out, run_piped(KVM_FIXTURE_EXE, {"HTML"}).out);
+  EXPECT_EQ(late.err, report);
+
+  const Outcome version = run_piped(KVM_CUT_FRAME_EXE, {"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, run_piped(KVM_FIXTURE_EXE, {"--version"}).out);
+
+  const Outcome screen = run_piped(KVM_CUT_FRAME_EXE, {});
+  EXPECT_EQ(screen.status, 1);
+  EXPECT_EQ(screen.out, "");
+  EXPECT_EQ(screen.err, report);
+}
+
 // Runs the fixture program with `args` in a terminal of the given width and
 // waits for the shell to report how it ended.
 struct TerminalRun {

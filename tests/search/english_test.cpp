@@ -151,8 +151,9 @@ TEST(ShowEnglishSelection, TheSameHeadwordKeepsItsEntryAndScroll) {
   EXPECT_EQ(session.entry_scroll, 0u);
   ASSERT_TRUE(session.shown_entry);
   // The entry comes with the expansions and links of the Finnish search.
-  EXPECT_EQ(session.expansions.size(), 1u);
-  EXPECT_EQ(session.links.size(), 1u);
+  ASSERT_TRUE(session.expansions);
+  EXPECT_EQ(session.expansions->gloss_count(), 1u);
+  EXPECT_EQ(session.expansions->all_links().size(), 1u);
 }
 
 TEST(LookUpEnglish, TheKeyTypingSelectsAndItsRows) {

@@ -52,6 +52,7 @@
 
 #include "data/data_dir.h"
 #include "tools/lexdata/english_writer.h"
+#include "tools/lexdata/gloss_writer.h"
 #include "util/error.h"
 
 namespace kvm::lexdata {
@@ -62,7 +63,7 @@ struct LexiconFiles : DataFileBytes {
 };
 
 struct LexiconWriterOptions {
-  int zstd_level = 19;  // of the record area; lower builds faster
+  int zstd_level = kRecordFrameLevel;  // of the record area
   bool allow_non_utf8 = false;  // store texts that are not UTF-8 as given
 };
 

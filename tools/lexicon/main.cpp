@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "data/data_dir.h"
+#include "tools/lexdata/gloss_writer.h"
 #include "tools/lexicon/build.h"
 #include "util/options.h"
 
@@ -20,7 +21,7 @@ constexpr std::string_view kProgram = "kvm-lexicon";
 struct Args {
   BuildInputs inputs;
   BuildOptions options;
-  int zstd_level = 19;
+  int zstd_level = lexdata::kRecordFrameLevel;
   std::string report_path, tsv_path, english_time_path;
   bool help = false;
 };
@@ -67,7 +68,7 @@ constexpr Option<Args> kOptions[] = {
        a.options.generate = false;
        return Ok{};
      }},
-    {{"zstd-level", 0, "N", "compression of the gloss records, 1 to 22 (default 19)"},
+    {{"zstd-level", 0, "N", "compression of the gloss records, 1 to 22 (default: the level data/SOURCES.txt gives)"},
      [](Args& a, std::string_view v) { return set_number(a.zstd_level, v, 1, 22); }},
     {{"report", 0, "FILE", "write the counts of the build to FILE"}, set_path<&Args::report_path>},
     {{"tsv", 0, "FILE", "also write the lexicon as kvm-build TSV"}, set_path<&Args::tsv_path>},
