@@ -68,6 +68,7 @@ void keep_entry_and_clear(App& app) {
   }
   clear_shown_entry(app);
   app.query.clear();
+  app.query_tail = 0;
   app.no_results = false;
   app.analysis = Analysis{};
   app.entry_scroll = 0;
@@ -88,13 +89,55 @@ void enter(App& app) {
   keep_entry_and_clear(app);
 }
 
-// Typing, pasting and Backspace leave the full-screen view, edit the query
-// and run it in the mode.
-template <class Edit>
-void edit_query(App& app, Edit&& edit) {
+// After an edit of the query (typing, pasting, the deletions): the
+// full-screen view ends and the query runs in the mode.
+void query_edited(App& app) {
   leave_fullscreen(app);
-  edit();
   search_mode(app.mode).run(app);
+}
+
+int32_t page_lines(uint16_t page, const action::Page& p) {
+  return static_cast<int32_t>(std::clamp<int64_t>(int64_t{p.pages} * std::max<uint16_t>(page, 1),
+                                                  -65535, 65535));
+}
+
+// A step in the history; how the entry pane shows an entry (full screen,
+// the whole tree or the compact entry) is the user's choice and stays.
+void step_history(App& app, int direction) {
+  const SearchState* to = step(app.history, app, direction);
+  if (!to) return;
+  const bool fullscreen = app.entry_fullscreen, compact = app.entry_compact;
+  static_cast<SearchState&>(app) = *to;
+  app.entry_fullscreen = fullscreen;
+  app.entry_compact = compact;
+}
+
+// An action that chooses what the entry pane shows: the place left and the
+// place reached both join the history.
+template <class Navigate>
+void navigate(App& app, Navigate&& go) {
+  record(app.history, app);
+  go();
+  record(app.history, app);
+}
+
+// The key help overlay scrolls like the documents and closes with Esc (or
+// ctrl+c) and F1; nothing else reaches what lies beneath it.
+void apply_in_help(App& app, const Action& a) {
+  std::visit(
+      Overloaded{
+          [&](const action::Move& m) { app.help_scroll = add_saturating(app.help_scroll, m.delta); },
+          [&](const action::Scroll& s) {
+            app.help_scroll = add_saturating(app.help_scroll, s.delta);
+          },
+          [&](const action::Page& p) {
+            app.help_scroll = add_saturating(app.help_scroll, page_lines(app.viewer_page, p));
+          },
+          [&](const action::Help&) { app.help_open = false; },
+          [&](const action::Escape&) { app.help_open = false; },
+          [](const auto&) {},
+      },
+      a);
 }
 
 void apply_in_legal_viewer(App& app, const Action& a) {
@@ -112,6 +155,9 @@ void apply_in_legal_viewer(App& app, const Action& a) {
             app.legal_document = next_legal_doc(*app.legal_document);
             app.legal_scroll = 0;
           },
+          [&](const action::Page& p) {
+            app.legal_scroll = add_saturating(app.legal_scroll, page_lines(app.viewer_page, p));
+          },
           [](const auto&) {},
       },
       a);
@@ -119,14 +165,15 @@ void apply_in_legal_viewer(App& app, const Action& a) {
 
 }  // namespace
 
-void append_to_query(Session& s, std::string_view text) {
-  const size_t have = char_count(s.query);
-  if (have >= kMaxQueryChars) return;
-  s.query.append(text.substr(0, byte_offset_of_chars(text, kMaxQueryChars - have)));
-}
+void settle(App& app) { record(app.history, app); }
 
 void apply(App& app, const Action& a) {
   ++app.revision;  // unsigned: wraps at 2^64
+  app.copied.reset();  // the title says "copied" until the next action
+  if (app.help_open) {
+    apply_in_help(app, a);
+    return;
+  }
   if (app.legal_document) {
     apply_in_legal_viewer(app, a);
     return;
@@ -135,19 +182,37 @@ void apply(App& app, const Action& a) {
       Overloaded{
           [&](const action::InsertChar& c) {
             // The search runs even when the character was dropped.
-            edit_query(app, [&] { editing::insert_char(app, c.ch); });
+            editing::insert_char(app, c.ch);
+            query_edited(app);
           },
           [&](const action::InsertText& t) {
-            edit_query(app, [&] { editing::insert_text(app, t.text); });
+            editing::insert_text(app, t.text);
+            query_edited(app);
           },
           [&](const action::Backspace&) {
-            edit_query(app, [&] { editing::drop_last_char(app.query); });
+            // Runs the search also when there was nothing to delete.
+            editing::delete_before_cursor(app);
+            query_edited(app);
+          },
+          // The other deletions do nothing where there is nothing to delete.
+          [&](const action::DeleteForward&) {
+            if (editing::delete_after_cursor(app)) query_edited(app);
+          },
+          [&](const action::DeleteWord&) {
+            if (editing::delete_word_before_cursor(app)) query_edited(app);
+          },
+          [&](const action::ClearQuery&) {
+            if (editing::clear_query(app)) query_edited(app);
+          },
+          [&](const action::MoveCursor& m) { editing::move_cursor(app, m.move); },
+          [&](const action::Page& p) {
+            app.entry_scroll = add_saturating(app.entry_scroll, page_lines(app.entry_page, p));
           },
           [&](const action::Move& m) { move_selection(app, m.delta); },
           [&](const action::Scroll& s) {
             app.entry_scroll = add_saturating(app.entry_scroll, s.delta);
           },
-          [&](const action::Enter&) { enter(app); },
+          [&](const action::Enter&) { navigate(app, [&] { enter(app); }); },
           [&](const action::Tab&) {
             const bool to_lower = focused_list(app) == Pane::Matches &&
                                   row_count(app, Pane::Inflections) > 0;
@@ -158,17 +223,35 @@ void apply(App& app, const Action& a) {
             app.entry_fullscreen = !app.entry_fullscreen;
             app.entry_scroll = 0;
           },
-          [&](const action::SelectRow& r) { select_row(app, r.list, r.index); },
+          [&](const action::SelectRow& r) {
+            navigate(app, [&] { select_row(app, r.list, r.index); });
+          },
           // The links of an entry name Finnish headwords.
-          [&](const action::Search& s) { search_in_finnish(app, s.text); },
+          [&](const action::Search& s) {
+            navigate(app, [&] { search_in_finnish(app, s.text); });
+          },
           [&](const action::Legal&) {
             app.legal_scroll = 0;
             app.legal_document = 0;
           },
           [](const action::Escape&) {},
           [&](const action::ToggleEnglish&) {
-            switch_mode(app, app.mode == Mode::English ? Mode::Finnish : Mode::English);
+            navigate(app, [&] {
+              switch_mode(app, app.mode == Mode::English ? Mode::Finnish : Mode::English);
+            });
           },
+          [&](const action::Copy& c) {
+            std::string text = copy_text(app, c.what);
+            if (text.empty()) return;  // a hint: nothing to copy
+            app.clipboard = std::move(text);
+            app.copied = c.what;
+          },
+          [&](const action::Help&) {
+            app.help_open = true;
+            app.help_scroll = 0;
+          },
+          [&](const action::Back&) { step_history(app, -1); },
+          [&](const action::Forward&) { step_history(app, +1); },
           // The choice is the layout file's too; the shell writes it.
           [&](const action::ToggleCompact&) {
             app.entry_compact = !app.entry_compact;

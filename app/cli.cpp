@@ -10,6 +10,7 @@
 #include <ostream>
 
 #include "app/key_help.h"
+#include "app/study_list.h"
 #include "core/analysis_view.h"
 #include "core/layout_file.h"
 #include "util/line_reader.h"
@@ -29,6 +30,7 @@ constexpr std::string_view kUsage =
     "Usage: kvorrimelatuna\n"
     "       kvorrimelatuna [--english] [--json] [--expand] [--] WORD...\n"
     "       kvorrimelatuna [--english] [--json] [--expand] -\n"
+    "       kvorrimelatuna --text [--count] [--json] [FILE...]\n"
     "       kvorrimelatuna --help | --version\n";
 
 constexpr std::string_view kAbout =
@@ -42,11 +44,18 @@ constexpr std::string_view kAbout =
     "entry of a longer headword. The entry is compact: its glosses and the\n"
     "entries of the words its form-of glosses name; --expand prints the whole\n"
     "expansion tree of the entry pane. With --english the words are English,\n"
-    "and it prints the Finnish headwords that English mode (ctrl+e) lists.\n";
+    "and it prints the Finnish headwords that English mode (ctrl+e) lists.\n"
+    "With --text it reads running text (the files, or standard input) and\n"
+    "prints a study list: one line per distinct word, in the order of first\n"
+    "appearance, with four tab-separated fields: the word as written, its\n"
+    "base, the form's name (where the data names it) and the base's first\n"
+    "gloss; --count adds a fifth, the number of occurrences. A word without\n"
+    "an answer has an empty base.\n";
 
 constexpr std::string_view kExitStatus =
     "Exit status: 0 when every word got an entry, 1 when at least one did not\n"
-    "(an analysis is no entry), 2 for a usage error or a failure.\n";
+    "(an analysis is no entry), 2 for a usage error or a failure. A study list\n"
+    "exits with 0 once the whole text is read and listed, whatever its words got.\n";
 
 // The licences in short; data/license.txt (ctrl+l) has them in full.
 constexpr std::string_view kCopyright =
@@ -271,6 +280,10 @@ int command_line_main(const DataFiles& files, std::span<const std::string_view> 
   if (!lexicon.ok()) {
     std::cerr << format_report(lexicon.error()) << std::flush;
     return kExitTrouble;
+  }
+  if (cl.mode == RunMode::StudyList) {
+    LineReader text(STDIN_FILENO, kMaxTextLineBytes);
+    return run_study_list(*lexicon, cl, text, std::cout, std::cerr);
   }
   // Opening the English index reads its header and nothing else. Finnish
   // look-ups use it for English words in Finnish text; without it they do

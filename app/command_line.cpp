@@ -7,7 +7,7 @@ namespace kvm {
 
 namespace {
 
-constexpr std::array<OptionSpec, 5> kOptions = {{
+constexpr std::array<OptionSpec, 7> kOptions = {{
     {"help", 'h', "", "show this help and exit",
      [](CommandLine& c, std::string_view) { c.mode = RunMode::Help; }},
     {"version", 'V', "", "show the version and the size of the lexicon and exit",
@@ -20,6 +20,10 @@ constexpr std::array<OptionSpec, 5> kOptions = {{
      [](CommandLine& c, std::string_view) { c.english = true; }},
     {"expand", 'x', "", "print the whole expansion tree, not the compact entry",
      [](CommandLine& c, std::string_view) { c.expand = true; }},
+    {"text", 't', "", "list the words of running text (files or standard input)",
+     [](CommandLine& c, std::string_view) { c.text = true; }},
+    {"count", 'c', "", "with --text: add how often each word occurs",
+     [](CommandLine& c, std::string_view) { c.count = true; }},
 }};
 
 }  // namespace
@@ -38,6 +42,14 @@ Result<CommandLine> parse_command_line(std::span<const std::string_view> args,
   // An option chose the use (help, version); the words are not looked up.
   if (cl.mode != RunMode::FullScreen) return cl;
   std::vector<std::string> words(parsed->operands.begin(), parsed->operands.end());
+  if (cl.count && !cl.text) return Error("--count goes with --text");
+  if (cl.text) {
+    if (cl.english) return Error("--text reads Finnish text; --english does not go with it");
+    if (cl.expand) return Error("--expand prints entries; --text does not");
+    cl.mode = RunMode::StudyList;
+    cl.words = std::move(words);
+    return cl;
+  }
   if (words.empty()) return Error("no words to look up");
   if (std::find(words.begin(), words.end(), "-") != words.end()) {
     if (words.size() > 1)

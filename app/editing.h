@@ -1,5 +1,7 @@
-// Editing the query and moving the entry, as the list machine (app.cpp)
-// does it in every mode.
+// Editing the query at its cursor and moving the entry, as the list machine
+// (app.cpp) does it in every mode. The cursor is the session's query_tail;
+// with it at the end, where it always is unless Left or Home moved it,
+// typing appends and Backspace removes the last character.
 #pragma once
 
 #include <algorithm>
@@ -7,8 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/app.h"
-#include "util/utf8.h"
+#include "core/session.h"
 
 namespace kvm::editing {
 
@@ -33,25 +34,36 @@ inline void leave_fullscreen(Session& s) {
   }
 }
 
+// Inserts `text` (valid UTF-8) at the cursor, as far as kMaxQueryChars
+// allows; a character that would cross the bound is dropped with all after
+// it. The cursor stays behind the inserted text.
+void insert_at_cursor(Session& s, std::string_view text);
+
 // A value that is no Unicode scalar would break the query's UTF-8; it is
 // dropped.
-inline void insert_char(Session& s, char32_t c) {
-  if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return;
-  std::string ch;
-  append_utf8(ch, c);
-  append_to_query(s, ch);
-}
+void insert_char(Session& s, char32_t c);
 
 // A paste that is not UTF-8 is dropped whole.
-inline void insert_text(Session& s, std::string_view text) {
-  if (is_utf8(text)) append_to_query(s, text);
-}
+void insert_text(Session& s, std::string_view text);
 
-// Backspace: the query's last character, all its bytes.
-inline void drop_last_char(std::string& text) {
-  size_t n = text.size();
-  while (n > 0 && (static_cast<uint8_t>(text[n - 1]) & 0xC0) == 0x80) --n;
-  text.resize(n > 0 ? n - 1 : 0);
-}
+// Backspace: the character before the cursor, all its bytes (none at the
+// start of the query).
+void delete_before_cursor(Session& s);
+
+// Delete: the character after the cursor. Returns whether there was one.
+bool delete_after_cursor(Session& s);
+
+// ctrl+w, alt+Backspace: the white space before the cursor and the word
+// before that, up to the white space in front of it. Returns whether
+// anything was deleted.
+bool delete_word_before_cursor(Session& s);
+
+// ctrl+u: the whole query. Returns whether it held anything.
+bool clear_query(Session& s);
+
+enum class CursorMove : uint8_t { Left, Right, Home, End };
+
+// Moves the cursor one character or to either end. Returns whether it moved.
+bool move_cursor(Session& s, CursorMove move);
 
 }  // namespace kvm::editing

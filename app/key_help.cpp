@@ -10,25 +10,36 @@ namespace kvm {
 
 namespace {
 
-constexpr std::array<KeyHelp, 14> kKeyHelp = {{
-    {"typing, Backspace", "edit the word searched for"},
+constexpr std::array<KeyHelp, 25> kKeyHelp = {{
+    {"typing, Backspace", "edit the word searched for, at the cursor"},
+    {"Left, Right", "move the cursor in the word"},
+    {"Home, End", "the cursor to the start or the end of the word"},
+    {"Delete", "delete the character after the cursor"},
+    {"ctrl+w, alt+Backspace", "delete the word before the cursor"},
+    {"ctrl+u", "clear the word searched for"},
     {"Up, Down", "move the selection (scroll in full screen)"},
     {"ctrl+Up, ctrl+Down", "scroll the entry"},
-    {"Tab", "switch between matches and inflections"},
+    {"PageUp, PageDown", "scroll the entry (or the open document) by a page"},
+    {"Tab", "switch between the two lists"},
     {"Enter", "matches: keep the entry, start a new word;\n"
               "inflections: search for the row's base word"},
+    {"alt+Left, alt+Right", "back and forward through the entries chosen"},
+    {"ctrl+y", "copy the entry to the clipboard as text"},
+    {"ctrl+o", "copy the entry's headword to the clipboard"},
     {"ctrl+e", "English mode: type English, get Finnish headwords\n"
                "(Enter on one looks it up in Finnish); and back"},
     {"ctrl+f", "entry pane full screen and back"},
-    {"ctrl+t", "entry pane: the whole expansion tree or the compact entry\n"
+    {"ctrl+t", "entry pane: the whole expansion tree or the compact entry "
                "(kept in the layout file)"},
     {"ctrl+l", "licence, privacy, sources and verification documents\n"
                "(Tab: the next one)"},
-    {"Esc, ctrl+c", "quit (close the documents when they are open)"},
+    {"F1", "this list of keys (Esc closes it)"},
+    {"Esc, ctrl+c", "quit (close the documents or the keys when open)"},
     {"ctrl+z", "suspend to the shell (fg brings the program back)"},
-    {"click", "a row: select it; a link: search for it; the entry pane's\n"
+    {"click", "a row: select it; a link: search for it; the entry pane's "
               "top border: full screen and back"},
     {"mouse wheel", "scroll the entry"},
+    {"back, forward buttons", "back and forward, as alt+Left and alt+Right"},
     {"drag a border", "resize the panes"},
 }};
 

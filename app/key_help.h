@@ -1,7 +1,8 @@
 // The keys and mouse actions of the full-screen program as its user reads
 // them: one row per key or gesture, in the order a newcomer needs them.
-// --help prints this table, and the manual page and the README are tested
-// against it; what the keys do is app/keys' and app/mouse's.
+// --help prints this table, the key help overlay (F1) shows it, and the
+// manual page and the README are tested against it; what the keys do is
+// app/keys' and app/mouse's.
 #pragma once
 
 #include <cstddef>

@@ -9,7 +9,7 @@ namespace kvm {
 namespace {
 
 KeyResult quit_or_escape(const App& app) {
-  if (app.legal_document) return Action{action::Escape{}};
+  if (app.legal_document || app.help_open) return Action{action::Escape{}};
   return KeyQuit{};
 }
 
@@ -22,17 +22,36 @@ KeyResult character_key(const App& app, char32_t ch, bool control) {
     case U'e': return Action{action::ToggleEnglish{}};
     case U'f': return Action{action::ToggleFullscreen{}};
     case U'l': return Action{action::Legal{}};
+    case U'o': return Action{action::Copy{CopyWhat::Headword}};
     case U't': return Action{action::ToggleCompact{}};
+    case U'u': return Action{action::ClearQuery{}};
+    case U'w': return Action{action::DeleteWord{}};
+    case U'y': return Action{action::Copy{CopyWhat::Entry}};
     case U'z': return KeySuspend{};
     default: return KeyIgnored{};
   }
 }
 
-KeyResult named_key(const App& app, tui::NamedKey key, bool control) {
+KeyResult named_key(const App& app, tui::NamedKey key, tui::Modifiers mods) {
+  using editing::CursorMove;
   using tui::NamedKey;
+  const bool control = mods.control;
   switch (key) {
     case NamedKey::Esc: return quit_or_escape(app);
-    case NamedKey::Backspace: return Action{action::Backspace{}};
+    case NamedKey::Backspace:
+      if (mods.alt) return Action{action::DeleteWord{}};
+      return Action{action::Backspace{}};
+    case NamedKey::Delete: return Action{action::DeleteForward{}};
+    case NamedKey::Left:
+      if (mods.alt) return Action{action::Back{}};
+      return Action{action::MoveCursor{CursorMove::Left}};
+    case NamedKey::Right:
+      if (mods.alt) return Action{action::Forward{}};
+      return Action{action::MoveCursor{CursorMove::Right}};
+    case NamedKey::Home: return Action{action::MoveCursor{CursorMove::Home}};
+    case NamedKey::End: return Action{action::MoveCursor{CursorMove::End}};
+    case NamedKey::PageUp: return Action{action::Page{-1}};
+    case NamedKey::PageDown: return Action{action::Page{+1}};
     case NamedKey::Enter: return Action{action::Enter{}};
     case NamedKey::Tab: return Action{action::Tab{}};
     case NamedKey::Up:
@@ -53,8 +72,10 @@ KeyResult handle_key(const App& app, const tui::KeyEvent& key) {
   if (const auto* ch = std::get_if<char32_t>(&key.code))
     return character_key(app, *ch, control);
   if (const auto* named = std::get_if<tui::NamedKey>(&key.code))
-    return named_key(app, *named, control);
-  return KeyIgnored{};  // function keys
+    return named_key(app, *named, key.modifiers);
+  if (const auto* f = std::get_if<tui::FunctionKey>(&key.code); f && f->number == 1)
+    return Action{action::Help{}};
+  return KeyIgnored{};  // the other function keys
 }
 
 std::optional<Action> handle_paste(const tui::PasteEvent& paste) {

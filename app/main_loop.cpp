@@ -15,6 +15,9 @@ namespace kvm {
 namespace {
 
 constexpr std::chrono::milliseconds kPollTimeout{250};
+// After this many polls in a row without input (a second) what the screen
+// shows has settled (app.h, settle).
+constexpr int kSettlePolls = 4;
 // A burst is drawn after at most this many events, so that an endless flood
 // of input still shows its progress.
 constexpr size_t kMaxBurstEvents = 4096;
@@ -115,10 +118,11 @@ Status run_main_loop(tui::Terminal& terminal, tui::EventSource& events,
           terminal.draw([&](tui::Frame& frame) { render(frame, app, view); });
       if (!drawn.ok()) return drawn;
     }
-    while (true) {
+    for (int idle = 1;; ++idle) {
       Result<bool> ready = events.poll(kPollTimeout);
       if (!ready.ok()) return ready.error();
       if (*ready) break;
+      if (idle == kSettlePolls) settle(app);
     }
     // Everything that is already there is handled before the next frame.
     Burst burst(app, view, terminal, events);
@@ -135,6 +139,13 @@ Status run_main_loop(tui::Terminal& terminal, tui::EventSource& events,
     }
     burst.flush();
     redraw = burst.redraw();
+    // A copy key asked for the clipboard: the text goes out through the
+    // terminal object, before the frame that says "copied".
+    if (app.clipboard) {
+      Status sent = terminal.set_clipboard(*app.clipboard);
+      app.clipboard.reset();
+      if (!sent.ok()) return sent;
+    }
   }
 }
 

@@ -5,7 +5,9 @@
 // one edit of the query with one search. ctrl+t's choice of the compact
 // entry is written to the layout file at once. ctrl+z suspends the program
 // through the event source; afterwards, and after any ResumeEvent, the next
-// frame repaints the whole screen. Nothing runs between events.
+// frame repaints the whole screen. Nothing runs between events; a second
+// without any tells the App that what it shows has settled (it joins the
+// history), which draws nothing.
 #pragma once
 
 #include <functional>

@@ -33,10 +33,10 @@ std::optional<Action> click_action(const ViewState& view, const App& app,
 
 namespace {
 
-// The full-screen view and the legal viewer show no pane borders, so there
-// is nothing to drag: a press there is only ever a click.
+// The full-screen view and the viewers show no pane borders, so there is
+// nothing to drag: a press there is only ever a click.
 bool borders_hidden(const App& app) {
-  return app.entry_fullscreen || app.legal_document.has_value();
+  return app.entry_fullscreen || app.legal_document.has_value() || app.help_open;
 }
 
 
@@ -77,6 +77,11 @@ bool handle_mouse(App& app, ViewState& view, const tui::MouseEvent& e) {
   using tui::MouseKind;
   switch (e.kind) {
     case MouseKind::Press:
+      if (e.button == MouseButton::Back || e.button == MouseButton::Forward) {
+        kvm::apply(app, e.button == MouseButton::Back ? Action{action::Back{}}
+                                                      : Action{action::Forward{}});
+        return true;
+      }
       return e.button == MouseButton::Left && left_press(app, view, e);
     case MouseKind::Release:
       return e.button == MouseButton::Left && left_release(app, view);

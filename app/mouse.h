@@ -1,7 +1,8 @@
 // Mouse handling: presses become clicks (an Action through apply()) or the
 // start of a border drag, drags resize the panes, the release after a drag
-// writes the layout file, the wheel scrolls. Every hit test uses the
-// rectangles the last frame recorded in the ViewState.
+// writes the layout file, the wheel scrolls, and the side buttons step back
+// and forward in the history. Every hit test uses the rectangles the last
+// frame recorded in the ViewState.
 #pragma once
 
 #include <optional>

@@ -74,8 +74,6 @@ bool too_short(std::string_view phrase) {
          (phrase.size() <= 4 && char_count(phrase) < kMinPhraseChars);
 }
 
-bool has_groups(const Entry& e) { return !e.groups.empty(); }
-
 // The words of a gloss into `words` (as gloss_words), reusing its room.
 void split_words(std::string_view gloss, std::vector<GlossWord>& words);
 

@@ -7,6 +7,7 @@
 // the modes, so that whoever handles the lists needs no mode of its own.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -18,6 +19,7 @@
 #include "core/expand.h"
 #include "core/morphology.h"
 #include "core/phrase_index.h"
+#include "core/reading.h"
 #include "index/english_index.h"
 
 namespace kvm {
@@ -28,9 +30,12 @@ namespace kvm {
 enum class Pane : uint8_t { Matches = 0, Inflections = 1 };
 
 // What fills the two lists: the Finnish search (headwords and inflected
-// forms that begin with the query) or English mode (English keys that begin
-// with it, and the Finnish headwords of the selected key).
-enum class Mode : uint8_t { Finnish, English };
+// forms that begin with the query), English mode (English keys that begin
+// with it, and the Finnish headwords of the selected key), or the sentence
+// mode, which the Finnish search turns into when a text of several words
+// finds nothing as a whole (its words in order, and the headwords the
+// selected word may stand for).
+enum class Mode : uint8_t { Finnish, English, Sentence };
 
 struct InflectionRow {
   std::string form;
@@ -56,14 +61,24 @@ struct EnglishState {
   Pane focus = Pane::Matches;     // Matches: the keys, Inflections: the rows
 };
 
-struct Session {
-  const Lexicon* lexicon = nullptr;  // loaded before the session, outlives it
-  // The English index, loaded beside the lexicon and outliving the session
-  // (null: no English mode).
-  const EnglishIndex* english_index = nullptr;
-  uint64_t revision = 0;  // bumped by every action: the entry-view cache key
+// The sentence mode's lists; empty in the other modes.
+struct SentenceState {
+  std::vector<WordReading> words;  // the words of the query, in order
+  uint32_t selected_word = 0;
+  uint32_t selected_reading = 0;  // in the selected word's readings
+  Pane focus = Pane::Matches;     // Matches: the words, Inflections: the readings
+};
+
+// What the user searched for and sees: the query, the lists with their
+// selection, and the entry pane. A step back in the history brings all of
+// it back.
+struct SearchState {
   Mode mode = Mode::Finnish;
   std::string query;
+  // The bytes of the query after the line-editing cursor: 0 puts the cursor
+  // at the end, where typing appends. Whatever replaces the query sets it
+  // to 0; query_cursor() gives the cursor's byte offset.
+  size_t query_tail = 0;
   // The Finnish search's lists.
   std::vector<std::string> matches;
   uint32_t selected_match = 0;
@@ -71,6 +86,7 @@ struct Session {
   uint32_t selected_inflection = 0;
   Pane focus = Pane::Matches;
   EnglishState english;
+  SentenceState sentence;
   // What the entry pane shows, and what Enter on the upper list kept of it.
   std::optional<std::string> shown_headword;
   std::optional<Entry> shown_entry;
@@ -99,6 +115,15 @@ struct Session {
   // Case or Trimmed analysis fills the lists from its folded spelling, or
   // puts that spelling's rows first (Analysis::folded_first).
   Analysis analysis;
+};
+
+// A search session: its state over the data it searches.
+struct Session : SearchState {
+  const Lexicon* lexicon = nullptr;  // loaded before the session, outlives it
+  // The English index, loaded beside the lexicon and outliving the session
+  // (null: no English mode).
+  const EnglishIndex* english_index = nullptr;
+  uint64_t revision = 0;  // bumped by every action: the entry-view cache key
   // Expansions and links of recently shown headwords (search reuses them).
   ExpansionCache expansion_cache;
   // The words of multi-word headwords, made when the analysis first needs
@@ -121,11 +146,30 @@ inline void clear_shown_entry(Session& s) {
   s.expansions.reset();
 }
 
+// The byte offset of the line-editing cursor in the query: on a character
+// boundary, at most the query's size (a stale tail counts from the start).
+inline size_t query_cursor(const Session& s) {
+  size_t at = s.query.size() - std::min(s.query_tail, s.query.size());
+  while (at > 0 && at < s.query.size() && (static_cast<uint8_t>(s.query[at]) & 0xC0) == 0x80)
+    --at;
+  return at;
+}
+
 // ---- The two lists, whichever mode fills them -----------------------------
+
+// The sentence mode's lower list: the readings of the selected word.
+inline const std::vector<ReadingRow>* selected_readings(const SentenceState& s) {
+  return s.selected_word < s.words.size() ? &s.words[s.selected_word].readings : nullptr;
+}
 
 inline size_t row_count(const Session& s, Pane list) {
   const bool upper = list == Pane::Matches;
   if (s.mode == Mode::English) return upper ? s.english.keys.size() : s.english.rows.size();
+  if (s.mode == Mode::Sentence) {
+    if (upper) return s.sentence.words.size();
+    const std::vector<ReadingRow>* readings = selected_readings(s.sentence);
+    return readings ? readings->size() : 0;
+  }
   return upper ? s.matches.size() : s.inflection_rows.size();
 }
 
@@ -134,11 +178,15 @@ template <class S>
 auto& selected_row(S& s, Pane list) {
   const bool upper = list == Pane::Matches;
   if (s.mode == Mode::English) return upper ? s.english.selected_key : s.english.selected_row;
+  if (s.mode == Mode::Sentence)
+    return upper ? s.sentence.selected_word : s.sentence.selected_reading;
   return upper ? s.selected_match : s.selected_inflection;
 }
 template <class S>
 auto& focused_list(S& s) {
-  return s.mode == Mode::English ? s.english.focus : s.focus;
+  if (s.mode == Mode::English) return s.english.focus;
+  if (s.mode == Mode::Sentence) return s.sentence.focus;
+  return s.focus;
 }
 }  // namespace session_detail
 

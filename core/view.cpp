@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/english_view.h"
+#include "core/sentence_view.h"
 #include "core/layout.h"
 #include "tui/block.h"
 #include "tui/list.h"
@@ -167,6 +168,7 @@ Span as_typed_mark(std::string_view query) {
 
 ListPaneView list_pane_view(const Session& s, Pane list) {
   if (s.mode == Mode::English) return english_list_pane_view(s, list);
+  if (s.mode == Mode::Sentence) return sentence_list_pane_view(s, list);
   // The rows of another case that the search put first say so.
   const Analysis& a = s.analysis;
   const bool marked = a.kind == AnalysisKind::Case && a.folded_first;
@@ -470,6 +472,7 @@ EntryPaneContent entry_pane_content(const Session& s) {
   // spelling's row that is shown.
   const bool folded = shows_folded_row(s);
   std::string note = folded ? case_note(s.analysis, s.query) : std::string();
+  if (s.mode == Mode::Sentence) note = std::string(kSentenceNote);
   if (s.shown_entry) return {Kind::Entry, std::move(note), {}};
   if (!folded && s.previous_headword && s.previous_entry) return {Kind::KeptEntry, {}, {}};
   const std::string_view hint = s.query.empty()                       ? kHintEmptyQuery

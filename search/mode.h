@@ -4,7 +4,10 @@
 // (app/app.cpp); a mode says only how its lists are filled for the query,
 // what a change of selection brings along, what the entry pane shows for
 // the selection, and what Enter on a row of its lower list searches for.
-// A new mode is one more table here.
+// A new mode is one more table here. The modes are the Finnish search,
+// English mode and the sentence mode, which the Finnish search hands over
+// to when a text of several words finds nothing as a whole (search/
+// sentence.h) and which hands back when the edited query is no such text.
 #pragma once
 
 #include <optional>
@@ -26,7 +29,9 @@ struct SearchMode {
   // Enter on the lower list's selected row: the word to search for in the
   // Finnish search (absent: Enter does nothing).
   std::optional<std::string> (*lower_row_word)(const Session& s);
-  // Enter on the upper list cleared the query: empty the mode's lists.
+  // Enter on the upper list cleared the query, or the mode is left: empty
+  // the mode's lists (the sentence mode, which lives only with its text,
+  // also gives the lists back to the Finnish search).
   void (*clear_lists)(Session& s);
 };
 
@@ -38,7 +43,8 @@ const SearchMode& search_mode(Mode mode);
 void switch_mode(Session& s, Mode mode);
 
 // The Finnish search for `word`, from any mode, as if it had been typed
-// there (Enter on a lower row, a click on a link).
+// there (Enter on a lower row, a click on a link); a text of several words
+// that it finds nothing for is read word by word.
 void search_in_finnish(Session& s, std::string word);
 
 }  // namespace kvm

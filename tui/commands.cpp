@@ -1,5 +1,8 @@
 #include "tui/commands.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "tui/sequences.h"
 #include "tui/tty_state.h"
 
@@ -51,6 +54,31 @@ Status show_cursor(Output& out) {
 Status hide_cursor(Output& out) {
   note_cursor_hidden(true);
   return out.write(seq::kHideCursor);
+}
+
+std::string clipboard_sequence(std::string_view text) {
+  static constexpr char kDigits[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  if (text.size() > kMaxClipboardBytes) {
+    size_t cut = kMaxClipboardBytes;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    text = text.substr(0, cut);
+  }
+  std::string out = "\x1b]52;c;";
+  out.reserve(out.size() + (text.size() + 2) / 3 * 4 + 2);
+  for (size_t i = 0; i < text.size(); i += 3) {
+    const size_t n = std::min<size_t>(3, text.size() - i);
+    uint32_t v = 0;
+    for (size_t k = 0; k < 3; ++k)
+      v = v << 8 | (k < n ? static_cast<unsigned char>(text[i + k]) : 0u);
+    for (size_t k = 0; k < 4; ++k) out += k <= n ? kDigits[(v >> (18 - 6 * k)) & 63] : '=';
+  }
+  out += "\x1b\\";
+  return out;
+}
+
+Status set_clipboard(Output& out, std::string_view text) {
+  return out.write(clipboard_sequence(text));
 }
 
 }  // namespace kvm::tui

@@ -217,7 +217,11 @@ MouseEvent mouse_from_button(uint32_t b, uint32_t x, uint32_t y, bool release) {
   ev.row = to_cell(y);
   const uint32_t low = b & 3;
   if (b & 128) {  // buttons 8 to 11
-    ev.kind = release ? MouseKind::Release : MouseKind::Press;
+    static constexpr MouseButton kSide[4] = {MouseButton::Back, MouseButton::Forward,
+                                             MouseButton::None, MouseButton::None};
+    ev.button = kSide[low];
+    // Motion with a side button held is a drag, not another press.
+    ev.kind = (b & 32) ? MouseKind::Drag : release ? MouseKind::Release : MouseKind::Press;
   } else if (b & 64) {
     static constexpr MouseKind kWheel[4] = {MouseKind::WheelUp, MouseKind::WheelDown,
                                             MouseKind::WheelLeft, MouseKind::WheelRight};
@@ -288,6 +292,10 @@ std::optional<NamedKey> named_key(int sym) {
     case TERMKEY_SYM_PAGEDOWN: return NamedKey::PageDown;
     case TERMKEY_SYM_HOME: return NamedKey::Home;
     case TERMKEY_SYM_END: return NamedKey::End;
+    // ESC [ 1 ~ and ESC [ 4 ~ are Find and Select on a VT220 keypad, and
+    // what the Linux console, screen and tmux send for Home and End.
+    case TERMKEY_SYM_FIND: return NamedKey::Home;
+    case TERMKEY_SYM_SELECT: return NamedKey::End;
     default: return std::nullopt;
   }
 }

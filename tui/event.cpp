@@ -29,7 +29,7 @@ const char* name_of(MouseKind k) {
 }
 
 const char* name_of(MouseButton b) {
-  static constexpr const char* kNames[] = {"none", "left", "right", "middle"};
+  static constexpr const char* kNames[] = {"none", "left", "right", "middle", "back", "forward"};
   return kNames[static_cast<size_t>(b)];
 }
 

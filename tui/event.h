@@ -51,9 +51,10 @@ enum class MouseKind : uint8_t {
   Press, Release, Drag, Move, WheelUp, WheelDown, WheelLeft, WheelRight,
 };
 
-// The button of a press, release or drag; None for moves, the wheel and
-// buttons beyond the third.
-enum class MouseButton : uint8_t { None, Left, Right, Middle };
+// The button of a press, release or drag; None for moves and the wheel.
+// Back and Forward are the side buttons (8 and 9) that browsers go back and
+// forward with; the buttons past them are None.
+enum class MouseButton : uint8_t { None, Left, Right, Middle, Back, Forward };
 
 // Column and row are 0-based cells from the top-left corner.
 struct MouseEvent {

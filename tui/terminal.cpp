@@ -160,6 +160,12 @@ Status Terminal::draw(const std::function<void(Frame&)>& render) {
   return Ok{};
 }
 
+Status Terminal::set_clipboard(std::string_view text) {
+  Status s = tui::set_clipboard(*out_, text);
+  if (s) s = out_->flush();
+  return s;
+}
+
 Status Terminal::show_cursor() {
   Status s = tui::show_cursor(*out_);
   if (s) s = out_->flush();

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "tui/backend.h"
 #include "tui/buffer.h"
@@ -63,6 +64,11 @@ class Terminal {
   // Makes the next draw clear the screen and repaint everything (after
   // something else has written to the screen).
   void force_repaint() { repaint_ = true; }
+
+  // Puts `text` on the system clipboard (tui/commands.h, OSC 52) and
+  // flushes. The screen is untouched, so the next draw writes only what
+  // changed, as before.
+  Status set_clipboard(std::string_view text);
 
  private:
   explicit Terminal(Output& out, Rect area);

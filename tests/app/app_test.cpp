@@ -416,3 +416,50 @@ TEST(ApplyTest, TypingShowsTheEntryOfTheOneShotLookUp) {
 
 }  // namespace
 }  // namespace kvm
+
+namespace kvm {
+namespace {
+
+TEST(ApplyTest, KeyHelpScrollsClosesAndKeepsEverythingBeneath) {
+  App app = fresh();
+  type(app, "talo");
+  app.entry_fullscreen = true;
+  const App before = app;
+  kvm::apply(app, action::Help{});
+  ASSERT_TRUE(app.help_open);
+  EXPECT_EQ(app.help_scroll, 0);
+  // Nothing but its own keys reaches what lies beneath.
+  for (const Action& a : {Action{action::InsertChar{U'x'}}, Action{action::Backspace{}},
+                          Action{action::Enter{}}, Action{action::Tab{}}, Action{action::Legal{}},
+                          Action{action::ToggleFullscreen{}}, Action{action::Back{}},
+                          Action{action::Search{"kuu"}}, Action{action::ClearQuery{}},
+                          Action{action::Copy{CopyWhat::Entry}}}) {
+    kvm::apply(app, a);
+    EXPECT_TRUE(app.help_open) << a.index();
+  }
+  EXPECT_EQ(app.query, before.query);
+  EXPECT_EQ(app.shown_headword, before.shown_headword);
+  EXPECT_FALSE(app.legal_document);
+  EXPECT_FALSE(app.clipboard);
+  app.viewer_page = 10;
+  kvm::apply(app, action::Move{+2});
+  kvm::apply(app, action::Scroll{+1});
+  kvm::apply(app, action::Page{+1});
+  EXPECT_EQ(app.help_scroll, 13);
+  kvm::apply(app, action::Page{-5});
+  EXPECT_EQ(app.help_scroll, 0);
+  kvm::apply(app, action::Escape{});
+  EXPECT_FALSE(app.help_open);
+  EXPECT_TRUE(app.entry_fullscreen);
+  kvm::apply(app, action::Help{});
+  kvm::apply(app, action::Help{});  // F1 closes it again
+  EXPECT_FALSE(app.help_open);
+
+  // Over the documents F1 does nothing; they close first.
+  kvm::apply(app, action::Legal{});
+  kvm::apply(app, action::Help{});
+  EXPECT_FALSE(app.help_open);
+}
+
+}  // namespace
+}  // namespace kvm

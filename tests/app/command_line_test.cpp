@@ -18,7 +18,9 @@ namespace kvm {
 
 void PrintTo(const CommandLine& c, std::ostream* os) {
   *os << "mode " << static_cast<int>(c.mode) << (c.json ? " json" : "")
-      << (c.from_stdin ? " stdin" : "") << (c.english ? " english" : "") << " words [";
+      << (c.from_stdin ? " stdin" : "") << (c.english ? " english" : "")
+      << (c.expand ? " expand" : "") << (c.text ? " text" : "") << (c.count ? " count" : "")
+      << " words [";
   for (const std::string& w : c.words) *os << '"' << w << "\" ";
   *os << ']';
 }
@@ -37,6 +39,10 @@ CommandLine mode(RunMode m) { return CommandLine{m, false, false, {}}; }
 
 CommandLine english_of(std::vector<std::string> words, bool json = false) {
   return CommandLine{RunMode::LookUp, json, false, std::move(words), true};
+}
+
+CommandLine study_list_of(std::vector<std::string> files, bool json = false, bool count = false) {
+  return CommandLine{RunMode::StudyList, json, false, std::move(files), false, false, true, count};
 }
 
 struct Case {
@@ -94,6 +100,11 @@ TEST(CommandLineTest, ArgumentListsAndWhatTheyAskFor) {
       // The whole expansion tree instead of the compact entry.
       {{"--expand", "talo"}, CommandLine{RunMode::LookUp, false, false, {"talo"}, false, true}},
       {{"talo", "-x", "--json"}, CommandLine{RunMode::LookUp, true, false, {"talo"}, false, true}},
+      // A study list: the arguments are files, none at all standard input.
+      {{"--text"}, study_list_of({})},
+      {{"-t", "book.txt", "-"}, study_list_of({"book.txt", "-"})},
+      {{"--count", "--text", "--json", "-c"}, study_list_of({}, true, true)},
+      {{"--text", "--", "-notes.txt"}, study_list_of({"-notes.txt"})},
   };
   for (const Case& c : cases) check(c, option_table());
 }
@@ -120,6 +131,10 @@ TEST(CommandLineTest, UsageErrorsSayWhatIsWrong) {
       {{"--"}, std::nullopt, "no words to look up"},
       {{"talo", "-"}, std::nullopt, "'-' (the words of standard input) must be the only word"},
       {{"-", "-"}, std::nullopt, "'-' (the words of standard input) must be the only word"},
+      {{"--count", "talo"}, std::nullopt, "--count goes with --text"},
+      {{"--text", "--english"}, std::nullopt,
+       "--text reads Finnish text; --english does not go with it"},
+      {{"--text", "-x"}, std::nullopt, "--expand prints entries; --text does not"},
   };
   for (const Case& c : cases) check(c, option_table());
 }

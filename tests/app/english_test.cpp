@@ -319,6 +319,7 @@ TEST(EnglishScreen, KeysAndHeadwordsBesideTheEntryOfTheSelectedOne) {
   expected.set_style(Rect{18, 19, 13, 1}, kGray);
   expected.set_style(Rect{33, 1, 5, 1}, kHeadword);
   expected.set_style(Rect{33, 3, 6, 1}, kPos);
+  testing::mark_cursor(expected, 10, 1);
   EXPECT_BUFFER_EQ(got, expected);
 
   EXPECT_EQ(view.matches_area, (Rect{0, 3, 32, 12}));
@@ -350,6 +351,7 @@ TEST(EnglishScreen, KeysAndHeadwordsBesideTheEntryOfTheSelectedOne) {
   expected2.set_style(Rect{1, 19, 30, 1}, kReversed);
   expected2.set_style(Rect{33, 1, 13, 1}, kHeadword);
   expected2.set_style(Rect{33, 3, 6, 1}, kPos);
+  testing::mark_cursor(expected2, 10, 1);
   EXPECT_BUFFER_EQ(moved, expected2);
 }
 
@@ -370,6 +372,7 @@ TEST(EnglishScreen, HintTitlesWhileNothingIsTyped) {
   style_border(expected, Rect{0, 3, 48, 10}, kCyan);
   style_border(expected, Rect{0, 13, 48, 7}, kGray);
   expected.set_style(Rect{49, 1, 31, 1}, kGray);
+  testing::mark_cursor(expected, 3, 1);
   EXPECT_BUFFER_EQ(got, expected);
 }
 
@@ -398,6 +401,7 @@ TEST(EnglishScreen, FullScreenEntryUnderTheWholeSearchBox) {
   for (const char* word : {"house", "to", "as", "human"})
     expected.set_style(link_cells(entry[5], word, 1, 9), Style{Color::Reset, tui::kUnderlined});
   expected.set_style(Rect{1, 10, 17, 1}, kGray);
+  testing::mark_cursor(expected, 7, 1);
   EXPECT_BUFFER_EQ(got, expected);
   EXPECT_EQ(view.matches_area, Rect{});
   EXPECT_FALSE(view.inflections_area);
@@ -408,7 +412,9 @@ TEST(EnglishScreen, NothingFoundTurnsTheSearchBoxRed) {
   ViewState view;
   const Buffer got = compose(app, view, 80, 24);
   for (uint16_t y = 0; y < 3; ++y)
-    for (uint16_t x = 0; x < 32; ++x) EXPECT_EQ(got.at(x, y).style(), kRed) << x << "," << y;
+    for (uint16_t x = 0; x < 32; ++x)
+      EXPECT_EQ(got.at(x, y).style(), x == 6 && y == 1 ? kRed.with(tui::kReversed) : kRed)
+          << x << "," << y;
   EXPECT_EQ(testing::text_at(got, 33, 1, 13), "(no matches) ");
 }
 

@@ -23,6 +23,7 @@ using testing::above;
 using testing::beside;
 using testing::box;
 using testing::empty_box;
+using testing::mark_cursor;
 using testing::style_border;
 using testing::text_at;
 using tui::Buffer;
@@ -85,7 +86,9 @@ TEST(SearchBox, BuiltInCountsAtTheDefaultWidth) {
   Buffer buf(Rect{0, 0, 32, 3});
   tui::Frame frame{buf};
   draw_search_box(frame, app, buf.area, search_box_titles(242109, 24527395));
-  EXPECT_BUFFER_EQ(buf, tui::buffer_from_lines(box(" kvm 242109 ", 32, {"> talo"})));
+  Buffer expected = tui::buffer_from_lines(box(" kvm 242109 ", 32, {"> talo"}));
+  mark_cursor(expected, 7, 1);  // behind the query
+  EXPECT_BUFFER_EQ(buf, expected);
 }
 
 TEST(ComposeFrame, DefaultLayoutWithAnEmptyQuery) {
@@ -109,6 +112,7 @@ TEST(ComposeFrame, DefaultLayoutWithAnEmptyQuery) {
   style_border(expected, Rect{0, 3, 32, 12}, kCyan);
   style_border(expected, Rect{0, 15, 32, 9}, kGray);
   expected.set_style(Rect{33, 1, 31, 1}, kGray);
+  mark_cursor(expected, 3, 1);
   EXPECT_BUFFER_EQ(got, expected);
 
   EXPECT_EQ(view.screen_area, (Rect{0, 0, 80, 24}));
@@ -195,6 +199,7 @@ TEST(ComposeFrame, PanesNarrowerThanEveryTitleGetTheShortest) {
   style_border(expected, Rect{0, 3, 6, 5}, kCyan);
   style_border(expected, Rect{0, 8, 6, 4}, kGray);
   expected.set_style(Rect{7, 1, 4, 1}, kGray);
+  mark_cursor(expected, 3, 1);
   EXPECT_BUFFER_EQ(got, expected);
 }
 
@@ -205,10 +210,11 @@ TEST(ComposeFrame, NoResultsTurnsTheWholeSearchBoxRed) {
   ViewState view;
   Buffer got = compose(app, view, 80, 24);
   EXPECT_EQ(text_at(got, 1, 1, 6), "> qqq ");
+  // The cursor behind the query is red too, reversed.
   for (uint16_t y = 0; y < 3; ++y)
     for (uint16_t x = 0; x < 32; ++x) {
       SCOPED_TRACE(::testing::Message() << x << "," << y);
-      EXPECT_EQ(got.at(x, y).style(), kRed);
+      EXPECT_EQ(got.at(x, y).style(), x == 6 && y == 1 ? kRed.with(tui::kReversed) : kRed);
     }
   EXPECT_EQ(got.at(0, 3).style(), kCyan);  // the matches pane keeps its colours
   EXPECT_EQ(text_at(got, 33, 1, 13), "(no matches) ");
@@ -219,7 +225,7 @@ TEST(ComposeFrame, NoResultsTurnsTheWholeSearchBoxRed) {
   for (uint16_t y = 0; y < 3; ++y)
     for (uint16_t x = 0; x < 32; ++x) {
       SCOPED_TRACE(::testing::Message() << x << "," << y);
-      EXPECT_EQ(got.at(x, y).style(), kPlain);
+      EXPECT_EQ(got.at(x, y).style(), x == 3 && y == 1 ? kPlain.with(tui::kReversed) : kPlain);
     }
 }
 
@@ -239,6 +245,7 @@ TEST(ComposeFrame, FullScreenEntry) {
       above(box(search_title, 80, {"> "}),
             box(" entry (ctrl+f, click here, enter, or type to return) ", 80, entry_inner)));
   expected.set_style(Rect{1, 4, 31, 1}, kGray);
+  mark_cursor(expected, 3, 1);
   EXPECT_BUFFER_EQ(got, expected);
 
   EXPECT_EQ(view.matches_area, Rect{});
@@ -268,6 +275,80 @@ TEST(ComposeFrame, LegalViewerCoversEverything) {
   EXPECT_EQ(view.entry_area, Rect{});
   EXPECT_EQ(view.inflections_area, std::nullopt);
   EXPECT_EQ(view.screen_area, (Rect{0, 0, 80, 24}));
+}
+
+TEST(ComposeFrame, PagingMovesByThePaneHeightsOfTheLastFrame) {
+  struct Case {
+    const char* name;
+    bool fullscreen;
+    bool legal;
+    uint16_t height;
+    uint16_t page;  // the pane's inner height less one
+  };
+  const Case cases[] = {
+      {"normal view: the entry pane is the whole height", false, false, 8, 5},
+      {"full screen: the entry below the search box", true, false, 11, 5},
+      {"documents: the whole screen", false, true, 8, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    App app = fixture_app();
+    type(app, "talo");
+    app.entry_fullscreen = c.fullscreen;
+    if (c.legal) kvm::apply(app, action::Legal{});
+    ViewState view;
+    compose(app, view, 80, c.height);
+    uint16_t& scroll = c.legal ? app.legal_scroll : app.entry_scroll;
+    kvm::apply(app, action::Page{+1});
+    EXPECT_EQ(scroll, c.page);
+    kvm::apply(app, action::Page{+1});
+    EXPECT_EQ(scroll, 2 * c.page);
+    kvm::apply(app, action::Page{-1});
+    EXPECT_EQ(scroll, c.page);
+    kvm::apply(app, action::Page{-5});
+    EXPECT_EQ(scroll, 0);
+    EXPECT_EQ(app.query, "talo");
+    EXPECT_EQ(app.entry_fullscreen, c.fullscreen);
+    // A pane too small for a page still moves a line at a time.
+    compose(app, view, 80, 3);
+    kvm::apply(app, action::Page{+1});
+    EXPECT_EQ(scroll, 1);
+  }
+}
+
+// A text the Finnish search finds nothing for, word by word: the words with
+// their bases and first glosses, the readings of the selected one, and the
+// note above its entry.
+TEST(ComposeFrame, TheSentenceModesListsAndTheNoteAboveTheEntry) {
+  App app = fixture_app();
+  kvm::apply(app, action::InsertText{"Talossa on xyzq."});
+  ASSERT_EQ(app.mode, Mode::Sentence);
+  ViewState view;
+  const Buffer got = compose(app, view, 80, 24);
+  const std::vector<std::string> lines = tui::buffer_lines(got);
+  // The left column's 32 cells of a row, and a pane row holding `text`.
+  auto left = [&](size_t row) {
+    return lines[row].substr(0, byte_offset_of_chars(lines[row], 32));
+  };
+  auto inner = [](std::string text) {
+    return "\u2502" + text + std::string(30 - char_count(text), ' ') + "\u2502";
+  };
+  EXPECT_EQ(left(3), box(" words of the text ", 32, {})[0]);
+  EXPECT_EQ(left(4), inner("> Talossa \u2192 talo  building"));
+  EXPECT_EQ(left(5), inner("  on \u2192 olla  to be"));
+  EXPECT_EQ(left(6), inner("  xyzq  (not found)"));
+  EXPECT_EQ(left(15), box(" headwords ", 32, {})[0]);
+  EXPECT_EQ(left(16), inner("> talo  building"));
+  EXPECT_EQ(left(17), inner("  talossa  inessive singular o"));
+  EXPECT_EQ(text_at(got, 33, 1, 31), "(no matches) for the whole text");
+  EXPECT_EQ(got.at(33, 1).style(), kGray);
+  EXPECT_EQ(text_at(got, 33, 2, 4), "talo");
+  // The word plain, the arrow dark gray, the base cyan, the gloss dark gray.
+  EXPECT_EQ(got.at(4, 5).fg, Color::Reset);
+  EXPECT_EQ(got.at(6, 5).fg, Color::DarkGray);
+  EXPECT_EQ(got.at(8, 5).fg, Color::Cyan);
+  EXPECT_EQ(got.at(14, 5).fg, Color::DarkGray);
+  EXPECT_EQ(got.at(9, 6).fg, Color::DarkGray);  // "(not found)"
 }
 
 TEST(ComposeFrame, ADocumentNumberPastTheFourDrawsNothing) {

@@ -17,6 +17,7 @@ constexpr Modifiers kCtrl{.control = true};
 constexpr Modifiers kCtrlShift{.shift = true, .control = true};
 constexpr Modifiers kAlt{.alt = true};
 constexpr Modifiers kShift{.shift = true};
+using Cursor = editing::CursorMove;
 
 KeyResult quit() { return KeyQuit{}; }
 KeyResult nothing() { return KeyIgnored{}; }
@@ -61,17 +62,32 @@ TEST(HandleKeyTest, KeysInBothModes) {
       {{NamedKey::Down, kNone}, act(action::Move{1}), act(action::Move{1})},
       {{NamedKey::Up, kCtrl}, act(action::Scroll{-1}), act(action::Scroll{-1})},
       {{NamedKey::Down, kCtrl}, act(action::Scroll{1}), act(action::Scroll{1})},
-      {{NamedKey::Left, kNone}, nothing(), nothing()},
-      {{NamedKey::Right, kNone}, nothing(), nothing()},
-      {{NamedKey::Home, kNone}, nothing(), nothing()},
-      {{NamedKey::End, kNone}, nothing(), nothing()},
-      {{NamedKey::PageUp, kNone}, nothing(), nothing()},
-      {{NamedKey::PageDown, kNone}, nothing(), nothing()},
+      // Line editing of the query (the viewers ignore it).
+      {{NamedKey::Left, kNone}, act(action::MoveCursor{Cursor::Left}),
+       act(action::MoveCursor{Cursor::Left})},
+      {{NamedKey::Right, kNone}, act(action::MoveCursor{Cursor::Right}),
+       act(action::MoveCursor{Cursor::Right})},
+      {{NamedKey::Home, kNone}, act(action::MoveCursor{Cursor::Home}),
+       act(action::MoveCursor{Cursor::Home})},
+      {{NamedKey::End, kNone}, act(action::MoveCursor{Cursor::End}),
+       act(action::MoveCursor{Cursor::End})},
+      {{NamedKey::Delete, kNone}, act(action::DeleteForward{}), act(action::DeleteForward{})},
+      {{NamedKey::Left, kAlt}, act(action::Back{}), act(action::Back{})},
+      {{NamedKey::Right, kAlt}, act(action::Forward{}), act(action::Forward{})},
+      {{U'u', kCtrl}, act(action::ClearQuery{}), act(action::ClearQuery{})},
+      {{U'w', kCtrl}, act(action::DeleteWord{}), act(action::DeleteWord{})},
+      {{NamedKey::Backspace, kAlt}, act(action::DeleteWord{}), act(action::DeleteWord{})},
+      {{U'U', kCtrlShift}, nothing(), nothing()},
+      {{U'y', kCtrl}, act(action::Copy{CopyWhat::Entry}), act(action::Copy{CopyWhat::Entry})},
+      {{U'o', kCtrl}, act(action::Copy{CopyWhat::Headword}),
+       act(action::Copy{CopyWhat::Headword})},
+      {{NamedKey::PageUp, kNone}, act(action::Page{-1}), act(action::Page{-1})},
+      {{NamedKey::PageDown, kNone}, act(action::Page{+1}), act(action::Page{+1})},
       {{NamedKey::BackTab, kShift}, nothing(), nothing()},
-      {{NamedKey::Delete, kNone}, nothing(), nothing()},
       {{NamedKey::Insert, kNone}, nothing(), nothing()},
       {{NamedKey::Other, kNone}, nothing(), nothing()},
-      {{tui::FunctionKey{1}, kNone}, nothing(), nothing()},
+      {{tui::FunctionKey{1}, kNone}, act(action::Help{}), act(action::Help{})},
+      {{tui::FunctionKey{2}, kNone}, nothing(), nothing()},
   };
   App closed, open;
   open.legal_document = 2;
@@ -81,6 +97,16 @@ TEST(HandleKeyTest, KeysInBothModes) {
     EXPECT_EQ(handle_key(open, c.key), c.open)
         << describe(handle_key(open, c.key)) << " for key #" << c.key.code.index();
   }
+}
+
+// With the key help open Esc and ctrl+c close it, as they close the
+// documents; F1 closes it too (apply).
+TEST(HandleKeyTest, EscClosesTheKeyHelpInsteadOfQuitting) {
+  App help;
+  help.help_open = true;
+  EXPECT_EQ(handle_key(help, KeyEvent{NamedKey::Esc, kNone}), act(action::Escape{}));
+  EXPECT_EQ(handle_key(help, KeyEvent{U'c', kCtrl}), act(action::Escape{}));
+  EXPECT_EQ(handle_key(help, KeyEvent{tui::FunctionKey{1}, kNone}), act(action::Help{}));
 }
 
 TEST(HandleKeyTest, RepeatsAndReleasesDoNothing) {

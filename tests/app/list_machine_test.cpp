@@ -1,7 +1,7 @@
 // The list machine: every action on the two lists and the entry, run in
 // each mode that fills the lists (the Finnish search over "talo", English
-// mode over "station"), so that a difference between the modes is one that
-// the table names on purpose.
+// mode over "station", the sentence mode over "alla talo kuu"), so that a
+// difference between the modes is one that the table names on purpose.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -27,15 +27,29 @@ App with_rows(Mode mode) {
   App app = make_app(fixture_lexicon(), LayoutConfig{});
   app.english_index = &fixture_english_index();
   if (mode == Mode::English) kvm::apply(app, action::ToggleEnglish{});
-  type(app, mode == Mode::English ? "station" : "talo");
+  type(app, mode == Mode::English ? "station" : mode == Mode::Sentence ? "alla talo kuu" : "talo");
   return app;
 }
 
-// The word Enter on the selected lower row searches for, in either mode.
+// The word Enter on the selected lower row searches for, in every mode.
 std::string lower_word(const App& app) {
   const uint32_t i = selected_row(app, Pane::Inflections);
-  return app.mode == Mode::English ? std::string(app.english.rows[i].headword)
-                                   : app.inflection_rows[i].base;
+  switch (app.mode) {
+    case Mode::English: return std::string(app.english.rows[i].headword);
+    case Mode::Sentence:
+      return std::string(app.sentence.words[app.sentence.selected_word].readings[i].headword);
+    case Mode::Finnish: break;
+  }
+  return app.inflection_rows[i].base;
+}
+
+const char* name_of(Mode mode) {
+  switch (mode) {
+    case Mode::English: return "English: ";
+    case Mode::Sentence: return "sentence: ";
+    case Mode::Finnish: break;
+  }
+  return "Finnish: ";
 }
 
 struct Case {
@@ -110,7 +124,9 @@ const Case kCases[] = {
     {"Enter on the upper list keeps the entry dimmed and clears the search",
      [](App& a) { kvm::apply(a, action::Enter{}); },
      [](const App& b, const App& a) {
-       EXPECT_EQ(a.mode, b.mode);
+       // The sentence mode lives only with its text: the lists are the
+       // Finnish search's again.
+       EXPECT_EQ(a.mode, b.mode == Mode::Sentence ? Mode::Finnish : b.mode);
        EXPECT_TRUE(a.query.empty());
        EXPECT_EQ(row_count(a, Pane::Matches), 0u);
        EXPECT_EQ(row_count(a, Pane::Inflections), 0u);
@@ -160,7 +176,8 @@ const Case kCases[] = {
        EXPECT_FALSE(a.entry_fullscreen);
        EXPECT_EQ(a.mode, b.mode);
        EXPECT_EQ(a.query, b.query + "x");
-       EXPECT_TRUE(a.no_results);
+       // The sentence mode lists the words whatever they are: never empty.
+       EXPECT_EQ(a.no_results, a.mode != Mode::Sentence);
      }},
     {"Backspace searches the shorter query from the first rows",
      [](App& a) {
@@ -194,9 +211,9 @@ const Case kCases[] = {
 };
 
 TEST(ListMachine, EveryListActionAlikeInEveryMode) {
-  for (Mode mode : {Mode::Finnish, Mode::English}) {
+  for (Mode mode : {Mode::Finnish, Mode::English, Mode::Sentence}) {
     for (const Case& c : kCases) {
-      SCOPED_TRACE(std::string(mode == Mode::English ? "English: " : "Finnish: ") + c.name);
+      SCOPED_TRACE(std::string(name_of(mode)) + c.name);
       App app = with_rows(mode);
       ASSERT_EQ(app.mode, mode);
       ASSERT_GT(row_count(app, Pane::Matches), 1u);
@@ -234,6 +251,19 @@ TEST(ListMachine, WhatTheModesDoDifferently) {
   EXPECT_EQ(english.english.keys[english.english.selected_key], "station wagon");
   EXPECT_EQ(english.english.selected_row, 0u);
   EXPECT_EQ(english.shown_headword, "farmari");
+
+  // In the sentence mode the entry follows the focused list: the word's
+  // base, or the headword it may stand for; each word starts at its base.
+  App sentence = with_rows(Mode::Sentence);
+  EXPECT_EQ(sentence.shown_headword, "alla");
+  kvm::apply(sentence, action::SelectRow{Pane::Inflections, 3});
+  EXPECT_EQ(sentence.shown_headword, "alta");
+  kvm::apply(sentence, action::Tab{});  // back on the words: the word's base
+  EXPECT_EQ(sentence.shown_headword, "alla");
+  kvm::apply(sentence, action::Move{+1});
+  EXPECT_EQ(sentence.sentence.selected_reading, 0u);
+  EXPECT_EQ(sentence.shown_headword, "talo");
+  EXPECT_EQ(row_count(sentence, Pane::Inflections), 1u);  // talo's readings
 }
 
 }  // namespace

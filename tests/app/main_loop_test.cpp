@@ -98,6 +98,26 @@ TEST(MainLoopTest, PollsWithA250MillisecondTimeOut) {
   EXPECT_EQ(events.poll_count, 4);
 }
 
+// A second without input (four time-outs) settles what is shown: it joins
+// the history, without a frame. Three time-outs are not enough.
+TEST(MainLoopTest, ASecondOfQuietSettlesTheShownEntryIntoTheHistory) {
+  for (int timeouts : {3, 4, 9}) {
+    Loop loop;
+    std::vector<ScriptStep> script(static_cast<size_t>(timeouts) + 3, ScriptStep{PollTimeout{}});
+    script[0] = press(U'k');
+    script[1] = Queued{press(U'u')};
+    script[2] = Queued{press(U'u')};
+    for (tui::KeyEvent key : {press(U'u', tui::kCtrl), press(U'o'), press(U'l'), press(U'l'),
+                              press(U'a'), press(tui::NamedKey::Left, tui::Modifiers{.alt = true}),
+                              press(tui::NamedKey::Esc)})
+      script.emplace_back(tui::Event{key});
+    Status st = loop.run(script);
+    ASSERT_TRUE(st.ok()) << st.error().message;
+    EXPECT_EQ(loop.app.query, timeouts >= 4 ? "kuu" : "olla") << timeouts;
+    EXPECT_EQ(loop.frames, 8) << timeouts;  // none for the time-outs
+  }
+}
+
 TEST(MainLoopTest, QuitReturnsSuccessWithoutAnotherFrame) {
   for (tui::KeyEvent quit : {press(tui::NamedKey::Esc), press(U'c', tui::kCtrl)}) {
     Loop loop;

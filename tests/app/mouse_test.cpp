@@ -264,6 +264,9 @@ TEST(HandleMouseTest, OtherButtonsMovesAndTheHorizontalWheelDoNothing) {
       {MouseKind::WheelRight, MouseButton::None},
       {MouseKind::Release, MouseButton::Left},  // without a drag
       {MouseKind::Drag, MouseButton::Left},     // without a drag
+      // The side buttons act when pressed, not when released or held.
+      {MouseKind::Release, MouseButton::Back},  {MouseKind::Drag, MouseButton::Forward},
+      {MouseKind::Press, MouseButton::None},    // buttons past the side buttons
   };
   for (const auto& c : cases) {
     for (auto [col, row] : {std::pair{5, 4}, {31, 10}, {50, 0}}) {
@@ -275,6 +278,19 @@ TEST(HandleMouseTest, OtherButtonsMovesAndTheHorizontalWheelDoNothing) {
       EXPECT_FALSE(s.view.drag);
     }
   }
+}
+
+TEST(HandleMouseTest, SideButtonsStepBackAndForwardInTheHistory) {
+  Screen s;
+  s.type("talo");
+  kvm::apply(s.app, action::Search{"kuu"});
+  s.draw();
+  ASSERT_EQ(s.app.shown_headword, "kuu");
+  EXPECT_TRUE(s.event(MouseKind::Press, MouseButton::Back, 50, 5));
+  EXPECT_EQ(s.app.shown_headword, "talo");
+  EXPECT_EQ(s.app.query, "talo");
+  EXPECT_TRUE(s.event(MouseKind::Press, MouseButton::Forward, 5, 5));
+  EXPECT_EQ(s.app.shown_headword, "kuu");
 }
 
 }  // namespace

@@ -66,4 +66,10 @@ inline void style_border(tui::Buffer& b, tui::Rect r, tui::Style s) {
   b.set_style(tui::Rect{static_cast<uint16_t>(r.x + r.width - 1), r.y, 1, r.height}, s);
 }
 
+// The search box's cursor: the cell at (x, y) reversed, over whatever style
+// it has.
+inline void mark_cursor(tui::Buffer& b, uint16_t x, uint16_t y) {
+  b.at(x, y).modifiers |= tui::kReversed;
+}
+
 }  // namespace kvm::testing

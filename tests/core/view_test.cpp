@@ -286,7 +286,7 @@ TEST(EntryView, GroupsAndEmptyPosNames) {
 
 TEST(EntryView, ShorterExpansionAndLinkListsCountAsEmpty) {
   Session app;
-  app.shown_headword = "x";
+  app.shown_headword.emplace("x");
   app.shown_entry = Entry{{PosGroup{"", {"one talo", "two talo"}}}};
   // Only the first gloss has links, and no gloss expansions.
   app.expansions = std::make_shared<EntryExpansions>(

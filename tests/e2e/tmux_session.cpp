@@ -116,6 +116,10 @@ void TmuxSession::resize(int width, int height) {
        std::to_string(height));
 }
 
+void TmuxSession::pipe_output(const std::string& file) {
+  tmux("pipe-pane -o -t 0 " + shell_quote("cat >> " + shell_quote(file)));
+}
+
 void TmuxSession::paste_file(const std::string& file) {
   tmux("load-buffer -b kvm-paste " + shell_quote(file));
   tmux("paste-buffer -p -d -b kvm-paste -t 0");

@@ -37,6 +37,11 @@ class TmuxSession {
 
   void resize(int width, int height);
 
+  // Appends from now on everything the program writes to the terminal, as
+  // raw bytes, to `file` (tmux pipe-pane), escape sequences that tmux keeps
+  // off the screen included.
+  void pipe_output(const std::string& file);
+
   // Pastes the contents of `file` as the terminal does, in bracketed-paste
   // markers when the program asked for them (tmux paste-buffer -p).
   void paste_file(const std::string& file);

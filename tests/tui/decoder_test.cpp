@@ -97,6 +97,29 @@ const std::vector<Case>& cases() {
        {mouse(MK::Press, MB::Left, 1, 1), mouse(MK::Release, MB::Left, 1, 1)}},
       {"Esc then a report", "\x1b\x1b[<0;1;1M", {key(K::Esc), mouse(MK::Press, MB::Left, 0, 0)}},
       {"old X10 report", "\x1b[M !!", {mouse(MK::Press, MB::Left, 0, 0)}},
+      // The keys and buttons that edit the query and move through the
+      // history, as xterm, tmux and most others send them.
+      {"alt+left", "\x1b[1;3D", {key(K::Left, kAlt)}},
+      {"alt+right", "\x1b[1;3C", {key(K::Right, kAlt)}},
+      {"alt+backspace", "\x1b\x7f", {key(K::Backspace, kAlt)}},
+      {"alt+backspace BS", "\x1b\x08", {key(K::Backspace, kAlt)}},
+      {"ctrl+u", "\x15", {key(U'u', kCtrl)}},
+      {"ctrl+w", "\x17", {key(U'w', kCtrl)}},
+      {"ctrl+y", "\x19", {key(U'y', kCtrl)}},
+      {"ctrl+t", "\x14", {key(U't', kCtrl)}},
+      {"home (tilde)", "\x1b[1~", {key(K::Home)}},
+      {"end (tilde)", "\x1b[4~", {key(K::End)}},
+      {"home (SS3)", "\x1bOH", {key(K::Home)}},
+      {"end (SS3)", "\x1bOF", {key(K::End)}},
+      {"home (rxvt)", "\x1b[7~", {key(K::Home)}},
+      {"end (rxvt)", "\x1b[8~", {key(K::End)}},
+      {"F1 (tilde)", "\x1b[11~", {key(FunctionKey{1})}},
+      {"back button press", "\x1b[<128;7;3M", {mouse(MK::Press, MB::Back, 6, 2)}},
+      {"back button release", "\x1b[<128;7;3m", {mouse(MK::Release, MB::Back, 6, 2)}},
+      {"forward button press", "\x1b[<129;7;3M", {mouse(MK::Press, MB::Forward, 6, 2)}},
+      {"back button drag", "\x1b[<160;8;3M", {mouse(MK::Drag, MB::Back, 7, 2)}},
+      {"button 10", "\x1b[<130;7;3M", {mouse(MK::Press, MB::None, 6, 2)}},
+      {"ctrl+back", "\x1b[<144;1;1M", {mouse(MK::Press, MB::Back, 0, 0, kCtrl)}},
   };
   return kCases;
 }

@@ -7,6 +7,7 @@
 
 #include "tests/tui/buffer_assert.h"
 #include "tests/tui/fake_terminal.h"
+#include "tui/commands.h"
 #include "util/utf8.h"
 
 namespace kvm::tui {
@@ -136,6 +137,41 @@ TEST(TerminalTest, EmulatedScreenMatchesEveryFrame) {
       ASSERT_BUFFER_EQ(screen.snapshot(), visible(term.last_frame()));
     }
   }
+}
+
+// OSC 52 between frames: its bytes as they should be, flushed at once, and
+// a screen that the following frames still draw by their difference alone.
+TEST(TerminalTest, ClipboardBetweenFramesLeavesTheScreenToTheDiff) {
+  struct Case {
+    std::string text;
+    std::string base64;
+  };
+  const Case cases[] = {
+      {"", ""}, {"t", "dA=="}, {"ta", "dGE="}, {"tal", "dGFs"}, {"talo", "dGFsbw=="},
+      {"\xC3\xA4\n- house\n", "w6QKLSBob3VzZQo="},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(clipboard_sequence(c.text), "\x1b]52;c;" + c.base64 + "\x1b\\") << c.text;
+  // Past the bound the text is cut before the character that crosses it.
+  const std::string long_text = std::string(kMaxClipboardBytes - 1, 'a') + "\xC3\xA4";
+  EXPECT_EQ(clipboard_sequence(long_text), clipboard_sequence(long_text.substr(0, kMaxClipboardBytes - 1)));
+
+  FakeOutput out(Size{20, 3});
+  EmulatedScreen screen(20, 3);
+  Terminal term = make_terminal(out);
+  auto draw = [&](std::string_view text) {
+    ASSERT_TRUE(term.draw([&](Frame& f) { f.buffer.set_string(2, 1, text, Style{Color::Cyan, kBold}, 20); }).ok());
+    screen.feed(out.take_flushed());
+    ASSERT_BUFFER_EQ(screen.snapshot(), visible(term.last_frame()));
+  };
+  draw("talo");
+  ASSERT_TRUE(term.set_clipboard("talo").ok());
+  const std::string sent = out.take_flushed();
+  EXPECT_EQ(sent, clipboard_sequence("talo"));
+  screen.feed(sent);
+  EXPECT_BUFFER_EQ(screen.snapshot(), visible(term.last_frame()));
+  draw("talon");
+  EXPECT_EQ(out.flush_count, 3);
 }
 
 TEST(TerminalTest, FirstDrawClearsHidesCursorAndPaints) {
