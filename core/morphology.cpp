@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-#include "index/fst_stream.h"
+#include "index/fst_keys.h"
 #include "util/utf8.h"
 
 namespace kvm {
@@ -217,15 +217,18 @@ Result<InflectionIndex> load_inflection_index(Bytes inflections_fst,
   out.base_words.reserve(headword_reservation(glosses.index),
                          2 * glosses.index.bytes().size());
   HeadwordCheck check(glosses);
-  auto keys = stream_all(glosses.index);
-  while (auto entry = keys.next()) {
-    if (Status st = check.next(entry->value); !st) return context(kMismatch, std::move(st).error());
-    auto word = as_utf8(entry->key);
-    if (!word)
-      return context("non-utf8 word in glosses.fst", std::move(word).error());
-    if (!out.base_words.push_back(*word))
-      return Error("headword table too large");
-  }
+  std::optional<Error> failed;
+  for_each_fst_key(glosses.index, [&](const FstKey& k) {
+    if (Status st = check.next(k.value); !st) {
+      failed = context(kMismatch, std::move(st).error());
+    } else if (!k.utf8) {
+      failed = context("non-utf8 word in glosses.fst", as_utf8(k.key).error());
+    } else if (!out.base_words.push_back(as_chars(k.key))) {
+      failed = Error("headword table too large");
+    }
+    return !failed;
+  });
+  if (failed) return std::move(*failed);
   if (Status st = check.finish(); !st) return context(kMismatch, std::move(st).error());
   return out;
 }

@@ -1,6 +1,6 @@
-// Randomly damaged maps: whatever the bytes, open/get/streams read nothing
-// outside the file (the sanitizer build checks every access), terminate, and
-// keep their contracts.
+// Randomly damaged maps: whatever the bytes, open/get/streams and the walk
+// over every key read nothing outside the file (the sanitizer build checks
+// every access), terminate, and keep their contracts.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "index/fst_keys.h"
 #include "index/fst_map.h"
 #include "index/fst_stream.h"
 #include "index/fst_walk.h"
 #include "tests/index/fst_files.h"
 #include "tools/fst/fst_writer.h"
+#include "util/utf8.h"
 
 namespace kvm {
 namespace {
@@ -60,6 +62,21 @@ void check_stream(FstStream stream, const std::string& prefix, size_t file_size)
       ASSERT_FALSE(e->key.empty());
     }
   }
+}
+
+// The walk over every key yields what the whole stream yields, damage and
+// all, and says of each key whether it is UTF-8.
+void check_walk_is_stream(const FstMap& map) {
+  FstStream stream = stream_all(map);
+  bool same = true;
+  for_each_fst_key(map, [&](const FstKey& k) {
+    const std::optional<FstEntry> e = stream.next();
+    same = e && e->key_chars() == as_chars(k.key) && e->value == k.value &&
+           k.utf8 == is_utf8(as_chars(k.key));
+    return same;
+  });
+  ASSERT_TRUE(same);
+  ASSERT_EQ(stream.next(), std::nullopt);
 }
 
 // Every road to a key answers alike, whatever the bytes: get(), the prefix
@@ -133,6 +150,7 @@ TEST(FstDamage, MutatedMapsAreReadSafely) {
       check_lookups_agree(*map, k + k + k);
     }
     check_stream(stream_all(*map), "", copy.size);
+    check_walk_is_stream(*map);
     for (const auto& k : keys) check_stream(stream_prefix(*map, k), k, copy.size);
   }
   EXPECT_GT(opened, 1000u);
@@ -155,6 +173,7 @@ TEST(FstDamage, RandomFilesWithValidHeaders) {
       check_stream(stream_prefix(*map, key.substr(0, 1)), key.substr(0, 1), copy.size);
     }
     check_stream(stream_all(*map), "", copy.size);
+    check_walk_is_stream(*map);
   }
 }
 

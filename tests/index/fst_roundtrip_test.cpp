@@ -1,5 +1,6 @@
 // Maps built by the writer from random key sets, read back against std::map:
-// exact lookups, the whole stream and prefix streams.
+// exact lookups, the whole stream, the walk over every key and prefix
+// streams.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -7,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "index/fst_keys.h"
 #include "index/fst_map.h"
 #include "index/fst_stream.h"
 #include "tools/fst/fst_writer.h"
+#include "util/utf8.h"
 
 namespace kvm {
 namespace {
@@ -140,6 +143,13 @@ TEST(FstRoundTrip, LookupsAndStreamsMatchTheModel) {
     }
 
     EXPECT_EQ(pull_all(stream_all(*map)), items);
+    Items walked;
+    for_each_fst_key(*map, [&](const FstKey& k) {
+      EXPECT_EQ(k.utf8, is_utf8(as_chars(k.key))) << as_chars(k.key);
+      walked.push_back({std::string(as_chars(k.key)), k.value});
+      return true;
+    });
+    EXPECT_EQ(walked, items);
 
     std::vector<std::string> prefixes = {"", "F", "G", "H", std::string(1, '\0'), "\xFF",
                                          std::string(40, 'a')};

@@ -48,6 +48,37 @@ TEST(Utf8Test, ErrorTexts) {
   }
 }
 
+// The byte-at-a-time state agrees with check_utf8: on every text of one or
+// two bytes, and on the longer ones made of lead bytes and of the bytes at
+// the edges of the continuation ranges.
+TEST(Utf8Test, StepwiseStateAgreesWithCheck) {
+  auto stepwise = [](std::string_view text) {
+    Utf8State state = kUtf8Accept;
+    for (char c : text) state = utf8_step(state, static_cast<uint8_t>(c));
+    return state == kUtf8Accept;
+  };
+  std::string text;
+  for (unsigned a = 0; a < 256; ++a) {
+    text.assign(1, static_cast<char>(a));
+    ASSERT_EQ(stepwise(text), is_utf8(text)) << a;
+    for (unsigned b = 0; b < 256; ++b) {
+      text.assign({static_cast<char>(a), static_cast<char>(b)});
+      ASSERT_EQ(stepwise(text), is_utf8(text)) << a << " " << b;
+    }
+  }
+  const uint8_t edges[] = {0x00, 0x41, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0, 0xFF};
+  for (unsigned lead = 0xC0; lead < 256; ++lead)
+    for (uint8_t b : edges)
+      for (uint8_t c : edges)
+        for (uint8_t d : edges) {
+          text.assign({static_cast<char>(lead), static_cast<char>(b), static_cast<char>(c)});
+          ASSERT_EQ(stepwise(text), is_utf8(text)) << lead << " " << +b << " " << +c;
+          text.push_back(static_cast<char>(d));
+          ASSERT_EQ(stepwise(text), is_utf8(text)) << lead << " " << +b << " " << +c << " " << +d;
+        }
+  EXPECT_TRUE(stepwise("p\xC3\xA4iv\xC3\xA4 \xE2\x80\x9D \xF0\x9F\x98\x80"));
+}
+
 TEST(Utf8Test, CountsScalarValuesNotBytes) {
   EXPECT_EQ(char_count(""), 0u);
   EXPECT_EQ(char_count("talo"), 4u);
