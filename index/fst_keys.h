@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "index/fst_map.h"
@@ -49,32 +50,32 @@ struct Frame {
   uint8_t output_width = 0;
 };
 
-// The key spelled out so far and the UTF-8 state after each of its bytes
-// (state[i] is the state after the first i bytes).
-class KeyBuffer {
- public:
-  KeyBuffer() { grow(); }
-  uint32_t size() const { return len_; }
-  void truncate(uint32_t len) { len_ = len; }
-  void push(uint8_t b) {
-    if (len_ + 1 >= bytes_.size()) grow();
-    bytes_[len_] = b;
-    state_[len_ + 1] = utf8_step(static_cast<Utf8State>(state_[len_]), b);
-    ++len_;
+// Room for the key spelled out so far and for the UTF-8 state after each
+// of its bytes (state[i] is the state after the first i bytes). The walk
+// keeps the pointers and the length in locals: stores of key bytes may
+// alias any memory, and members would be read again after each one.
+struct KeyRoom {
+  std::vector<uint8_t> bytes, states;
+  // Room for at least `need` bytes; returns the new capacity.
+  [[gnu::noinline]] size_t grow(size_t need) {
+    size_t n = bytes.empty() ? 128 : bytes.size();
+    while (n < need) n *= 2;
+    bytes.resize(n);
+    states.resize(n + 1);
+    states[0] = kUtf8Accept;
+    return n;
   }
-  Bytes bytes() const { return Bytes(bytes_.data(), len_); }
-  bool utf8() const { return state_[len_] == kUtf8Accept; }
+};
 
- private:
-  void grow() {
-    const size_t n = bytes_.empty() ? 128 : 2 * bytes_.size();
-    bytes_.resize(n);
-    state_.resize(n + 1);
-    state_[0] = kUtf8Accept;
+// The frames of the general nodes on the path, in locals as the key is.
+struct FrameRoom {
+  std::vector<Frame> frames;
+  [[gnu::noinline]] size_t grow(size_t need) {
+    size_t n = frames.empty() ? 32 : frames.size();
+    while (n < need) n *= 2;
+    frames.resize(n);
+    return n;
   }
-  std::vector<uint8_t> bytes_;
-  std::vector<uint8_t> state_;
-  uint32_t len_ = 0;
 };
 
 }  // namespace fst_keys_detail
@@ -83,7 +84,7 @@ template <class F>
 bool for_each_fst_key(const FstMap& map, F&& f) {
   using fst_keys_detail::Frame;
   const Bytes file = map.bytes();
-  const uint8_t* p = file.data();
+  const uint8_t* const p = file.data();
   const uint64_t size = file.size();
   const uint64_t version = map.version();
   const std::optional<FstNode>& root = map.root_node();
@@ -92,20 +93,45 @@ bool for_each_fst_key(const FstMap& map, F&& f) {
   // descent and one return per level; beyond that it is damaged.
   const uint64_t step_limit = 4 * (size + 2);
 
-  fst_keys_detail::KeyBuffer key;
-  if (root->is_final && !f(FstKey{key.bytes(), root->final_output, true})) return false;
+  fst_keys_detail::KeyRoom key_room;
+  size_t key_cap = key_room.grow(0);
+  uint8_t* key = key_room.bytes.data();
+  uint8_t* utf8 = key_room.states.data();
+  uint32_t len = 0;
+  auto push_byte = [&](uint8_t b) {
+    if (len + 1 >= key_cap) {
+      key_cap = key_room.grow(len + 2);
+      key = key_room.bytes.data();
+      utf8 = key_room.states.data();
+    }
+    key[len] = b;
+    utf8[len + 1] = utf8_detail::kSteps[utf8[len]][b];
+    ++len;
+  };
+  auto emit = [&](uint64_t value) {
+    return f(FstKey{Bytes(key, len), value, utf8[len] == kUtf8Accept});
+  };
+
+  if (root->is_final && !emit(root->final_output)) return false;
   if (root->count == 0) return true;
 
-  std::vector<Frame> stack;
-  stack.reserve(32);
+  fst_keys_detail::FrameRoom frame_room;
+  size_t frames_cap = frame_room.grow(0);
+  Frame* frames = frame_room.frames.data();
+  size_t depth = 0;
   auto push_general = [&](const FstNode& n, uint64_t sum) {
-    Frame& fr = stack.emplace_back();
+    if (depth == frames_cap) {
+      frames_cap = frame_room.grow(depth + 1);
+      frames = frame_room.frames.data();
+    }
+    Frame& fr = frames[depth++];
     fr.inputs = n.inputs;
     fr.deltas = n.inputs - n.count;
     fr.outputs = fr.deltas - uint64_t{n.count} * n.delta_width;
     fr.lowest = n.lowest;
     fr.sum = sum;
-    fr.key_len = key.size();
+    fr.key_len = len;
+    fr.next = 0;
     fr.count = n.count;
     fr.delta_width = n.delta_width;
     fr.output_width = n.output_width;
@@ -123,48 +149,44 @@ bool for_each_fst_key(const FstMap& map, F&& f) {
   }
 
   for (;;) {
-    FstTransition t;
-    uint64_t sum;
+    uint8_t input;
+    uint64_t sum, addr;
     if (root_way) {
-      t = *root_way;
+      input = root_way->input;
+      sum = root_way->output;
+      addr = root_way->target;
       root_way.reset();
       ++steps;
-      key.truncate(0);
-      sum = 0;
     } else {
-      if (stack.empty()) return true;
+      if (depth == 0) return true;
       if (++steps > step_limit) return true;
-      Frame& top = stack.back();
+      Frame& top = frames[depth - 1];
       if (top.next >= top.count) {
-        stack.pop_back();
+        --depth;
         continue;
       }
       const unsigned j = top.next++;
       const uint64_t delta = fst_detail::load_le(p, size, top.deltas - (j + 1) * uint64_t{top.delta_width},
                                                  top.delta_width);
       if (delta > top.lowest) continue;  // unreadable: as if absent
-      t.target = delta == 0 ? 0 : top.lowest - delta;
-      t.input = p[top.inputs - 1 - j];
-      t.output = top.output_width == 0
-                     ? 0
-                     : fst_detail::load_le(p, size, top.outputs - (j + 1) * uint64_t{top.output_width},
-                                           top.output_width);
-      key.truncate(top.key_len);
+      addr = delta == 0 ? 0 : top.lowest - delta;
+      input = p[top.inputs - 1 - j];
       sum = top.sum;
+      if (top.output_width != 0)
+        sum += fst_detail::load_le(p, size, top.outputs - (j + 1) * uint64_t{top.output_width},
+                                   top.output_width);
+      len = top.key_len;
     }
-    key.push(t.input);
-    sum += t.output;
+    push_byte(input);
     // Down the one-way nodes to the next key or branching node.
-    uint64_t addr = t.target;
     for (;;) {
       if (addr == 0) {
         steps = 0;
-        if (!f(FstKey{key.bytes(), sum, key.utf8()})) return false;
+        if (!emit(sum)) return false;
         break;
       }
       if (addr >= size) break;  // damaged
       const uint8_t state = p[addr];
-      uint8_t input;
       if (state >= kFstChainedState) {
         const unsigned c = state & kFstLowBits;
         if (c != 0) {
@@ -193,18 +215,16 @@ bool for_each_fst_key(const FstMap& map, F&& f) {
           sum += way->output;
           addr = way->target;
         } else {
-          const bool final = node.is_final;
-          const uint64_t value = sum + node.final_output;
           if (node.count > 0) push_general(node, sum);
-          if (final) {
+          if (node.is_final) {
             steps = 0;
-            if (!f(FstKey{key.bytes(), value, key.utf8()})) return false;
+            if (!emit(sum + node.final_output)) return false;
           }
           break;
         }
       }
       if (++steps > step_limit) return true;
-      key.push(input);
+      push_byte(input);
     }
   }
 }
