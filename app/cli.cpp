@@ -217,12 +217,12 @@ int command_line_main(const DataFiles& files, std::span<const std::string_view> 
   }
   std::optional<EnglishIndex> english;
   if (cl.english) {
-    Result<EnglishIndex> opened = load_english_index(files);
+    Result<std::optional<EnglishIndex>> opened = load_english_index(files);
     if (!opened.ok()) {
       std::cerr << format_report(opened.error()) << std::flush;
       return kExitTrouble;
     }
-    english = *opened;
+    english = std::move(opened).value();
   }
   return run_look_ups(*lexicon, cl, std::cin, std::cout, std::cerr, stdout_style(),
                       english ? &*english : nullptr);

@@ -78,7 +78,7 @@ Status enter_screen(ScreenState& screen) {
 Status run_program(const DataFiles& files) {
   Result<Lexicon> lexicon = load_lexicon(files);
   if (!lexicon.ok()) return std::move(lexicon).error();
-  Result<EnglishIndex> english = load_english_index(files);
+  Result<std::optional<EnglishIndex>> english = load_english_index(files);
   if (!english.ok()) return std::move(english).error();
 
   // The handlers restore the terminal should the process be ended by a
@@ -102,7 +102,7 @@ Status run_program(const DataFiles& files) {
     }
     {
       App app = make_app(*lexicon, load_layout());
-      app.english_index = &*english;
+      app.english_index = *english ? &**english : nullptr;
       ViewState view;
       outcome = run_main_loop(*terminal, *input, app, view);
 

@@ -19,18 +19,14 @@ DataFileBytes read_fixture_files() {
   auto files = read_data_dir(fixture_data_dir());
   if (!files) die(format_report(files.error()));
   for (const auto& [name, bytes] : files->named())
-    if (bytes->empty()) die(std::string(name) + " is empty\n");
+    if (bytes->empty()) die(std::string(name) + " is empty or missing\n");
   return std::move(files).value();
 }
 
 Lexicon load_fixture() {
-  const DataFileBytes& f = fixture_files();
-  auto glosses = load_gloss_store(f.glosses_fst, f.glosses_bin);
-  if (!glosses) die(format_report(glosses.error()));
-  auto inflections =
-      load_inflection_index(f.inflections_fst, f.inflections_multi_bin, *glosses);
-  if (!inflections) die(format_report(inflections.error()));
-  return Lexicon{std::move(*glosses), std::move(*inflections)};
+  auto lexicon = load_lexicon(fixture_files().files());
+  if (!lexicon) die(format_report(lexicon.error()));
+  return std::move(lexicon).value();
 }
 
 }  // namespace
@@ -42,6 +38,15 @@ const DataFileBytes& fixture_files() {
 
 const Lexicon& fixture_lexicon() {
   static const Lexicon lexicon = load_fixture();
+  return lexicon;
+}
+
+const Lexicon& fixture_lexicon_without_tags() {
+  static const Lexicon lexicon = [] {
+    Lexicon l = load_fixture();
+    l.tags.reset();
+    return l;
+  }();
   return lexicon;
 }
 

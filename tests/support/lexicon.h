@@ -1,5 +1,5 @@
 // The fixture lexicon (tests/fixtures/*.tsv, built by kvm-build), loaded once
-// per test binary, and the five files it was loaded from. Loading failure
+// per test binary, and the six files it was loaded from. Loading failure
 // ends the test binary with the error report: every test relying on the
 // fixture would fail anyway.
 #pragma once
@@ -15,6 +15,10 @@ namespace kvm::testing {
 const DataFileBytes& fixture_files();
 
 const Lexicon& fixture_lexicon();
+
+// The same lexicon as it loads from its four original files: no tags, so
+// no tag texts, form lines or tables.
+const Lexicon& fixture_lexicon_without_tags();
 
 // The fixture's English index (over fixture_files().english_bin).
 const EnglishIndex& fixture_english_index();

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "index/fst_map.h"
 #include "tools/lexicon/dictd.h"
 #include "tools/lexicon/formof.h"
 #include "tools/lexicon/pos.h"
@@ -316,6 +317,20 @@ Status add_form_of_entries(const BuildOptions& options, const AnalyserFactory& m
   return Ok{};
 }
 
+// The tags of every pair, the last stage: the pairs are final by now (their
+// bases renumbered for the form-of entries).
+Status tag_forms(const BuildOptions& options, const AnalyserFactory& make_analyser,
+                 const Headwords& h, BuiltLexicon& out) {
+  auto tags = tag_pairs(out.pairs, h.heads, options.threads, make_analyser);
+  if (!tags) return std::move(tags).error();
+  out.tags = std::move(*tags);
+  for (const std::vector<InflectionTag>& t : out.tags) {
+    out.report.tagged_pairs += !t.empty();
+    out.report.pair_tags += t.size();
+  }
+  return Ok{};
+}
+
 // The counts of the finished table and pairs.
 void count_lexicon(const HeadwordTable& table, const std::vector<std::string>& heads,
                    const std::vector<FormPair>& pairs, const std::vector<bool>& recognised,
@@ -400,6 +415,10 @@ Result<BuiltLexicon> build_lexicon(const BuildInputs& inputs, const BuildOptions
   progress.step("form-of entries: " + std::to_string(report.form_of_entries));
 
   count_lexicon(table, h.heads, pairs, *recognised, report);
+
+  if (Status st = tag_forms(options, make_analyser, h, out); !st) return st.error();
+  progress.step("tags: " + std::to_string(report.tagged_pairs) + " of " +
+                std::to_string(pairs.size()) + " pairs tagged");
   return out;
 }
 
@@ -434,7 +453,21 @@ Result<lexdata::LexiconFiles> write_lexicon(const BuiltLexicon& lexicon, int zst
     Status st = writer.add_form(run.front().form, bases);
     if (!st) return context("form " + run.front().form, std::move(st).error());
   }
-  return writer.build();
+  auto files = writer.build();
+  if (!files || lexicon.tags.empty()) return files;
+  // The tags name the index files they were made for.
+  auto checksum = [](const std::vector<uint8_t>& fst) -> uint32_t {
+    auto map = FstMap::open(fst);
+    return map ? map->checksum().value_or(0) : 0;
+  };
+  std::vector<std::string> names;
+  names.reserve(heads.size());
+  for (const std::string* head : heads) names.push_back(*head);
+  auto tags = tags_file(lexicon.pairs, lexicon.tags, names, checksum(files->glosses_fst),
+                        checksum(files->inflections_fst));
+  if (!tags) return std::move(tags).error();
+  files->inflections_tags_bin = std::move(*tags);
+  return files;
 }
 
 namespace {
@@ -488,6 +521,14 @@ void write_tsv(const BuiltLexicon& lexicon, std::ostream& out) {
     for (const FormPair& p : run) put_field(out, *heads.at(p.base));
     out << '\n';
   }
+  for (size_t i = 0; i < lexicon.tags.size() && i < lexicon.pairs.size(); ++i) {
+    if (lexicon.tags[i].empty()) continue;
+    out << 'G';
+    put_field(out, lexicon.pairs[i].form);
+    put_field(out, *heads.at(lexicon.pairs[i].base));
+    for (const InflectionTag& t : lexicon.tags[i]) put_field(out, tag_text(t));
+    out << '\n';
+  }
 }
 
 std::string english_report_lines(const lexdata::EnglishIndexStats& s) {
@@ -534,6 +575,8 @@ std::string report_lines(const BuildReport& r) {
   line("headwords with forms", r.headwords_with_forms);
   line("  with a form other than the headword itself", r.headwords_with_other_forms);
   line("recognised base forms with forms", r.recognised_with_forms);
+  line("tagged (form, base) pairs", r.tagged_pairs);
+  line("  tags of all pairs", r.pair_tags);
   return out;
 }
 

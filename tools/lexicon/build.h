@@ -1,8 +1,9 @@
 // The lexicon builder's pipeline: reads the dictionaries and extracts into
 // the headword table, finds the inflected forms of the headwords with the
 // morphology (word-list forms, forms generated from learnt ending rules,
-// extract forms, the headwords themselves; each confirmed), and hands both to
-// the data-file writer. Also makes the record of what went in.
+// extract forms, the headwords themselves; each confirmed), tags every
+// (form, base) pair with what the morphology says of it, and hands all of it
+// to the data-file writer. Also makes the record of what went in.
 #pragma once
 
 #include <cstddef>
@@ -15,6 +16,7 @@
 #include "tools/lexicon/forms.h"
 #include "tools/lexicon/glosses.h"
 #include "tools/lexicon/paradigm.h"
+#include "tools/lexicon/tagging.h"
 #include "tools/lexicon/wiktextract.h"
 
 namespace kvm::tools {
@@ -69,27 +71,32 @@ struct BuildReport {
   size_t form_of_entries = 0;  // of them, those given form-of senses
   size_t form_of_joined = 0;   // of them, headwords already
   size_t form_of_glosses = 0;
+  size_t tagged_pairs = 0;  // pairs with at least one tag
+  size_t pair_tags = 0;     // tags of all pairs
 };
 
 struct BuiltLexicon {
   HeadwordTable table;
   std::vector<FormPair> pairs;  // sorted, base = id in the table's key order
+  PairTags tags;                // tags[i]: the tags of pairs[i]
   BuildReport report;
 };
 
 Result<BuiltLexicon> build_lexicon(const BuildInputs& inputs, const BuildOptions& options,
                                    const AnalyserFactory& make_analyser);
 
-// The five data files of a built lexicon. The English index holds the
+// The six data files of a built lexicon. The English index holds the
 // Finnish-English glosses and the table's translations; form-of senses and
-// inverted glosses give it no keys.
+// inverted glosses give it no keys. inflections-tags.bin names the index
+// files written with it; a lexicon built without tags (none at all) has
+// none, and one where some pair has none fails.
 Result<lexdata::LexiconFiles> write_lexicon(const BuiltLexicon& lexicon, int zstd_level);
 
 // The lexicon in the TSV source format of kvm-build, fields escaped: an "E"
 // line per group, each followed by an "N" line naming its glosses that are
 // no Finnish-English sense when it has any, then a "T" line per
-// translation, then "F" lines, one per form. kvm-build makes the same five
-// files of it.
+// translation, then "F" lines, one per form, then a "G" line per tagged
+// pair. kvm-build makes the same six files of it.
 void write_tsv(const BuiltLexicon& lexicon, std::ostream& out);
 
 // The counts of the English index as "name: value" lines.
