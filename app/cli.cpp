@@ -111,7 +111,7 @@ int run_look_ups(const Lexicon& lexicon, const CommandLine& cl, std::istream& in
                  std::ostream& out, std::ostream& err, const TextStyle& style,
                  const EnglishIndex* english) {
   if (cl.english && !english) {
-    err << kProgram << ": no English index\n";
+    err << kProgram << ": this build has no English index\n";
     return kExitTrouble;
   }
   bool all_found = true;

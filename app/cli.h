@@ -33,8 +33,9 @@ struct TextStyle {
 };
 
 // The entry of one look-up as the entry pane lays it out (headword, groups,
-// glosses, expansions indented beneath), preceded by a line naming the
-// words the query is an inflected form of when it is one. A word the
+// glosses, expansions indented beneath), preceded by a line naming what the
+// query is as an inflected form of other words when it is one ("taloissa:
+// inessive plural of talo", form_line). A word the
 // lexicon lacks gives its analysis as the entry pane shows it (the folded
 // spelling's entry under "talossa (as typed: Talossa)", or the word marked
 // "(not in the lexicon)" with "compound: kohde + valikko" and the parts'
@@ -44,7 +45,9 @@ std::string look_up_text(const Lexicon& lexicon, const LookUp& look_up, const Te
 
 // One JSON object on one line, ending in a newline. The fields, always
 // present and in this order: "query", "headword" (null when not found),
-// "bases", "groups" ({"pos", "glosses"}), "expansions" ({"gloss", "phrase",
+// "bases", "forms" ({"base", "tags"}: what the query is as a form of each
+// of its bases, itself included, "tags" the names of the tags, empty
+// without a tags file), "groups" ({"pos", "glosses"}), "expansions" ({"gloss", "phrase",
 // "base", "groups", "expansions"}, the nested ones with "group" in place of
 // "gloss" and without "expansions"), "analysis" (null, or {"kind", "word",
 // "folded", "parts" ({"text", "target"}), "spellings", "summary",

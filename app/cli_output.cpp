@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/cli.h"
+#include "core/form_names.h"
 #include "core/view.h"
 #include "tui/styled_text.h"
 #include "util/utf8.h"
@@ -66,6 +67,20 @@ Json analysis_json(const Lexicon& lexicon, const Analysis& a, std::string_view q
   return out;
 }
 
+// What the query is as an inflected form, of each of its bases (itself
+// included), with the names of its tags: empty lists without a tags file,
+// and for the word itself with nothing to name.
+Json forms_json(const Lexicon& lexicon, std::string_view query) {
+  Json forms = Json::array();
+  for (std::string_view base : lexicon.bases_of(query)) {
+    Json tags = Json::array();
+    for (const InflectionTag& t : lexicon.tags_of(query, base).to_vector())
+      if (std::string text = tag_text(t); !text.empty()) tags.push_back(std::move(text));
+    forms.push_back(Json{{"base", base}, {"tags", std::move(tags)}});
+  }
+  return forms;
+}
+
 void append_hex_byte(std::string& out, uint8_t b) {
   static constexpr char kHex[] = "0123456789abcdef";
   out += "\\x";
@@ -99,11 +114,10 @@ std::string look_up_text(const Lexicon& lexicon, const LookUp& look_up,
     // The entry of the folded spelling, under the line that says so.
     lines.push_back(tui::Line{{tui::Span{case_note(a, look_up.query), entry_style::kHint}}});
   } else if (!look_up.bases.empty()) {
-    std::string note = look_up.query + ": inflected form of ";
-    for (size_t i = 0; i < look_up.bases.size(); ++i) {
-      if (i > 0) note += ", ";
-      note += look_up.bases[i];
-    }
+    // The line the entry pane names a form with ("taloissa: inessive plural
+    // of talo"; "inflected form of" where the lexicon has no tags).
+    const std::vector<std::string_view> bases(look_up.bases.begin(), look_up.bases.end());
+    const std::string note = form_line(lexicon, look_up.query, bases);
     EntryView wrapped = wrap_words("", note, {}, entry_style::kHint, style.width);
     for (tui::Line& line : wrapped.lines) lines.push_back(std::move(line));
   }
@@ -118,6 +132,7 @@ std::string look_up_json(const Lexicon& lexicon, const LookUp& look_up) {
   out["query"] = look_up.query;
   out["headword"] = look_up.headword ? Json(*look_up.headword) : Json(nullptr);
   out["bases"] = look_up.bases;
+  out["forms"] = forms_json(lexicon, look_up.query);
   out["groups"] = groups_json(look_up.entry);
   Json expansions = Json::array();
   for (size_t k = 0; k < look_up.expansions.size(); ++k)

@@ -33,6 +33,8 @@ enum class Mode : uint8_t { Finnish, English };
 struct InflectionRow {
   std::string form;
   std::string base;
+  // What the form is of the base; empty without a tags file.
+  TagList tags = {};
   bool operator==(const InflectionRow&) const = default;
 };
 
@@ -71,6 +73,10 @@ struct Session {
   EnglishState english;
   // What the entry pane shows, and what Enter on the upper list kept of it.
   std::optional<std::string> shown_headword;
+  // The form the shown headword was reached through, when it was: the
+  // selected inflections row's form, or the query as an exact form that no
+  // headword begins with (the Finnish search only); empty otherwise.
+  std::string shown_form;
   std::optional<Entry> shown_entry;
   std::vector<std::vector<Expansion>> expansions;  // one list per gloss
   std::vector<std::vector<GlossLink>> links;       // one list per gloss
@@ -98,6 +104,7 @@ inline Session make_session(const Lexicon& lexicon, const EnglishIndex* english 
 // Nothing shown: no headword, no entry, no expansions or links.
 inline void clear_shown_entry(Session& s) {
   s.shown_headword.reset();
+  s.shown_form.clear();
   s.shown_entry.reset();
   s.expansions.clear();
   s.links.clear();

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/english_view.h"
+#include "core/form_names.h"
 #include "core/layout.h"
 #include "tui/block.h"
 #include "tui/list.h"
@@ -127,6 +128,11 @@ Line inflection_row(const InflectionRow& row) {
   line.spans.push_back(Span{row.form, Style{}});
   line.spans.push_back(Span{"  ~> ", Style{Color::DarkGray, tui::kNoModifier}});
   line.spans.push_back(Span{row.base, Style{Color::Cyan, tui::kNoModifier}});
+  if (!row.tags.empty()) {
+    const std::vector<InflectionTag> tags = row.tags.to_vector();
+    if (std::string names = tags_text(tags); !names.empty())
+      line.spans.push_back(Span{"  " + names, Style{Color::DarkGray, tui::kNoModifier}});
+  }
   return line;
 }
 
@@ -283,10 +289,13 @@ void entry_blocks(std::span<const PosGroup> groups,
   }
 }
 
-// A note above the entry (that of a Case analysis), the headword and the
-// empty line below it.
-void head_lines(std::string_view note, std::string_view headword, bool dimmed, EntryView& out) {
+// A note above the entry (that of a Case analysis), the line naming the
+// form the headword was reached through (wrapped: the names of a form with a
+// possessive suffix are long), the headword and the empty line below it.
+void head_lines(std::string_view note, std::string_view form_line, std::string_view headword,
+                bool dimmed, uint16_t width, EntryView& out) {
   if (!note.empty()) append_plain(out, one_span_line(std::string(note), entry_style::kHint));
+  if (!form_line.empty()) append(out, wrap_words("", form_line, {}, entry_style::kHint, width));
   append_plain(out, one_span_line(std::string(headword), dimmed_or(dimmed, entry_style::kHeadword)));
   append_plain(out, Line{});
 }
@@ -349,7 +358,7 @@ EntryView layout_entry(std::string_view headword, std::span<const PosGroup> grou
                        std::span<const std::vector<GlossLink>> links, bool dimmed,
                        uint16_t width) {
   EntryView out;
-  head_lines({}, headword, dimmed, out);
+  head_lines({}, {}, headword, dimmed, width, out);
   std::vector<Block> blocks;
   entry_blocks(groups, expansions, links, dimmed, blocks);
   for (const Block& b : blocks) lay_out(b, width, out);
@@ -369,7 +378,12 @@ EntryPaneContent entry_pane_content(const Session& s) {
   // A Case analysis shows the search of the folded spelling under a note.
   const bool folded = s.analysis.kind == AnalysisKind::Case && !s.query.empty();
   std::string note = folded ? case_note(s.analysis, s.query) : std::string();
-  if (s.shown_entry) return {Kind::Entry, std::move(note), {}};
+  if (s.shown_entry) {
+    std::string form_line;
+    if (s.mode == Mode::Finnish && s.lexicon && s.shown_headword)
+      form_line = shown_form_line(*s.lexicon, s.shown_form, *s.shown_headword);
+    return {Kind::Entry, std::move(note), {}, std::move(form_line)};
+  }
   if (!folded && s.previous_headword && s.previous_entry) return {Kind::KeptEntry, {}, {}};
   const std::string_view hint = s.query.empty()                       ? kHintEmptyQuery
                                 : row_count(s, Pane::Matches) == 0 ? kHintNoMatches
@@ -386,8 +400,10 @@ std::optional<EntryViewSource> source_of(const Session& s, const EntryPaneConten
   switch (content.kind) {
     case Kind::Hint: return std::nullopt;
     case Kind::Entry:
-      return EntryViewSource{false, width, content.note, s.shown_headword.value_or(std::string()),
-                             *s.shown_entry, s.expansions, s.links, std::nullopt};
+      return EntryViewSource{false,         width,         content.note,
+                             s.shown_headword.value_or(std::string()),
+                             *s.shown_entry, s.expansions, s.links,
+                             std::nullopt,  content.form_line};
     case Kind::KeptEntry:
       return EntryViewSource{true, width, {}, *s.previous_headword, *s.previous_entry,
                              s.previous_expansions, {}, std::nullopt};
@@ -415,6 +431,7 @@ bool same_source(const EntryViewSource& src, const Session& s, const EntryPaneCo
     case Kind::Hint: return false;
     case Kind::Entry:
       return !src.dimmed && !src.analysis && src.note == content.note &&
+             src.form_line == content.form_line &&
              src.headword == s.shown_headword.value_or(std::string()) &&
              src.expansions.size() == s.expansions.size() && src.links.size() == s.links.size() &&
              src.entry == *s.shown_entry && src.expansions == s.expansions && src.links == s.links;
@@ -438,7 +455,7 @@ EntryView hint_view(const EntryPaneContent& content) {
 
 // Starts the view of `src` anew: its head lines laid out, its blocks pending.
 void begin_layout(const EntryViewSource& src, EntryView& head, std::vector<Block>& blocks) {
-  head_lines(src.note, src.headword, src.dimmed, head);
+  head_lines(src.note, src.form_line, src.headword, src.dimmed, src.wrap_width, head);
   entry_blocks(src.entry.groups, src.expansions, src.links, src.dimmed, blocks);
 }
 

@@ -51,7 +51,10 @@ std::string_view pick_title(std::span<const std::string_view> candidates,
 
 // A matches-pane row: the headword, unstyled.
 tui::Line match_row(std::string_view headword);
-// An inflections-pane row: the form, "  ~> " in dark gray, the base in cyan.
+// An inflections-pane row: the form, "  ~> " in dark gray, the base in cyan,
+// and, when the row has tags, two spaces and their names in dark gray
+// ("taloissa  ~> talo  inessive plural"; the pane cuts the row at its
+// border).
 tui::Line inflection_row(const InflectionRow& row);
 
 // One list pane: cyan border and title when focused, dark gray otherwise; the
@@ -139,6 +142,9 @@ struct EntryPaneContent {
   Kind kind = Kind::Hint;
   std::string note;       // a line above the entry or hint; empty: none
   std::string_view hint;  // Hint
+  // Entry: the line that names the form the headword was reached through
+  // (shown_form_line), between the note and the headword; empty: none.
+  std::string form_line = {};
 };
 EntryPaneContent entry_pane_content(const Session& s);
 
@@ -198,6 +204,7 @@ struct EntryViewSource {
   std::vector<std::vector<GlossLink>> links;
   // An analysis shown as an entry: the facts it was made from.
   std::optional<Analysis> analysis;
+  std::string form_line = {};
 };
 
 // One piece of the entry view still to be laid out, viewing the

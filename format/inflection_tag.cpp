@@ -1,6 +1,7 @@
 #include "format/inflection_tag.h"
 
 #include <initializer_list>
+#include <iterator>
 #include <tuple>
 
 namespace kvm {
@@ -200,6 +201,43 @@ std::string form_of_text(const InflectionTag& tag, std::string_view base) {
   std::string suffix = possessive_text(tag);
   if (!suffix.empty()) text += " " + suffix;
   return text;
+}
+
+std::string tags_text(std::span<const InflectionTag> tags) {
+  std::string out;
+  for (const InflectionTag& t : tags) {
+    std::string text = tag_text(t);
+    if (text.empty()) continue;
+    if (!out.empty()) out += ", ";
+    out += text;
+  }
+  return out;
+}
+
+std::string forms_of_text(std::span<const InflectionTag> tags, std::string_view base) {
+  std::string out;
+  // The groups in the order of their first tag.
+  bool done[static_cast<size_t>(Possessive::Third) + 1] = {};
+  for (const InflectionTag& first : tags) {
+    const auto p = static_cast<size_t>(first.possessive);
+    if (p >= std::size(done) || done[p]) continue;
+    done[p] = true;
+    std::string names;
+    for (const InflectionTag& t : tags) {
+      if (t.possessive != first.possessive) continue;
+      const std::string text = inflection_text(t);
+      if (text.empty()) continue;
+      if (!names.empty()) names += ", ";
+      names += text;
+    }
+    if (!out.empty()) out += "; ";
+    if (!names.empty()) out += names + " of ";
+    out += base;
+    const std::string suffix = possessive_text(first);
+    if (!suffix.empty()) out += " " + suffix;
+  }
+  if (out.empty()) out = std::string(base);
+  return out;
 }
 
 bool tag_before(const InflectionTag& a, const InflectionTag& b) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -77,6 +78,19 @@ std::string tag_text(const InflectionTag& tag);
 // käsi with first-person singular possessive suffix"). The empty tag gives
 // the base alone.
 std::string form_of_text(const InflectionTag& tag, std::string_view base);
+
+// Several tags of one form, as the inflections list names them: their
+// tag_texts joined by ", " ("genitive singular, accusative singular");
+// empty tags (the word itself) give nothing.
+std::string tags_text(std::span<const InflectionTag> tags);
+
+// What a form with these tags is of `base`, in one phrase: the tags that
+// share a possessive suffix joined by ", " before " of " and the base, the
+// suffix after it, the groups joined by "; " ("genitive singular,
+// accusative singular of talo"; "nominative singular of kuu with
+// second-person singular possessive suffix"). Only empty tags give the
+// base alone.
+std::string forms_of_text(std::span<const InflectionTag> tags, std::string_view base);
 
 // How common a kind of form is, lower first: finite forms (indicative
 // present, past, conditional, imperative, potential, connegative), then

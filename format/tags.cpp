@@ -103,6 +103,13 @@ InflectionTag TagList::operator[](size_t i) const {
   return tag;
 }
 
+bool TagList::operator==(const TagList& other) const {
+  if (size() != other.size()) return false;
+  for (size_t i = 0; i < size(); ++i)
+    if (!((*this)[i] == other[i])) return false;
+  return true;
+}
+
 std::vector<InflectionTag> TagList::to_vector() const {
   std::vector<InflectionTag> out;
   out.reserve(size());

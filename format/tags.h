@@ -69,6 +69,8 @@ class TagList {
   bool empty() const { return numbers_.empty(); }
   InflectionTag operator[](size_t i) const;
   std::vector<InflectionTag> to_vector() const;
+  // The same tags in the same order.
+  bool operator==(const TagList& other) const;
 
  private:
   Bytes numbers_;  // 2-byte tag numbers

@@ -79,6 +79,22 @@ std::vector<InflectionRow> inflection_rows_of(
   return rows;
 }
 
+void tag_rows(const Lexicon& lexicon, std::vector<InflectionRow>& rows) {
+  if (!lexicon.has_tags()) return;
+  // Rows of one base are neighbours more often than not: its id is looked
+  // up once for them.
+  std::string_view base;
+  std::optional<uint32_t> id;
+  for (InflectionRow& row : rows) {
+    if (row.base != base || row.base.empty()) {
+      base = row.base;
+      id = lexicon.inflections.headword_id(base);
+    }
+    if (!id) continue;
+    row.tags = lexicon.tags->tags_of(row.form, *id, base).value_or(TagList{});
+  }
+}
+
 void run_query(Session& s) {
   const Lexicon& lexicon = *s.lexicon;
   s.matches = search_matches(lexicon.glosses, s.query, kPaneRows);
@@ -103,26 +119,28 @@ void run_query(Session& s) {
       s.no_results = s.matches.empty() && s.inflection_rows.empty();
     }
   }
+  tag_rows(lexicon, s.inflection_rows);
   show_selection(s);
 }
 
 std::optional<ChosenHeadword> choose_headword(const Session& s) {
   if (s.focus == Pane::Inflections) {
     if (s.selected_inflection >= s.inflection_rows.size()) return std::nullopt;
-    return ChosenHeadword{s.inflection_rows[s.selected_inflection].base, std::nullopt};
+    const InflectionRow& row = s.inflection_rows[s.selected_inflection];
+    return ChosenHeadword{row.base, std::nullopt, row.form};
   }
   if (s.selected_match < s.matches.size())
-    return ChosenHeadword{s.matches[s.selected_match], std::nullopt};
+    return ChosenHeadword{s.matches[s.selected_match], std::nullopt, {}};
   // No headword begins with the query: fall back to the bases of the query
   // as an exact inflected form, preferring one that has an entry.
   const Lexicon& lexicon = *s.lexicon;
-  const std::vector<std::string_view> bases =
-      lexicon.bases_of(s.analysis.kind == AnalysisKind::Case ? s.analysis.folded : s.query);
+  const std::string& form = s.analysis.kind == AnalysisKind::Case ? s.analysis.folded : s.query;
+  const std::vector<std::string_view> bases = lexicon.bases_of(form);
   if (bases.empty()) return std::nullopt;
   for (std::string_view b : bases)
     if (std::optional<Entry> entry = lexicon.entry_of(b))
-      return ChosenHeadword{std::string(b), std::move(entry)};
-  return ChosenHeadword{std::string(bases.front()), std::nullopt};
+      return ChosenHeadword{std::string(b), std::move(entry), form};
+  return ChosenHeadword{std::string(bases.front()), std::nullopt, form};
 }
 
 void show_headword(Session& s, std::string_view headword, std::optional<Entry> entry) {
@@ -160,6 +178,7 @@ void show_selection(Session& s) {
     return;
   }
   show_headword(s, chosen->headword, std::move(chosen->entry));
+  s.shown_form = std::move(chosen->form);
 }
 
 }  // namespace kvm

@@ -1,6 +1,9 @@
 // Command-line look-ups on the fixture lexicon: the text and JSON renderings
 // of whole entries, the notes and exit statuses of runs over words and over
-// standard input, and messages that stay printable whatever the input.
+// standard input, and messages that stay printable whatever the input. Most
+// run on the lexicon of the four original files (no tags: a form is an
+// "inflected form of" its bases); those of the forms' names on the whole
+// fixture.
 #include "app/cli.h"
 
 #include <gtest/gtest.h>
@@ -20,13 +23,15 @@ namespace kvm {
 namespace {
 
 using testing::fixture_lexicon;
+using testing::fixture_lexicon_without_tags;
 
-std::string text_of(std::string_view word, TextStyle style = {}) {
-  return look_up_text(fixture_lexicon(), look_up(fixture_lexicon(), word), style);
+std::string text_of(std::string_view word, TextStyle style = {},
+                    const Lexicon& lexicon = fixture_lexicon_without_tags()) {
+  return look_up_text(lexicon, look_up(lexicon, word), style);
 }
 
-std::string json_of(std::string_view word) {
-  return look_up_json(fixture_lexicon(), look_up(fixture_lexicon(), word));
+std::string json_of(std::string_view word, const Lexicon& lexicon = fixture_lexicon_without_tags()) {
+  return look_up_json(lexicon, look_up(lexicon, word));
 }
 
 TEST(LookUpTextTest, EntriesAsTheEntryPaneLaysThemOut) {
@@ -120,6 +125,60 @@ TEST(LookUpTextTest, EntriesAsTheEntryPaneLaysThemOut) {
   for (const Case& c : cases) EXPECT_EQ(text_of(c.word), c.expected) << c.word;
 }
 
+// With the tags, the line before the entry says what the form is, as the
+// entry pane's first line does; bases without tags are named as before.
+TEST(LookUpTextTest, TheFormLineNamesTheFormWithItsTags) {
+  struct Case {
+    std::string word;
+    std::string first_line;
+  };
+  const Case cases[] = {
+      {"taloissa", "taloissa: inessive plural of talo"},
+      {"taloa", "taloa: partitive singular of talo"},
+      {"talon", "talon: genitive singular, accusative singular of talo"},
+      {"taloani", "taloani: partitive singular of talo with first-person singular possessive suffix"},
+      // Likeliest first: the nominative before the genitive, the singular
+      // before the plural.
+      {"kuusi", "kuusi: nominative singular, nominative plural, genitive singular of kuu with "
+                "second-person singular possessive suffix"},
+      {"kuusta", "kuusta: elative singular of kuu; partitive singular of kuusi"},
+      {"alla", "alla: adessive singular of ala; inflected form of ala-, alta"},
+      {"voi", "voi: third-person singular present indicative, second-person singular imperative, "
+              "present indicative connegative of voida"},
+      // A form without tags keeps the line it had.
+      {"kivet", "kivet: nominative plural, accusative plural of kivi"},
+      {"rivin001", "rivin001: inflected form of rivi001"},
+  };
+  for (const Case& c : cases) {
+    const std::string text = text_of(c.word, {}, fixture_lexicon());
+    EXPECT_EQ(text.substr(0, text.find('\n')), c.first_line) << c.word;
+  }
+  // Wrapped like the rest of the entry.
+  const std::string wrapped =
+      "taloani: partitive singular of\ntalo with first-person\nsingular possessive suffix\ntalo\n";
+  EXPECT_EQ(text_of("taloani", TextStyle{false, 30}, fixture_lexicon()).substr(0, wrapped.size()),
+            wrapped);
+}
+
+TEST(LookUpJsonTest, FormsNameTheTagsOfTheQueryAsAFormOfEachBase) {
+  const auto forms = [](std::string_view word) {
+    return nlohmann::json::parse(json_of(word, fixture_lexicon()))["forms"].dump();
+  };
+  EXPECT_EQ(forms("talon"),
+            R"j([{"base":"talo","tags":["genitive singular","accusative singular"]}])j");
+  EXPECT_EQ(forms("taloa"),
+            R"j([{"base":"talo","tags":["partitive singular"]},{"base":"taloa","tags":[]}])j");
+  EXPECT_EQ(forms("kuusi"),
+            R"j([{"base":"kuu","tags":["nominative singular with second-person singular possessive suffix",)j"
+            R"j("nominative plural with second-person singular possessive suffix",)j"
+            R"j("genitive singular with second-person singular possessive suffix"]},)j"
+            R"j({"base":"kuusi","tags":["nominative singular"]}])j");
+  // The proverb is its own form with nothing to name.
+  EXPECT_EQ(forms("talo elää tavallaan, vieras tulee ajallaan"),
+            R"j([{"base":"talo elää tavallaan, vieras tulee ajallaan","tags":[]}])j");
+  EXPECT_EQ(forms("xyzq"), "[]");
+}
+
 TEST(LookUpTextTest, WrapsToTheTerminalWidthLikeThePane) {
   EXPECT_EQ(text_of("talo elää tavallaan, vieras tulee ajallaan", TextStyle{false, 34}),
             "talo elää tavallaan, vieras tulee ajallaan\n"
@@ -173,7 +232,7 @@ TEST(LookUpJsonTest, OneObjectPerWordWithStableFields) {
   };
   const Case cases[] = {
       {"taloa",
-       R"j({"query":"taloa","headword":"taloa","bases":["talo"],)j"
+       R"j({"query":"taloa","headword":"taloa","bases":["talo"],"forms":[{"base":"talo","tags":[]},{"base":"taloa","tags":[]}],)j"
        R"j("groups":[{"pos":"noun","glosses":["partitive singular of talo"]}],)j"
        R"j("expansions":[{"gloss":0,"phrase":"talo","base":null,"groups":[{"pos":"noun",)j"
        R"j("glosses":["building","farm, homestead","house (building meant to serve as a human abode)"]}],)j"
@@ -184,14 +243,14 @@ TEST(LookUpJsonTest, OneObjectPerWordWithStableFields) {
        "\n"},
       // The gloss index counts across the groups.
       {"kuusi",
-       R"j({"query":"kuusi","headword":"kuusi","bases":["kuu"],)j"
+       R"j({"query":"kuusi","headword":"kuusi","bases":["kuu"],"forms":[{"base":"kuu","tags":[]},{"base":"kuusi","tags":[]}],)j"
        R"j("groups":[{"pos":"num","glosses":["six"]},{"pos":"noun","glosses":["spruce",)j"
        R"j("second-person singular possessive form of kuu"]}],)j"
        R"j("expansions":[{"gloss":2,"phrase":"kuu","base":null,)j"
        R"j("groups":[{"pos":"noun","glosses":["moon","month"]}],"expansions":[]}],"analysis":null})j"
        "\n"},
       {"alapuoli",
-       R"j({"query":"alapuoli","headword":"alapuoli","bases":[],)j"
+       R"j({"query":"alapuoli","headword":"alapuoli","bases":[],"forms":[],)j"
        R"j("groups":[{"pos":"noun","glosses":["underside, bottom ('alla'); cf. ala"]}],)j"
        R"j("expansions":[{"gloss":0,"phrase":"alla","base":null,)j"
        R"j("groups":[{"pos":"postp","glosses":["under, beneath"]}],"expansions":[]},)j"
@@ -200,12 +259,12 @@ TEST(LookUpJsonTest, OneObjectPerWordWithStableFields) {
        "\n"},
       // Texts that need escaping in JSON.
       {"ks.",
-       R"j({"query":"ks.","headword":"ks.","bases":[],)j"
+       R"j({"query":"ks.","headword":"ks.","bases":[],"forms":[],)j"
        R"j("groups":[{"pos":"abbrev","glosses":["see (in references)"]}],"expansions":[],"analysis":null})j"
        "\n"},
-      {"xyzq", R"j({"query":"xyzq","headword":null,"bases":[],"groups":[],"expansions":[],"analysis":null})j" "\n"},
+      {"xyzq", R"j({"query":"xyzq","headword":null,"bases":[],"forms":[],"groups":[],"expansions":[],"analysis":null})j" "\n"},
       {"a\"b\\c\x01",
-       R"j({"query":"a\"b\\c\u0001","headword":null,"bases":[],"groups":[],"expansions":[],"analysis":null})j" "\n"},
+       R"j({"query":"a\"b\\c\u0001","headword":null,"bases":[],"forms":[],"groups":[],"expansions":[],"analysis":null})j" "\n"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(json_of(c.word), c.expected) << c.word;
@@ -218,7 +277,7 @@ TEST(LookUpJsonTest, QueryOfTheWrongEncodingBecomesReplacementCharacters) {
   bad.query = "t\xe4lo\xc3";
   const std::string line = look_up_json(fixture_lexicon(), bad);
   EXPECT_EQ(line, "{\"query\":\"t\xef\xbf\xbdlo\xef\xbf\xbd\",\"headword\":null,\"bases\":[],"
-                  "\"groups\":[],\"expansions\":[],\"analysis\":null}\n");
+                  "\"forms\":[],\"groups\":[],\"expansions\":[],\"analysis\":null}\n");
 }
 
 TEST(PrintableTest, ControlsAndForeignBytesAreEscaped) {
@@ -263,7 +322,7 @@ TEST(LookUpJsonTest, EveryFieldIsDocumentedInTheManualPage) {
   std::set<std::string> keys;
   for (const char* word : {"taloa", "alapuoli", "xyzq", "Kohde", "kohdevalikko", "paiva"})
     collect_keys(nlohmann::json::parse(json_of(word)), keys);
-  ASSERT_EQ(keys.size(), 20u);
+  ASSERT_EQ(keys.size(), 22u);
   const std::string section = man_section("JSON OUTPUT");
   ASSERT_FALSE(section.empty());
   for (const std::string& key : keys)
@@ -334,7 +393,7 @@ struct RunResult {
 RunResult run(const CommandLine& cl, const std::string& input = "") {
   std::istringstream in(input);
   std::ostringstream out, err;
-  const int status = run_look_ups(fixture_lexicon(), cl, in, out, err, TextStyle{},
+  const int status = run_look_ups(fixture_lexicon_without_tags(), cl, in, out, err, TextStyle{},
                                   &testing::fixture_english_index());
   return RunResult{status, out.str(), err.str()};
 }
@@ -379,13 +438,13 @@ TEST(RunLookUpsTest, ExitStatusOutputAndNotes) {
       {"no lines at all", from_stdin(), "", kExitFound, "", ""},
       {"only empty lines", from_stdin(), "\n\r\n", kExitFound, "", ""},
       {"JSON for every word, found or not", words({"kuu", "xyzq"}, true), "", kExitNotFound,
-       R"j({"query":"kuu","headword":"kuu","bases":[],"groups":[{"pos":"noun","glosses":["moon","month"]}],"expansions":[],"analysis":null})j"
+       R"j({"query":"kuu","headword":"kuu","bases":[],"forms":[{"base":"kuu","tags":[]}],"groups":[{"pos":"noun","glosses":["moon","month"]}],"expansions":[],"analysis":null})j"
        "\n"
-       R"j({"query":"xyzq","headword":null,"bases":[],"groups":[],"expansions":[],"analysis":null})j"
+       R"j({"query":"xyzq","headword":null,"bases":[],"forms":[],"groups":[],"expansions":[],"analysis":null})j"
        "\n",
        "kvorrimelatuna: no entry for 'xyzq'\n"},
       {"JSON of standard input", from_stdin(true), "t\xe4lo\n", kExitNotFound,
-       R"j({"query":"t)j" "\xef\xbf\xbd" R"j(lo","headword":null,"bases":[],"groups":[],"expansions":[],"analysis":null})j"
+       R"j({"query":"t)j" "\xef\xbf\xbd" R"j(lo","headword":null,"bases":[],"forms":[],"groups":[],"expansions":[],"analysis":null})j"
        "\n",
        "kvorrimelatuna: 't\\xe4lo' is not valid UTF-8\n"},
   };
@@ -433,7 +492,7 @@ TEST(RunLookUpsTest, EnglishWordsTheirStatusesAndNotes) {
   std::ostringstream out, err;
   EXPECT_EQ(run_look_ups(fixture_lexicon(), english({"farm"}), in, out, err, TextStyle{}),
             kExitTrouble);
-  EXPECT_EQ(err.str(), "kvorrimelatuna: no English index\n");
+  EXPECT_EQ(err.str(), "kvorrimelatuna: this build has no English index\n");
 }
 
 TEST(RunLookUpsTest, OutputThatCannotBeWrittenIsAFailureNotSuccess) {
