@@ -28,7 +28,8 @@ void focus_list(App& app, Pane list) {
 
 void move_selection(App& app, int32_t delta) {
   if (app.entry_fullscreen) {
-    app.entry_scroll = add_saturating(app.entry_scroll, delta);
+    uint16_t& scroll = entry_pane_scroll(app);
+    scroll = add_saturating(scroll, delta);
     return;
   }
   const Pane list = focused_list(app);
@@ -88,13 +89,40 @@ void enter(App& app) {
   keep_entry_and_clear(app);
 }
 
+// A new search shows entries again: the table belongs to the headword that
+// the last search showed.
+void close_table(App& app) {
+  app.table_shown = false;
+  app.table_scroll = 0;
+}
+
 // Typing, pasting and Backspace leave the full-screen view, edit the query
 // and run it in the mode.
 template <class Edit>
 void edit_query(App& app, Edit&& edit) {
   leave_fullscreen(app);
+  close_table(app);
   edit();
   search_mode(app.mode).run(app);
+}
+
+void toggle_table(App& app) {
+  if (!app.lexicon || !app.lexicon->has_tags()) {
+    app.notice = kNoTables;
+    return;
+  }
+  app.table_shown = !app.table_shown;
+  app.table_scroll = 0;
+}
+
+// The list actions keep the table shown; it follows the selection to
+// another headword's table, from its top.
+template <class ListAction>
+void on_lists(App& app, ListAction&& act) {
+  if (!app.table_shown) return act();
+  const std::optional<std::string> before = app.shown_headword;
+  act();
+  if (app.shown_headword != before) app.table_scroll = 0;
 }
 
 void apply_in_legal_viewer(App& app, const Action& a) {
@@ -127,6 +155,7 @@ void append_to_query(Session& s, std::string_view text) {
 
 void apply(App& app, const Action& a) {
   ++app.revision;  // unsigned: wraps at 2^64
+  app.notice = {};
   if (app.legal_document) {
     apply_in_legal_viewer(app, a);
     return;
@@ -143,32 +172,51 @@ void apply(App& app, const Action& a) {
           [&](const action::Backspace&) {
             edit_query(app, [&] { editing::drop_last_char(app.query); });
           },
-          [&](const action::Move& m) { move_selection(app, m.delta); },
+          [&](const action::Move& m) { on_lists(app, [&] { move_selection(app, m.delta); }); },
           [&](const action::Scroll& s) {
-            app.entry_scroll = add_saturating(app.entry_scroll, s.delta);
+            uint16_t& scroll = entry_pane_scroll(app);
+            scroll = add_saturating(scroll, s.delta);
           },
-          [&](const action::Enter&) { enter(app); },
+          [&](const action::Enter&) {
+            // In full screen Enter only leaves it; elsewhere it searches.
+            if (!app.entry_fullscreen) close_table(app);
+            enter(app);
+          },
           [&](const action::Tab&) {
             const bool to_lower = focused_list(app) == Pane::Matches &&
                                   row_count(app, Pane::Inflections) > 0;
-            focus_list(app, to_lower ? Pane::Inflections : Pane::Matches);
+            on_lists(app, [&] { focus_list(app, to_lower ? Pane::Inflections : Pane::Matches); });
           },
-          [&](const action::Focus& f) { focus_list(app, f.pane); },
+          [&](const action::Focus& f) { on_lists(app, [&] { focus_list(app, f.pane); }); },
           [&](const action::ToggleFullscreen&) {
             app.entry_fullscreen = !app.entry_fullscreen;
             app.entry_scroll = 0;
+            app.table_scroll = 0;
           },
-          [&](const action::SelectRow& r) { select_row(app, r.list, r.index); },
-          // The links of an entry name Finnish headwords.
-          [&](const action::Search& s) { search_in_finnish(app, s.text); },
+          [&](const action::SelectRow& r) {
+            on_lists(app, [&] { select_row(app, r.list, r.index); });
+          },
+          // The links of an entry (and the cells of a table) name Finnish
+          // headwords and forms.
+          [&](const action::Search& s) {
+            close_table(app);
+            search_in_finnish(app, s.text);
+          },
           [&](const action::Legal&) {
             app.legal_scroll = 0;
             app.legal_document = 0;
           },
-          [](const action::Escape&) {},
+          // Esc closes the table; it quits otherwise (app/keys.cpp).
+          [&](const action::Escape&) { close_table(app); },
           [&](const action::ToggleEnglish&) {
+            if (!app.english_index) {
+              app.notice = kNoEnglishIndex;
+              return;
+            }
+            close_table(app);
             switch_mode(app, app.mode == Mode::English ? Mode::Finnish : Mode::English);
           },
+          [&](const action::ToggleTable&) { toggle_table(app); },
       },
       a);
 }

@@ -94,12 +94,17 @@ struct InsertText {
   std::string text;
   bool operator==(const InsertText&) const = default;
 };
+// ctrl+t: the entry pane shows the inflection table of the shown headword,
+// or its entry again.
+struct ToggleTable {
+  bool operator==(const ToggleTable&) const = default;
+};
 }  // namespace action
 
 // The user commands, in their fixed order: those of the Finnish search
 // (a row selected in either list is one SelectRow), then the switch to the
-// English search, and the one edit that a paste or a burst of typing
-// makes. The list actions (Move, Tab, Focus, SelectRow, Enter) act on the
+// English search, the one edit that a paste or a burst of typing makes,
+// and the inflection table. The list actions (Move, Tab, Focus, SelectRow, Enter) act on the
 // two lists of whichever mode fills them: in English mode the English keys
 // stand in place of the matches and the Finnish headwords in place of the
 // inflections.
@@ -108,7 +113,7 @@ using Action =
                  action::Scroll, action::Enter, action::Tab, action::Focus,
                  action::ToggleFullscreen, action::SelectRow, action::Search,
                  action::Legal, action::Escape, action::ToggleEnglish,
-                 action::InsertText>;
+                 action::InsertText, action::ToggleTable>;
 
 // The longest query, in characters: far beyond any headword, and small
 // enough that no search over it can be slow. Characters past it are dropped.
@@ -118,6 +123,10 @@ inline constexpr size_t kMaxQueryChars = 256;
 // allows; a character that would cross the bound is dropped with all after
 // it. Typing and pasting in every mode go through here.
 void append_to_query(Session& s, std::string_view text);
+
+// What the entry pane says for a key whose data this build lacks.
+inline constexpr std::string_view kNoEnglishIndex = "(this build has no English index)";
+inline constexpr std::string_view kNoTables = "(this build has no inflection tables)";
 
 // Applies one command; never fails. Call it as kvm::apply: an Action is a
 // std::variant, so an unqualified call also finds std::apply.

@@ -25,8 +25,8 @@ constexpr std::string_view kProgram = "kvorrimelatuna";
 
 constexpr std::string_view kUsage =
     "Usage: kvorrimelatuna\n"
-    "       kvorrimelatuna [--english] [--json] [--] WORD...\n"
-    "       kvorrimelatuna [--english] [--json] -\n"
+    "       kvorrimelatuna [--english | --table] [--json] [--] WORD...\n"
+    "       kvorrimelatuna [--english | --table] [--json] -\n"
     "       kvorrimelatuna --help | --version\n";
 
 constexpr std::string_view kAbout =
@@ -34,7 +34,8 @@ constexpr std::string_view kAbout =
     "full screen. Given words, it prints for each the entry the full-screen\n"
     "program would show first for it, and exits; with '-' the words are the\n"
     "lines of standard input. With --english the words are English, and it\n"
-    "prints the Finnish headwords that English mode (ctrl+e) lists for each.\n";
+    "prints the Finnish headwords that English mode (ctrl+e) lists for each.\n"
+    "With --table it prints the inflection table (ctrl+t) of each word's headword.\n";
 
 constexpr std::string_view kKeys =
     "Keys of the full-screen program:\n"
@@ -46,9 +47,11 @@ constexpr std::string_view kKeys =
     "                       inflections: search for the row's base word\n"
     "  ctrl+e               English mode: type English, get Finnish headwords\n"
     "                       (Enter on one looks it up in Finnish); and back\n"
+    "  ctrl+t               the inflection table of the shown word and back (Esc\n"
+    "                       too); click a form to search for it\n"
     "  ctrl+f               entry pane full screen and back\n"
     "  ctrl+l               licence, privacy, sources and verification documents\n"
-    "  Esc, ctrl+c          quit (close the documents when they are open)\n"
+    "  Esc, ctrl+c          quit (close the documents or the table when open)\n"
     "Click a row to select it, a link to search for it, the entry pane's top\n"
     "border to toggle full screen; drag the pane borders to resize the panes.\n";
 
@@ -114,6 +117,11 @@ int run_look_ups(const Lexicon& lexicon, const CommandLine& cl, std::istream& in
     err << kProgram << ": this build has no English index\n";
     return kExitTrouble;
   }
+  if (cl.table && !lexicon.has_tags()) {
+    err << kProgram << ": this build has no inflection tables\n";
+    return kExitTrouble;
+  }
+  InflectionTable table;
   bool all_found = true;
   bool text_written = false;
   auto one_english = [&](std::string_view word) {
@@ -158,7 +166,20 @@ int run_look_ups(const Lexicon& lexicon, const CommandLine& cl, std::istream& in
         all_found = false;
       }
     }
-    if (cl.json) {
+    if (cl.table) {
+      if (result.found() && !make_inflection_table(lexicon, *result.headword, table)) {
+        err << kProgram << ": no inflection table for '" << printable(*result.headword) << "'\n";
+        all_found = false;
+      }
+      if (!result.found()) table = InflectionTable{};
+      if (cl.json) {
+        out << table_json(lexicon, result, table);
+      } else if (std::string text = table_text(lexicon, result, table, style); !text.empty()) {
+        if (text_written) out << '\n';
+        out << text;
+        text_written = true;
+      }
+    } else if (cl.json) {
       out << look_up_json(lexicon, result);
     } else if (std::string text = look_up_text(lexicon, result, style); !text.empty()) {
       if (text_written) out << '\n';

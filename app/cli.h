@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "app/command_line.h"
+#include "core/inflection_table.h"
 #include "core/morphology.h"
 #include "data/embedded.h"
 #include "search/english.h"
@@ -55,6 +56,18 @@ std::string look_up_text(const Lexicon& lexicon, const LookUp& look_up, const Te
 // not UTF-8 appear as U+FFFD.
 std::string look_up_json(const Lexicon& lexicon, const LookUp& look_up);
 
+// The inflection table of a look-up's headword as the entry pane shows it
+// (core/table_view.h), after the line naming the word as a form when it is
+// one; no text without a table.
+std::string table_text(const Lexicon& lexicon, const LookUp& look_up, const InflectionTable& table,
+                       const TextStyle& style);
+
+// look_up_json with a last field "table": null without a table, else
+// {"headword", "sections"}, each section {"title", "columns", "rows"}, each
+// row {"label", "cells"}, each cell the list of its forms (a row with one
+// cell in a section of several columns spans them).
+std::string table_json(const Lexicon& lexicon, const LookUp& look_up, const InflectionTable& table);
+
 // The Finnish headwords of an English look-up as English mode lists them:
 // the key the word selects, an empty line, then one line per headword, best
 // first, with its first gloss ("rautatieasema  railway station"; on a
@@ -76,7 +89,9 @@ std::string printable(std::string_view text);
 // `out` and the notes to `err`. Output is flushed after every word read
 // from `in`, so that a program talking through a pipe gets each answer at
 // once. With cl.english the words are looked up in `english` (a run without
-// it is a failure). Returns the exit status.
+// it is a failure); with cl.table each word gives the table of its headword
+// (a run on a lexicon without tags is a failure, a word without a table is
+// not found). Returns the exit status.
 int run_look_ups(const Lexicon& lexicon, const CommandLine& cl, std::istream& in,
                  std::ostream& out, std::ostream& err, const TextStyle& style,
                  const EnglishIndex* english = nullptr);

@@ -4,6 +4,7 @@
 
 #include "app/cli.h"
 #include "core/form_names.h"
+#include "core/table_view.h"
 #include "core/view.h"
 #include "tui/styled_text.h"
 #include "util/utf8.h"
@@ -81,6 +82,16 @@ Json forms_json(const Lexicon& lexicon, std::string_view query) {
   return forms;
 }
 
+// The line naming the query as a form, as look_up_text begins.
+void form_note(const Lexicon& lexicon, const LookUp& look_up, const TextStyle& style,
+               std::vector<tui::Line>& lines) {
+  if (look_up.bases.empty()) return;
+  const std::vector<std::string_view> bases(look_up.bases.begin(), look_up.bases.end());
+  EntryView wrapped = wrap_words("", form_line(lexicon, look_up.query, bases), {},
+                                 entry_style::kHint, style.width);
+  for (tui::Line& line : wrapped.lines) lines.push_back(std::move(line));
+}
+
 void append_hex_byte(std::string& out, uint8_t b) {
   static constexpr char kHex[] = "0123456789abcdef";
   out += "\\x";
@@ -113,13 +124,10 @@ std::string look_up_text(const Lexicon& lexicon, const LookUp& look_up,
   if (a.kind == AnalysisKind::Case && !look_up.query.empty()) {
     // The entry of the folded spelling, under the line that says so.
     lines.push_back(tui::Line{{tui::Span{case_note(a, look_up.query), entry_style::kHint}}});
-  } else if (!look_up.bases.empty()) {
+  } else {
     // The line the entry pane names a form with ("taloissa: inessive plural
     // of talo"; "inflected form of" where the lexicon has no tags).
-    const std::vector<std::string_view> bases(look_up.bases.begin(), look_up.bases.end());
-    const std::string note = form_line(lexicon, look_up.query, bases);
-    EntryView wrapped = wrap_words("", note, {}, entry_style::kHint, style.width);
-    for (tui::Line& line : wrapped.lines) lines.push_back(std::move(line));
+    form_note(lexicon, look_up, style, lines);
   }
   EntryView view = layout_entry(*look_up.headword, look_up.entry.groups, look_up.expansions,
                                 look_up.links, false, style.width);
@@ -127,7 +135,9 @@ std::string look_up_text(const Lexicon& lexicon, const LookUp& look_up,
   return styled_text(lines, style.colour);
 }
 
-std::string look_up_json(const Lexicon& lexicon, const LookUp& look_up) {
+namespace {
+
+Json look_up_object(const Lexicon& lexicon, const LookUp& look_up) {
   Json out;
   out["query"] = look_up.query;
   out["headword"] = look_up.headword ? Json(*look_up.headword) : Json(nullptr);
@@ -140,9 +150,54 @@ std::string look_up_json(const Lexicon& lexicon, const LookUp& look_up) {
       expansions.push_back(expansion_json(x, "gloss", k, false));
   out["expansions"] = std::move(expansions);
   out["analysis"] = analysis_json(lexicon, look_up.analysis, look_up.query);
-  // The query is the only text that does not come from the lexicon; the
-  // replacement keeps a word of the wrong encoding from aborting the dump.
-  return out.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+  return out;
+}
+
+// The query is the only text that does not come from the lexicon; the
+// replacement keeps a word of the wrong encoding from aborting the dump.
+std::string dump_line(const Json& j) {
+  return j.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+
+}  // namespace
+
+std::string look_up_json(const Lexicon& lexicon, const LookUp& look_up) {
+  return dump_line(look_up_object(lexicon, look_up));
+}
+
+std::string table_text(const Lexicon& lexicon, const LookUp& look_up, const InflectionTable& table,
+                       const TextStyle& style) {
+  if (!look_up.found() || table.empty()) return {};
+  std::vector<tui::Line> lines;
+  form_note(lexicon, look_up, style, lines);
+  EntryView view = layout_table(table, style.width);
+  for (tui::Line& line : view.lines) lines.push_back(std::move(line));
+  return styled_text(lines, style.colour);
+}
+
+std::string table_json(const Lexicon& lexicon, const LookUp& look_up, const InflectionTable& table) {
+  Json out = look_up_object(lexicon, look_up);
+  if (table.empty()) {
+    out["table"] = nullptr;
+    return dump_line(out);
+  }
+  Json sections = Json::array();
+  for (const TableSection& s : table.sections) {
+    Json rows = Json::array();
+    for (const TableRow& row : s.rows) {
+      Json cells = Json::array();
+      for (TableCell c : row.cells) {
+        Json forms = Json::array();
+        for (uint32_t f : table.cell(c)) forms.push_back(table.form(f));
+        cells.push_back(std::move(forms));
+      }
+      rows.push_back(Json{{"label", row.label}, {"cells", std::move(cells)}});
+    }
+    sections.push_back(Json{{"title", s.title}, {"columns", s.columns}, {"rows", std::move(rows)}});
+  }
+  out["table"] = Json{{"headword", table.headword}, {"sections", std::move(sections)}};
+  return dump_line(out);
 }
 
 std::string english_look_up_text(const EnglishLookUp& look_up, const TextStyle& style) {

@@ -7,7 +7,7 @@ namespace kvm {
 
 namespace {
 
-constexpr std::array<OptionSpec, 4> kOptions = {{
+constexpr std::array<OptionSpec, 5> kOptions = {{
     {"help", 'h', "", "show this help and exit",
      [](CommandLine& c, std::string_view) { c.mode = RunMode::Help; }},
     {"version", 'V', "", "show the version and the size of the lexicon and exit",
@@ -18,6 +18,8 @@ constexpr std::array<OptionSpec, 4> kOptions = {{
      [](CommandLine& c, std::string_view) { c.json = true; }},
     {"english", 'e', "", "look the words up as English: their Finnish headwords",
      [](CommandLine& c, std::string_view) { c.english = true; }},
+    {"table", 't', "", "print the inflection table of each word's headword",
+     [](CommandLine& c, std::string_view) { c.table = true; }},
 }};
 
 }  // namespace
@@ -37,6 +39,7 @@ Result<CommandLine> parse_command_line(std::span<const std::string_view> args,
   if (cl.mode != RunMode::FullScreen) return cl;
   std::vector<std::string> words(parsed->operands.begin(), parsed->operands.end());
   if (words.empty()) return Error("no words to look up");
+  if (cl.table && cl.english) return Error("--table shows Finnish words: not with --english");
   if (std::find(words.begin(), words.end(), "-") != words.end()) {
     if (words.size() > 1)
       return Error("'-' (the words of standard input) must be the only word");

@@ -22,6 +22,7 @@ struct CommandLine {
   bool from_stdin = false;  // the words are the lines of standard input
   std::vector<std::string> words;
   bool english = false;     // the words are English: their Finnish headwords
+  bool table = false;       // the inflection tables of the words' headwords
   bool operator==(const CommandLine&) const = default;
 };
 
@@ -37,8 +38,8 @@ std::span<const OptionSpec> option_table();
 // Parses the arguments after the program name against `options`. No
 // arguments at all is the full-screen program; anything else is a one-shot
 // use, and an argument list that asks for nothing runnable (no words, an
-// unknown option, "-" beside other words) is a usage error whose message
-// says why. Options may follow words; "--" ends them. An option with a value
+// unknown option, "-" beside other words, --table with --english) is a
+// usage error whose message says why. Options may follow words; "--" ends them. An option with a value
 // takes it as "--name=VALUE", "--name VALUE", "-xVALUE" or "-x VALUE".
 Result<CommandLine> parse_command_line(std::span<const std::string_view> args,
                                        std::span<const OptionSpec> options = option_table());

@@ -20,6 +20,10 @@ constexpr std::array<std::string_view, 3> kEntryTitles = {
 constexpr std::array<std::string_view, 3> kFullscreenEntryTitles = {
     " entry (ctrl+f, click here, enter, or type to return) ", " entry (click here to return) ",
     " entry "};
+// The entry pane while it shows an inflection table.
+constexpr std::array<std::string_view, 3> kTableTitles = {
+    " table (ctrl+t or Esc: the entry; ctrl+f: fullscreen) ", " table (Esc: the entry) ",
+    " table "};
 
 void draw_list(tui::Frame& frame, const App& app, Pane list, tui::Rect rect) {
   const ListPaneView pane = list_pane_view(app, list);
@@ -69,7 +73,8 @@ void compose_frame(tui::Frame& frame, App& app, ViewState& view) {
   if (app.entry_fullscreen) {
     const FullscreenSplit split = split_fullscreen(area);
     draw_search_box(frame, app, split.search, titles);
-    draw_entry_pane(frame, app, app.entry_scroll, view, split.entry, kFullscreenEntryTitles);
+    draw_entry_pane(frame, app, entry_pane_scroll(app), view, split.entry,
+                    app.table_shown ? kTableTitles : kFullscreenEntryTitles);
     return;
   }
 
@@ -78,7 +83,8 @@ void compose_frame(tui::Frame& frame, App& app, ViewState& view) {
   draw_search_box(frame, app, left.search, titles);
   draw_list(frame, app, Pane::Matches, left.matches);
   view.matches_area = left.matches;
-  draw_entry_pane(frame, app, app.entry_scroll, view, columns.entry, kEntryTitles);
+  draw_entry_pane(frame, app, entry_pane_scroll(app), view, columns.entry,
+                  app.table_shown ? kTableTitles : kEntryTitles);
   view.inflections_area = left.inflections;
   if (left.inflections) draw_list(frame, app, Pane::Inflections, *left.inflections);
 }

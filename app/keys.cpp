@@ -8,20 +8,23 @@ namespace kvm {
 
 namespace {
 
+// Esc and ctrl+c close what covers the entry (the legal viewer, the
+// inflection table) before they quit.
 KeyResult quit_or_escape(const App& app) {
-  if (app.legal_document) return Action{action::Escape{}};
+  if (app.legal_document || app.table_shown) return Action{action::Escape{}};
   return KeyQuit{};
 }
 
 KeyResult character_key(const App& app, char32_t ch, bool control) {
   // A character that arrives with control held is never text, whatever the
-  // keyboard layout made of it; only four lower-case letters mean anything.
+  // keyboard layout made of it; only a few lower-case letters mean anything.
   if (!control) return Action{action::InsertChar{ch}};
   switch (ch) {
     case U'c': return quit_or_escape(app);
     case U'e': return Action{action::ToggleEnglish{}};
     case U'f': return Action{action::ToggleFullscreen{}};
     case U'l': return Action{action::Legal{}};
+    case U't': return Action{action::ToggleTable{}};
     case U'z': return KeySuspend{};
     default: return KeyIgnored{};
   }

@@ -1,6 +1,7 @@
 // Keyboard handling: turns one key event into quit, an Action, or nothing.
-// It reads only whether the legal viewer is open; what a key does in each
-// mode follows from the Action and apply().
+// It reads only whether the legal viewer or the inflection table is open
+// (Esc closes them instead of quitting); what a key does in each mode
+// follows from the Action and apply().
 #pragma once
 
 #include <optional>

@@ -85,6 +85,14 @@ struct Session {
   std::vector<std::vector<Expansion>> previous_expansions;
   uint16_t entry_scroll = 0;
   bool entry_fullscreen = false;
+  // The entry pane shows the inflection table of the shown headword instead
+  // of its entry (ctrl+t), scrolled by a position of its own; it follows the
+  // shown headword until a new search closes it.
+  bool table_shown = false;
+  uint16_t table_scroll = 0;
+  // A line for the frame after the action that set it (a key whose data
+  // this build lacks says so); the next action clears it.
+  std::string_view notice;
   bool no_results = false;
   // What the query is when the search as typed found nothing (kind None
   // otherwise); a Case analysis fills the lists from its folded spelling.
@@ -108,6 +116,15 @@ inline void clear_shown_entry(Session& s) {
   s.shown_entry.reset();
   s.expansions.clear();
   s.links.clear();
+}
+
+// The scroll position of what the entry pane shows: the table's while it is
+// shown, else the entry's.
+inline uint16_t& entry_pane_scroll(Session& s) {
+  return s.table_shown ? s.table_scroll : s.entry_scroll;
+}
+inline uint16_t entry_pane_scroll(const Session& s) {
+  return s.table_shown ? s.table_scroll : s.entry_scroll;
 }
 
 // ---- The two lists, whichever mode fills them -----------------------------

@@ -7,6 +7,7 @@
 #include "core/english_view.h"
 #include "core/form_names.h"
 #include "core/layout.h"
+#include "core/table_view.h"
 #include "tui/block.h"
 #include "tui/list.h"
 #include "tui/paragraph.h"
@@ -372,8 +373,11 @@ EntryView layout_analysis(std::string_view query, const AnalysisText& text, uint
   return layout_entry(query, groups, expansions, links, false, width);
 }
 
-EntryPaneContent entry_pane_content(const Session& s) {
+namespace {
+
+EntryPaneContent content_without_notice(const Session& s) {
   using Kind = EntryPaneContent::Kind;
+  if (s.table_shown && s.shown_headword && s.lexicon) return {Kind::Table, {}, {}};
   if (shows_derived_analysis(s.analysis, s.query)) return {Kind::Analysis, {}, {}};
   // A Case analysis shows the search of the folded spelling under a note.
   const bool folded = s.analysis.kind == AnalysisKind::Case && !s.query.empty();
@@ -391,6 +395,14 @@ EntryPaneContent entry_pane_content(const Session& s) {
   return {Kind::Hint, std::move(note), hint};
 }
 
+}  // namespace
+
+EntryPaneContent entry_pane_content(const Session& s) {
+  EntryPaneContent content = content_without_notice(s);
+  content.notice = s.notice;
+  return content;
+}
+
 namespace {
 
 // What the lines of the content are laid out from; absent for a hint.
@@ -399,14 +411,27 @@ std::optional<EntryViewSource> source_of(const Session& s, const EntryPaneConten
   using Kind = EntryPaneContent::Kind;
   switch (content.kind) {
     case Kind::Hint: return std::nullopt;
-    case Kind::Entry:
-      return EntryViewSource{false,         width,         content.note,
-                             s.shown_headword.value_or(std::string()),
-                             *s.shown_entry, s.expansions, s.links,
-                             std::nullopt,  content.form_line};
-    case Kind::KeptEntry:
-      return EntryViewSource{true, width, {}, *s.previous_headword, *s.previous_entry,
-                             s.previous_expansions, {}, std::nullopt};
+    case Kind::Table: {
+      if (!s.shown_headword) return std::nullopt;
+      EntryViewSource src{false, width, {}, *s.shown_headword, Entry{}, {}, {}, std::nullopt};
+      src.notice = std::string(content.notice);
+      src.table = true;
+      return src;
+    }
+    case Kind::Entry: {
+      EntryViewSource src{false,         width,         content.note,
+                          s.shown_headword.value_or(std::string()),
+                          *s.shown_entry, s.expansions, s.links,
+                          std::nullopt,  content.form_line};
+      src.notice = std::string(content.notice);
+      return src;
+    }
+    case Kind::KeptEntry: {
+      EntryViewSource src{true, width, {}, *s.previous_headword, *s.previous_entry,
+                          s.previous_expansions, {}, std::nullopt};
+      src.notice = std::string(content.notice);
+      return src;
+    }
     case Kind::Analysis: {
       // Laid out as an entry of the query, its one gloss the summary.
       AnalysisText text = describe_analysis(*s.lexicon, s.analysis, s.query);
@@ -414,6 +439,7 @@ std::optional<EntryViewSource> source_of(const Session& s, const EntryPaneConten
       src.entry.groups.push_back(PosGroup{std::string(kAnalysisMarker), {std::move(text.summary)}});
       src.expansions.push_back(std::move(text.expansions));
       src.links.push_back(std::move(text.links));
+      src.notice = std::string(content.notice);
       return src;
     }
   }
@@ -426,9 +452,11 @@ std::optional<EntryViewSource> source_of(const Session& s, const EntryPaneConten
 bool same_source(const EntryViewSource& src, const Session& s, const EntryPaneContent& content,
                  uint16_t width) {
   using Kind = EntryPaneContent::Kind;
-  if (src.wrap_width != width) return false;
+  if (src.wrap_width != width || src.notice != content.notice) return false;
+  if (src.table != (content.kind == Kind::Table)) return false;
   switch (content.kind) {
     case Kind::Hint: return false;
+    case Kind::Table: return s.shown_headword && src.headword == *s.shown_headword;
     case Kind::Entry:
       return !src.dimmed && !src.analysis && src.note == content.note &&
              src.form_line == content.form_line &&
@@ -445,16 +473,27 @@ bool same_source(const EntryViewSource& src, const Session& s, const EntryPaneCo
   return false;
 }
 
-// The lines of a hint: its note, if any, and the hint.
+// The lines of a hint: the notice and the note, if any, and the hint.
 EntryView hint_view(const EntryPaneContent& content) {
   EntryView out;
+  if (!content.notice.empty())
+    out.lines.push_back(one_span_line(std::string(content.notice), entry_style::kHint));
   if (!content.note.empty()) out.lines.push_back(one_span_line(content.note, entry_style::kHint));
   out.lines.push_back(one_span_line(std::string(content.hint), entry_style::kHint));
   return out;
 }
 
-// Starts the view of `src` anew: its head lines laid out, its blocks pending.
-void begin_layout(const EntryViewSource& src, EntryView& head, std::vector<Block>& blocks) {
+// Starts the view of `src` anew: its head lines laid out, its blocks
+// pending; a table is laid out whole.
+void begin_layout(const Session& s, const EntryViewSource& src, EntryView& head,
+                  std::vector<Block>& blocks) {
+  if (!src.notice.empty()) append_plain(head, one_span_line(src.notice, entry_style::kHint));
+  if (src.table) {
+    InflectionTable table;
+    make_inflection_table(*s.lexicon, src.headword, table);
+    append(head, layout_table(table, src.wrap_width));
+    return;
+  }
   head_lines(src.note, src.form_line, src.headword, src.dimmed, src.wrap_width, head);
   entry_blocks(src.entry.groups, src.expansions, src.links, src.dimmed, blocks);
 }
@@ -467,7 +506,7 @@ EntryView build_entry_view(const Session& s, uint16_t width) {
   if (!src) return hint_view(content);
   EntryView out;
   std::vector<Block> blocks;
-  begin_layout(*src, out, blocks);
+  begin_layout(s, *src, out, blocks);
   for (const Block& b : blocks) lay_out(b, width, out);
   return out;
 }
@@ -491,7 +530,7 @@ void draw_entry_pane(tui::Frame& frame, const Session& s, uint16_t& scroll, View
       pending = EntryBlocks{};
       EntryView head;
       if (const std::optional<EntryViewSource>& src = view.entry_source)
-        begin_layout(*src, head, pending.blocks);
+        begin_layout(s, *src, head, pending.blocks);
       else
         head = hint_view(content);
       view.entry_lines = std::move(head.lines);

@@ -134,17 +134,20 @@ struct EntryView {
   bool operator==(const EntryView&) const = default;
 };
 
-// What the entry pane shows, decided in this one place: the derived view of
-// an analysed query, the shown entry (under the note of a Case analysis),
-// the entry kept by Enter (dimmed), or a one-line hint.
+// What the entry pane shows, decided in this one place: the inflection
+// table of the shown headword while it is shown, the derived view of an
+// analysed query, the shown entry (under the note of a Case analysis), the
+// entry kept by Enter (dimmed), or a one-line hint; any of them under the
+// session's notice.
 struct EntryPaneContent {
-  enum class Kind : uint8_t { Hint, Entry, KeptEntry, Analysis };
+  enum class Kind : uint8_t { Hint, Entry, KeptEntry, Analysis, Table };
   Kind kind = Kind::Hint;
   std::string note;       // a line above the entry or hint; empty: none
   std::string_view hint;  // Hint
   // Entry: the line that names the form the headword was reached through
   // (shown_form_line), between the note and the headword; empty: none.
   std::string form_line = {};
+  std::string_view notice = {};  // the first line; empty: none
 };
 EntryPaneContent entry_pane_content(const Session& s);
 
@@ -205,6 +208,10 @@ struct EntryViewSource {
   // An analysis shown as an entry: the facts it was made from.
   std::optional<Analysis> analysis;
   std::string form_line = {};
+  std::string notice = {};
+  // The inflection table of this headword, laid out whole, instead of an
+  // entry.
+  bool table = false;
 };
 
 // One piece of the entry view still to be laid out, viewing the

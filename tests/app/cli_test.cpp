@@ -495,6 +495,70 @@ TEST(RunLookUpsTest, EnglishWordsTheirStatusesAndNotes) {
   EXPECT_EQ(err.str(), "kvorrimelatuna: this build has no English index\n");
 }
 
+CommandLine tables(std::vector<std::string> w, bool json = false) {
+  return CommandLine{RunMode::LookUp, json, false, std::move(w), false, true};
+}
+
+TEST(RunLookUpsTest, TablesOfTheWordsHeadwords) {
+  auto run_tables = [](const CommandLine& cl, const Lexicon& lexicon = fixture_lexicon()) {
+    std::istringstream in;
+    std::ostringstream out, err;
+    const int status = run_look_ups(lexicon, cl, in, out, err, TextStyle{});
+    return RunResult{status, out.str(), err.str()};
+  };
+  const RunResult talo = run_tables(tables({"talo", "taloissa"}));
+  EXPECT_EQ(talo.status, kExitFound);
+  EXPECT_EQ(talo.err, "");
+  // The table as the pane lays it out, unwrapped; a form's table after the
+  // line that names it, apart from the one before by an empty line.
+  const std::string head =
+      "talo\n\ncases\n             singular  plural\nnominative   talo      talot\n";
+  EXPECT_EQ(talo.out.substr(0, head.size()), head);
+  const size_t second = talo.out.find("\n\ntaloissa: inessive plural of talo\ntalo\n\ncases\n");
+  EXPECT_NE(second, std::string::npos) << talo.out;
+  EXPECT_NE(talo.out.find("inessive     talossa   taloissa\n"), std::string::npos);
+
+  // A headword without forms, a word without an entry: not found, a note
+  // each, no text.
+  const RunResult none = run_tables(tables({"talon etu", "xyzq"}));
+  EXPECT_EQ(none.status, kExitNotFound);
+  EXPECT_EQ(none.out, "");
+  EXPECT_EQ(none.err, "kvorrimelatuna: no inflection table for 'talon etu'\n"
+                      "kvorrimelatuna: no entry for 'xyzq'\n");
+
+  // JSON: the look-up with its table last, null where there is none.
+  const RunResult json = run_tables(tables({"talo", "talon etu"}, true));
+  std::istringstream lines(json.out);
+  std::string line;
+  ASSERT_TRUE(std::getline(lines, line));
+  const std::string first = line;
+  const nlohmann::ordered_json t = nlohmann::ordered_json::parse(first);
+  EXPECT_EQ(t.begin().key(), "query");
+  EXPECT_EQ((--t.end()).key(), "table");
+  EXPECT_EQ(t["table"]["headword"], "talo");
+  const nlohmann::json& cases = t["table"]["sections"][0];
+  EXPECT_EQ(cases["title"], "cases");
+  EXPECT_EQ(cases["columns"], nlohmann::ordered_json::parse(R"(["singular","plural"])"));
+  EXPECT_EQ(cases["rows"][4], nlohmann::ordered_json::parse(
+                                  R"({"label":"inessive","cells":[["talossa"],["taloissa"]]})"));
+  EXPECT_EQ(cases["rows"][5]["cells"][1], nlohmann::ordered_json::array());
+  ASSERT_TRUE(std::getline(lines, line));
+  EXPECT_TRUE(nlohmann::json::parse(line)["table"].is_null());
+  std::set<std::string> keys;
+  collect_keys(nlohmann::json::parse(first), keys);
+  const std::string section = man_section("JSON OUTPUT");
+  for (const char* key : {"table", "sections", "title", "columns", "rows", "label", "cells"}) {
+    EXPECT_TRUE(keys.count(key)) << key;
+    EXPECT_TRUE(std::regex_search(section, std::regex(std::string("\n\\.BR? ") + key + "( |,|\n)")))
+        << key << " is not documented under JSON OUTPUT";
+  }
+
+  // A build without the tags has no tables to print.
+  const RunResult four = run_tables(tables({"talo"}), fixture_lexicon_without_tags());
+  EXPECT_EQ(four.status, kExitTrouble);
+  EXPECT_EQ(four.err, "kvorrimelatuna: this build has no inflection tables\n");
+}
+
 TEST(RunLookUpsTest, OutputThatCannotBeWrittenIsAFailureNotSuccess) {
   for (const CommandLine& cl : {words({"kuu", "alla"}), from_stdin(), words({"kuu"}, true)}) {
     std::istringstream in("kuu\nalla\n");

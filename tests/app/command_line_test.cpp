@@ -18,7 +18,8 @@ namespace kvm {
 
 void PrintTo(const CommandLine& c, std::ostream* os) {
   *os << "mode " << static_cast<int>(c.mode) << (c.json ? " json" : "")
-      << (c.from_stdin ? " stdin" : "") << (c.english ? " english" : "") << " words [";
+      << (c.from_stdin ? " stdin" : "") << (c.english ? " english" : "")
+      << (c.table ? " table" : "") << " words [";
   for (const std::string& w : c.words) *os << '"' << w << "\" ";
   *os << ']';
 }
@@ -37,6 +38,10 @@ CommandLine mode(RunMode m) { return CommandLine{m, false, false, {}}; }
 
 CommandLine english_of(std::vector<std::string> words, bool json = false) {
   return CommandLine{RunMode::LookUp, json, false, std::move(words), true};
+}
+
+CommandLine table_of(std::vector<std::string> words, bool json = false) {
+  return CommandLine{RunMode::LookUp, json, false, std::move(words), false, true};
 }
 
 struct Case {
@@ -91,6 +96,10 @@ TEST(CommandLineTest, ArgumentListsAndWhatTheyAskFor) {
       {{"station", "house", "-e"}, english_of({"station", "house"})},
       {{"-e", "--json", "--", "-ism"}, english_of({"-ism"}, true)},
       {{"--english", "-"}, CommandLine{RunMode::LookUp, false, true, {}, true}},
+      // Tables, of words and of standard input.
+      {{"--table", "talo"}, table_of({"talo"})},
+      {{"olla", "-t", "--json"}, table_of({"olla"}, true)},
+      {{"-t", "-"}, CommandLine{RunMode::LookUp, false, true, {}, false, true}},
   };
   for (const Case& c : cases) check(c, option_table());
 }
@@ -109,6 +118,8 @@ TEST(CommandLineTest, UsageErrorsSayWhatIsWrong) {
       {{"--help=me"}, std::nullopt, "option '--help' takes no value"},
       {{"--english=station"}, std::nullopt, "option '--english' takes no value"},
       {{"--english"}, std::nullopt, "no words to look up"},
+      {{"--table"}, std::nullopt, "no words to look up"},
+      {{"--table", "-e", "house"}, std::nullopt, "--table shows Finnish words: not with --english"},
       // An unknown option is an error even beside --help.
       {{"--help", "--bogus"}, std::nullopt, "unknown option '--bogus'"},
       // Arguments that ask for nothing to be done.

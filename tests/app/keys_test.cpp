@@ -45,6 +45,7 @@ TEST(HandleKeyTest, KeysInBothModes) {
       {{U'e', kCtrl}, act(action::ToggleEnglish{}), act(action::ToggleEnglish{})},
       {{U'f', kCtrl}, act(action::ToggleFullscreen{}), act(action::ToggleFullscreen{})},
       {{U'l', kCtrl}, act(action::Legal{}), act(action::Legal{})},
+      {{U't', kCtrl}, act(action::ToggleTable{}), act(action::ToggleTable{})},
       {{U'z', kCtrl}, KeySuspend{}, KeySuspend{}},
       {{U'Z', kCtrlShift}, nothing(), nothing()},
       {{U'C', kCtrlShift}, nothing(), nothing()},

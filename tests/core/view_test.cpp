@@ -223,7 +223,7 @@ TEST(EntryView, GroupsAndEmptyPosNames) {
 
 TEST(EntryView, ShorterExpansionAndLinkListsCountAsEmpty) {
   Session app;
-  app.shown_headword = "x";
+  app.shown_headword.emplace("x");  // (GCC 12 warns, wrongly, of an assignment)
   app.shown_entry = Entry{{PosGroup{"", {"one talo", "two talo"}}}};
   app.links = {{GlossLink{"talo", 4, 8}}};  // only the first gloss has links
   app.expansions = {};

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "tests/support/support.h"
+#include "tools/lexdata/tsv_reader.h"
 
 namespace kvm::testing {
 
@@ -57,6 +58,25 @@ const EnglishIndex& fixture_english_index() {
     return *opened;
   }();
   return index;
+}
+
+std::unique_ptr<TsvLexicon> lexicon_from_tsv(std::string_view tsv) {
+  auto fail = [](const Error& e) {
+    std::fprintf(stderr, "test lexicon: %s", format_report(e).c_str());
+    std::abort();
+  };
+  lexdata::LexiconWriter writer(lexdata::LexiconWriterOptions{1, false});
+  lexdata::TsvReader reader(writer);
+  if (Status st = reader.read_text("test.tsv", tsv); !st) fail(st.error());
+  if (Status st = reader.finish(); !st) fail(st.error());
+  auto files = writer.build();
+  if (!files) fail(files.error());
+  auto out = std::make_unique<TsvLexicon>();
+  out->files = std::move(*files);
+  auto lexicon = load_lexicon(out->files.files());
+  if (!lexicon) fail(lexicon.error());
+  out->lexicon.emplace(std::move(lexicon).value());
+  return out;
 }
 
 }  // namespace kvm::testing

@@ -4,6 +4,10 @@
 // fixture would fail anyway.
 #pragma once
 
+#include <memory>
+#include <optional>
+#include <string_view>
+
 #include "core/morphology.h"
 #include "data/data_dir.h"
 #include "index/english_index.h"
@@ -22,5 +26,15 @@ const Lexicon& fixture_lexicon_without_tags();
 
 // The fixture's English index (over fixture_files().english_bin).
 const EnglishIndex& fixture_english_index();
+
+// A small lexicon built from TSV source text (tools/lexdata/tsv_reader.h),
+// as kvm-build builds one, and loaded by the program's loaders; the files
+// it views live beside it. A source that does not build ends the test
+// binary with the error.
+struct TsvLexicon {
+  DataFileBytes files;
+  std::optional<Lexicon> lexicon;
+};
+std::unique_ptr<TsvLexicon> lexicon_from_tsv(std::string_view tsv);
 
 }  // namespace kvm::testing
