@@ -111,8 +111,10 @@ void toggle_table(App& app) {
     app.notice = kNoTables;
     return;
   }
-  app.table_shown = !app.table_shown;
-  app.table_scroll = 0;
+  const bool open = !shows_table(app);
+  close_table(app);
+  if (open && !app.shown_headword) app.notice = kNoTableHeadword;
+  app.table_shown = open && app.shown_headword;
 }
 
 // The list actions keep the table shown; it follows the selection to

@@ -127,6 +127,8 @@ void append_to_query(Session& s, std::string_view text);
 // What the entry pane says for a key whose data this build lacks.
 inline constexpr std::string_view kNoEnglishIndex = "(this build has no English index)";
 inline constexpr std::string_view kNoTables = "(this build has no inflection tables)";
+// ctrl+t while no headword is shown.
+inline constexpr std::string_view kNoTableHeadword = "(no headword shown to make a table of)";
 
 // Applies one command; never fails. Call it as kvm::apply: an Action is a
 // std::variant, so an unqualified call also finds std::apply.

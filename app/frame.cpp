@@ -74,7 +74,7 @@ void compose_frame(tui::Frame& frame, App& app, ViewState& view) {
     const FullscreenSplit split = split_fullscreen(area);
     draw_search_box(frame, app, split.search, titles);
     draw_entry_pane(frame, app, entry_pane_scroll(app), view, split.entry,
-                    app.table_shown ? kTableTitles : kFullscreenEntryTitles);
+                    shows_table(app) ? kTableTitles : kFullscreenEntryTitles);
     return;
   }
 
@@ -84,7 +84,7 @@ void compose_frame(tui::Frame& frame, App& app, ViewState& view) {
   draw_list(frame, app, Pane::Matches, left.matches);
   view.matches_area = left.matches;
   draw_entry_pane(frame, app, entry_pane_scroll(app), view, columns.entry,
-                  app.table_shown ? kTableTitles : kEntryTitles);
+                  shows_table(app) ? kTableTitles : kEntryTitles);
   view.inflections_area = left.inflections;
   if (left.inflections) draw_list(frame, app, Pane::Inflections, *left.inflections);
 }

@@ -11,7 +11,7 @@ namespace {
 // Esc and ctrl+c close what covers the entry (the legal viewer, the
 // inflection table) before they quit.
 KeyResult quit_or_escape(const App& app) {
-  if (app.legal_document || app.table_shown) return Action{action::Escape{}};
+  if (app.legal_document || shows_table(app)) return Action{action::Escape{}};
   return KeyQuit{};
 }
 

@@ -118,13 +118,17 @@ inline void clear_shown_entry(Session& s) {
   s.links.clear();
 }
 
+// Whether the entry pane shows the inflection table: asked for, and a
+// headword shown to make it of.
+inline bool shows_table(const Session& s) { return s.table_shown && s.shown_headword; }
+
 // The scroll position of what the entry pane shows: the table's while it is
 // shown, else the entry's.
 inline uint16_t& entry_pane_scroll(Session& s) {
-  return s.table_shown ? s.table_scroll : s.entry_scroll;
+  return shows_table(s) ? s.table_scroll : s.entry_scroll;
 }
 inline uint16_t entry_pane_scroll(const Session& s) {
-  return s.table_shown ? s.table_scroll : s.entry_scroll;
+  return shows_table(s) ? s.table_scroll : s.entry_scroll;
 }
 
 // ---- The two lists, whichever mode fills them -----------------------------

@@ -18,7 +18,7 @@ namespace kvm {
 // What an empty cell shows.
 inline constexpr std::string_view kNoForm = "\u2014";
 // The line under the headword of a table without sections.
-inline constexpr std::string_view kNoTable = "(no inflected forms of this word in the lexicon)";
+inline constexpr std::string_view kNoTable = "(no inflected forms in the lexicon)";
 
 // The lines of `table` for `width` characters (TextStyle::kNoWrap and the
 // like: no limit), with one link list per line.

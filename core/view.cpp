@@ -377,7 +377,7 @@ namespace {
 
 EntryPaneContent content_without_notice(const Session& s) {
   using Kind = EntryPaneContent::Kind;
-  if (s.table_shown && s.shown_headword && s.lexicon) return {Kind::Table, {}, {}};
+  if (shows_table(s) && s.lexicon) return {Kind::Table, {}, {}};
   if (shows_derived_analysis(s.analysis, s.query)) return {Kind::Analysis, {}, {}};
   // A Case analysis shows the search of the folded spelling under a note.
   const bool folded = s.analysis.kind == AnalysisKind::Case && !s.query.empty();

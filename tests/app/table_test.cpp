@@ -89,7 +89,7 @@ TEST(TableView, ItScrollsOnItsOwnAndFollowsTheSelection) {
   kvm::apply(app, action::Move{4});  // talon etu: no forms
   ASSERT_EQ(app.shown_headword, "talon etu");
   EXPECT_EQ(first_lines(app, 3),
-            (Lines{"talon etu", "", "(no inflected forms of this word in the lexicon)"}));
+            (Lines{"talon etu", "", "(no inflected forms in the lexicon)"}));
   // The same headword again keeps the scroll.
   kvm::apply(app, action::SelectRow{Pane::Matches, 0});
   kvm::apply(app, action::Scroll{2});
@@ -143,6 +143,16 @@ TEST(TableView, AClickOnAFormSearchesForIt) {
   EXPECT_EQ(app.query, "taloissa");
   EXPECT_FALSE(app.table_shown);
   EXPECT_EQ(first_lines(app, 1), Lines{"taloissa: inessive plural of talo"});
+}
+
+TEST(TableView, WithoutAHeadwordThereIsNoTable) {
+  App app = make_app(fixture_lexicon(), LayoutConfig{});
+  type(app, "xyzq");
+  kvm::apply(app, action::ToggleTable{});
+  EXPECT_FALSE(shows_table(app));
+  EXPECT_EQ(first_lines(app, 2), (Lines{std::string(kNoTableHeadword), "(no matches)"}));
+  // Esc still quits.
+  EXPECT_EQ(handle_key(app, tui::KeyEvent{tui::NamedKey::Esc, {}}), KeyResult{KeyQuit{}});
 }
 
 TEST(TableView, WithoutTheDataTheKeysSaySoUntilTheNextAction) {
