@@ -130,8 +130,7 @@ Line inflection_row(const InflectionRow& row) {
   line.spans.push_back(Span{"  ~> ", Style{Color::DarkGray, tui::kNoModifier}});
   line.spans.push_back(Span{row.base, Style{Color::Cyan, tui::kNoModifier}});
   if (!row.tags.empty()) {
-    const std::vector<InflectionTag> tags = row.tags.to_vector();
-    if (std::string names = tags_text(tags); !names.empty())
+    if (const std::string names = tags_text(row.tags); !names.empty())
       line.spans.push_back(Span{"  " + names, Style{Color::DarkGray, tui::kNoModifier}});
   }
   return line;

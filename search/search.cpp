@@ -81,17 +81,37 @@ std::vector<InflectionRow> inflection_rows_of(
 
 void tag_rows(const Lexicon& lexicon, std::vector<InflectionRow>& rows) {
   if (!lexicon.has_tags()) return;
-  // Rows of one base are neighbours more often than not: its id is looked
-  // up once for them.
-  std::string_view base;
-  std::optional<uint32_t> id;
-  for (InflectionRow& row : rows) {
-    if (row.base != base || row.base.empty()) {
-      base = row.base;
-      id = lexicon.inflections.headword_id(base);
+  const TagStore& store = *lexicon.tags;
+  // The rows of a prefix are mostly forms of a few bases: a base with many
+  // rows has its paradigm walked once for all of them.
+  constexpr size_t kWalkPerRow = 8;
+  std::vector<bool> done(rows.size(), false);
+  std::vector<size_t> of_base;
+  std::vector<std::string_view> forms;
+  std::vector<TagList> tags;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (done[i]) continue;
+    const std::string_view base = rows[i].base;
+    of_base.clear();
+    forms.clear();
+    for (size_t j = i; j < rows.size(); ++j) {
+      if (done[j] || rows[j].base != base) continue;
+      done[j] = true;
+      of_base.push_back(j);
+      forms.push_back(rows[j].form);
     }
+    const std::optional<uint32_t> id = lexicon.inflections.headword_id(base);
     if (!id) continue;
-    row.tags = lexicon.tags->tags_of(row.form, *id, base).value_or(TagList{});
+    // A few rows: the walk stops at each one's slot, and the commonest
+    // slots come first.
+    if (forms.size() <= kWalkPerRow) {
+      for (size_t k = 0; k < of_base.size(); ++k)
+        rows[of_base[k]].tags = store.tags_of(forms[k], *id, base).value_or(TagList{});
+      continue;
+    }
+    tags.assign(forms.size(), TagList{});
+    if (!store.tags_of_forms(*id, base, forms, tags)) continue;
+    for (size_t k = 0; k < of_base.size(); ++k) rows[of_base[k]].tags = tags[k];
   }
 }
 
