@@ -218,6 +218,11 @@ void apply(App& app, const Action& a) {
             close_table(app);
             switch_mode(app, app.mode == Mode::English ? Mode::Finnish : Mode::English);
           },
+          // The choice is the layout file's too; the shell writes it.
+          [&](const action::ToggleCompact&) {
+            app.entry_compact = !app.entry_compact;
+            app.layout.compact_entry = app.entry_compact;
+          },
           [&](const action::ToggleTable&) { toggle_table(app); },
       },
       a);

@@ -35,6 +35,7 @@ inline App make_app(const Lexicon& lexicon, LayoutConfig layout) {
   App app;
   app.lexicon = &lexicon;
   app.layout = layout;
+  app.entry_compact = layout.compact_entry;
   return app;
 }
 
@@ -94,7 +95,11 @@ struct InsertText {
   std::string text;
   bool operator==(const InsertText&) const = default;
 };
-// ctrl+t: the entry pane shows the inflection table of the shown headword,
+// ctrl+t: the entry pane's whole expansion tree or the compact entry.
+struct ToggleCompact {
+  bool operator==(const ToggleCompact&) const = default;
+};
+// ctrl+g: the entry pane shows the inflection table of the shown headword,
 // or its entry again.
 struct ToggleTable {
   bool operator==(const ToggleTable&) const = default;
@@ -103,8 +108,9 @@ struct ToggleTable {
 
 // The user commands, in their fixed order: those of the Finnish search
 // (a row selected in either list is one SelectRow), then the switch to the
-// English search, the one edit that a paste or a burst of typing makes,
-// and the inflection table. The list actions (Move, Tab, Focus, SelectRow, Enter) act on the
+// English search, the one edit that a paste or a burst of typing makes, the
+// switch of the entry pane between the whole tree and the compact entry, and
+// the inflection table. The list actions (Move, Tab, Focus, SelectRow, Enter) act on the
 // two lists of whichever mode fills them: in English mode the English keys
 // stand in place of the matches and the Finnish headwords in place of the
 // inflections.
@@ -113,7 +119,7 @@ using Action =
                  action::Scroll, action::Enter, action::Tab, action::Focus,
                  action::ToggleFullscreen, action::SelectRow, action::Search,
                  action::Legal, action::Escape, action::ToggleEnglish,
-                 action::InsertText, action::ToggleTable>;
+                 action::InsertText, action::ToggleCompact, action::ToggleTable>;
 
 // The longest query, in characters: far beyond any headword, and small
 // enough that no search over it can be slow. Characters past it are dropped.
@@ -127,7 +133,7 @@ void append_to_query(Session& s, std::string_view text);
 // What the entry pane says for a key whose data this build lacks.
 inline constexpr std::string_view kNoEnglishIndex = "(this build has no English index)";
 inline constexpr std::string_view kNoTables = "(this build has no inflection tables)";
-// ctrl+t while no headword is shown.
+// ctrl+g while no headword is shown.
 inline constexpr std::string_view kNoTableHeadword = "(no headword shown to make a table of)";
 
 // Applies one command; never fails. Call it as kvm::apply: an Action is a

@@ -47,25 +47,65 @@ Json expansion_json(const Expansion& x, const char* where_key, size_t where, boo
 
 // What a word the lexicon lacks was analysed as; null when nothing was
 // derived.
-Json analysis_json(const Lexicon& lexicon, const Analysis& a, std::string_view query) {
-  if (a.kind == AnalysisKind::None) return nullptr;
+Json analysis_json(const Lexicon& lexicon, const Analysis& a, std::string_view query,
+                   bool compact) {
+  if (a.kind == AnalysisKind::None && a.nearest.empty()) return nullptr;
   Json out;
   out["kind"] = analysis_kind_name(a.kind);
   out["word"] = a.word;
-  out["folded"] = a.kind == AnalysisKind::Case ? Json(a.folded) : Json(nullptr);
+  out["folded"] = searches_other_spelling(a.kind) ? Json(a.folded) : Json(nullptr);
   Json parts = Json::array();
   for (const AnalysisPart& p : a.parts)
     parts.push_back(Json{{"text", p.text},
                          {"target", p.target.empty() ? Json(nullptr) : Json(p.target)}});
   out["parts"] = std::move(parts);
   out["spellings"] = a.spellings;
-  const AnalysisText text = describe_analysis(lexicon, a, query);
-  out["summary"] = text.summary;
+  out["nearest"] = a.nearest;
+  const AnalysisText text = describe_analysis(lexicon, a, query, compact);
+  out["summary"] = text.summary();
+  Json lines = Json::array();
+  for (const AnalysisLine& line : text.lines) lines.push_back(line.text);
+  out["lines"] = std::move(lines);
   Json expansions = Json::array();
   for (const Expansion& x : text.expansions)
     expansions.push_back(expansion_json(x, "gloss", 0, false));
   out["expansions"] = std::move(expansions);
   return out;
+}
+
+void append_hex_byte(std::string& out, uint8_t b) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out += "\\x";
+  out += kHex[b >> 4];
+  out += kHex[b & 0xF];
+}
+
+// C0 controls, DEL, and the C1 controls U+0080 to U+009F (encoded as C2 80
+// to C2 9F), which some terminals obey in UTF-8 too.
+void append_escaping_controls(std::string& out, std::string_view valid) {
+  for (size_t i = 0; i < valid.size(); ++i) {
+    const auto b = static_cast<uint8_t>(valid[i]);
+    if (b < 0x20 || b == 0x7F) {
+      append_hex_byte(out, b);
+    } else if (b == 0xC2 && i + 1 < valid.size() && static_cast<uint8_t>(valid[i + 1]) < 0xA0) {
+      append_hex_byte(out, b);
+      append_hex_byte(out, static_cast<uint8_t>(valid[++i]));
+    } else {
+      out += valid[i];
+    }
+  }
+}
+
+// The line naming the query as a form of its bases ("taloissa: inessive
+// plural of talo"; "inflected form of" where the lexicon has no tags), as
+// the entry pane's first line names it.
+void form_note(const Lexicon& lexicon, const LookUp& look_up, const TextStyle& style,
+               std::vector<tui::Line>& lines) {
+  if (look_up.bases.empty()) return;
+  const std::vector<std::string_view> bases(look_up.bases.begin(), look_up.bases.end());
+  EntryView wrapped = wrap_words("", form_line(lexicon, look_up.query, bases), {},
+                                 entry_style::kHint, style.width);
+  for (tui::Line& line : wrapped.lines) lines.push_back(std::move(line));
 }
 
 // What the query is as an inflected form, of each of its bases (itself
@@ -82,62 +122,7 @@ Json forms_json(const Lexicon& lexicon, std::string_view query) {
   return forms;
 }
 
-// The line naming the query as a form, as look_up_text begins.
-void form_note(const Lexicon& lexicon, const LookUp& look_up, const TextStyle& style,
-               std::vector<tui::Line>& lines) {
-  if (look_up.bases.empty()) return;
-  const std::vector<std::string_view> bases(look_up.bases.begin(), look_up.bases.end());
-  EntryView wrapped = wrap_words("", form_line(lexicon, look_up.query, bases), {},
-                                 entry_style::kHint, style.width);
-  for (tui::Line& line : wrapped.lines) lines.push_back(std::move(line));
-}
-
-void append_hex_byte(std::string& out, uint8_t b) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  out += "\\x";
-  out += kHex[b >> 4];
-  out += kHex[b & 0xF];
-}
-
-void append_escaping_controls(std::string& out, std::string_view valid) {
-  for (char c : valid) {
-    const auto b = static_cast<uint8_t>(c);
-    if (b < 0x20 || b == 0x7F)
-      append_hex_byte(out, b);
-    else
-      out += c;
-  }
-}
-
-}  // namespace
-
-std::string look_up_text(const Lexicon& lexicon, const LookUp& look_up,
-                         const TextStyle& style) {
-  const Analysis& a = look_up.analysis;
-  if (shows_derived_analysis(a, look_up.query)) {
-    const EntryView view =
-        layout_analysis(look_up.query, describe_analysis(lexicon, a, look_up.query), style.width);
-    return styled_text(view.lines, style.colour);
-  }
-  if (!look_up.found()) return {};
-  std::vector<tui::Line> lines;
-  if (a.kind == AnalysisKind::Case && !look_up.query.empty()) {
-    // The entry of the folded spelling, under the line that says so.
-    lines.push_back(tui::Line{{tui::Span{case_note(a, look_up.query), entry_style::kHint}}});
-  } else {
-    // The line the entry pane names a form with ("taloissa: inessive plural
-    // of talo"; "inflected form of" where the lexicon has no tags).
-    form_note(lexicon, look_up, style, lines);
-  }
-  EntryView view = layout_entry(*look_up.headword, look_up.entry.groups, look_up.expansions,
-                                look_up.links, false, style.width);
-  for (tui::Line& line : view.lines) lines.push_back(std::move(line));
-  return styled_text(lines, style.colour);
-}
-
-namespace {
-
-Json look_up_object(const Lexicon& lexicon, const LookUp& look_up) {
+Json look_up_object(const Lexicon& lexicon, const LookUp& look_up, bool compact) {
   Json out;
   out["query"] = look_up.query;
   out["headword"] = look_up.headword ? Json(*look_up.headword) : Json(nullptr);
@@ -149,7 +134,7 @@ Json look_up_object(const Lexicon& lexicon, const LookUp& look_up) {
     for (const Expansion& x : look_up.expansions[k])
       expansions.push_back(expansion_json(x, "gloss", k, false));
   out["expansions"] = std::move(expansions);
-  out["analysis"] = analysis_json(lexicon, look_up.analysis, look_up.query);
+  out["analysis"] = analysis_json(lexicon, look_up.analysis, look_up.query, compact);
   return out;
 }
 
@@ -159,11 +144,32 @@ std::string dump_line(const Json& j) {
   return j.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
-
 }  // namespace
 
-std::string look_up_json(const Lexicon& lexicon, const LookUp& look_up) {
-  return dump_line(look_up_object(lexicon, look_up));
+std::string look_up_text(const Lexicon& lexicon, const LookUp& look_up,
+                         const TextStyle& style, bool compact) {
+  const Analysis& a = look_up.analysis;
+  if (shows_derived_analysis(a, look_up.query)) {
+    const EntryView view = layout_analysis(
+        look_up.query, describe_analysis(lexicon, a, look_up.query, compact), style.width);
+    return styled_text(view.lines, style.colour);
+  }
+  if (!look_up.found()) return {};
+  std::vector<tui::Line> lines;
+  if (searches_other_spelling(a.kind) && !look_up.query.empty()) {
+    // The entry of the folded spelling, under the line that says so.
+    lines.push_back(tui::Line{{tui::Span{case_note(a, look_up.query), entry_style::kHint}}});
+  } else {
+    form_note(lexicon, look_up, style, lines);
+  }
+  EntryView view = layout_entry(*look_up.headword, look_up.entry.groups, look_up.expansions,
+                                look_up.links, false, style.width);
+  for (tui::Line& line : view.lines) lines.push_back(std::move(line));
+  return styled_text(lines, style.colour);
+}
+
+std::string look_up_json(const Lexicon& lexicon, const LookUp& look_up, bool compact) {
+  return dump_line(look_up_object(lexicon, look_up, compact));
 }
 
 std::string table_text(const Lexicon& lexicon, const LookUp& look_up, const InflectionTable& table,
@@ -176,8 +182,9 @@ std::string table_text(const Lexicon& lexicon, const LookUp& look_up, const Infl
   return styled_text(lines, style.colour);
 }
 
-std::string table_json(const Lexicon& lexicon, const LookUp& look_up, const InflectionTable& table) {
-  Json out = look_up_object(lexicon, look_up);
+std::string table_json(const Lexicon& lexicon, const LookUp& look_up, const InflectionTable& table,
+                       bool compact) {
+  Json out = look_up_object(lexicon, look_up, compact);
   if (table.empty()) {
     out["table"] = nullptr;
     return dump_line(out);

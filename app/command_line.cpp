@@ -7,7 +7,7 @@ namespace kvm {
 
 namespace {
 
-constexpr std::array<OptionSpec, 5> kOptions = {{
+constexpr std::array<OptionSpec, 6> kOptions = {{
     {"help", 'h', "", "show this help and exit",
      [](CommandLine& c, std::string_view) { c.mode = RunMode::Help; }},
     {"version", 'V', "", "show the version and the size of the lexicon and exit",
@@ -18,7 +18,9 @@ constexpr std::array<OptionSpec, 5> kOptions = {{
      [](CommandLine& c, std::string_view) { c.json = true; }},
     {"english", 'e', "", "look the words up as English: their Finnish headwords",
      [](CommandLine& c, std::string_view) { c.english = true; }},
-    {"table", 't', "", "print the inflection table of each word's headword",
+    {"expand", 'x', "", "print the whole expansion tree, not the compact entry",
+     [](CommandLine& c, std::string_view) { c.expand = true; }},
+    {"table", 't', "", "print the inflection table of the headword of each word",
      [](CommandLine& c, std::string_view) { c.table = true; }},
 }};
 
@@ -54,7 +56,7 @@ Result<CommandLine> parse_command_line(std::span<const std::string_view> args,
 std::string options_help(std::span<const OptionSpec> options) {
   constexpr HelpLine kEndOfOptions[] = {
       {"--", "the arguments after it are words, also those that begin"},
-      {"", "with '-' (suffixes such as -maan)"},
+      {"", "with '-' (suffixes such as -ja)"},
   };
   return kvm::options_help(names_of(options), kEndOfOptions);
 }

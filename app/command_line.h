@@ -22,6 +22,7 @@ struct CommandLine {
   bool from_stdin = false;  // the words are the lines of standard input
   std::vector<std::string> words;
   bool english = false;     // the words are English: their Finnish headwords
+  bool expand = false;      // the whole expansion tree, not the compact entry
   bool table = false;       // the inflection tables of the words' headwords
   bool operator==(const CommandLine&) const = default;
 };

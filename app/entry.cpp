@@ -1,7 +1,10 @@
 #include "app/entry.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "app/app.h"
@@ -53,6 +56,18 @@ struct ScreenState {
   }
 };
 
+// The full-screen program draws on standard output and reads keys from
+// standard input; both must be the terminal.
+Status check_terminal() {
+  const char* missing = !::isatty(STDOUT_FILENO) ? "standard output"
+                        : !::isatty(STDIN_FILENO) ? "standard input"
+                                                  : nullptr;
+  if (missing == nullptr) return Ok{};
+  return Error(std::string(missing) +
+               " is not a terminal\nTo look words up without one, give them as arguments, or "
+               "'-' to read them from standard input.");
+}
+
 Status enter_screen(ScreenState& screen) {
   Status raw = tui::enable_raw_mode();
   if (!raw.ok()) return raw;
@@ -80,6 +95,11 @@ Status run_program(const DataFiles& files) {
   if (!lexicon.ok()) return std::move(lexicon).error();
   Result<std::optional<EnglishIndex>> english = load_english_index(files);
   if (!english.ok()) return std::move(english).error();
+
+  // Found before anything is written to standard output, or the terminal
+  // settings are touched: a redirection would otherwise get escape
+  // sequences, and the error would name an ioctl.
+  if (Status terminal = check_terminal(); !terminal.ok()) return terminal;
 
   // The handlers restore the terminal should the process be ended by a
   // signal while the interface runs.

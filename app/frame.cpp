@@ -22,7 +22,7 @@ constexpr std::array<std::string_view, 3> kFullscreenEntryTitles = {
     " entry "};
 // The entry pane while it shows an inflection table.
 constexpr std::array<std::string_view, 3> kTableTitles = {
-    " table (ctrl+t or Esc: the entry; ctrl+f: fullscreen) ", " table (Esc: the entry) ",
+    " table (ctrl+g or Esc: the entry; ctrl+f: fullscreen) ", " table (Esc: the entry) ",
     " table "};
 
 void draw_list(tui::Frame& frame, const App& app, Pane list, tui::Rect rect) {

@@ -23,8 +23,9 @@ KeyResult character_key(const App& app, char32_t ch, bool control) {
     case U'c': return quit_or_escape(app);
     case U'e': return Action{action::ToggleEnglish{}};
     case U'f': return Action{action::ToggleFullscreen{}};
+    case U'g': return Action{action::ToggleTable{}};
     case U'l': return Action{action::Legal{}};
-    case U't': return Action{action::ToggleTable{}};
+    case U't': return Action{action::ToggleCompact{}};
     case U'z': return KeySuspend{};
     default: return KeyIgnored{};
   }

@@ -7,6 +7,7 @@
 #include "app/frame.h"
 #include "app/keys.h"
 #include "app/mouse.h"
+#include "core/layout_file.h"
 #include "util/utf8.h"
 
 namespace kvm {
@@ -87,7 +88,10 @@ class Burst {
       return;
     }
     flush();
+    const bool compact = app_.entry_compact;
     kvm::apply(app_, a);
+    // The compact entry is a choice the layout file keeps.
+    if (app_.entry_compact != compact) save_layout(app_.layout);
   }
 
   App& app_;

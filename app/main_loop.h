@@ -2,7 +2,8 @@
 // pastes and clicks into actions applied to the App, and redraws only after
 // events that ask for it. Input that arrives in a burst (fast typing, a
 // paste, a drag) is handled whole before the next frame, its typed text as
-// one edit of the query with one search. ctrl+z suspends the program
+// one edit of the query with one search. ctrl+t's choice of the compact
+// entry is written to the layout file at once. ctrl+z suspends the program
 // through the event source; afterwards, and after any ResumeEvent, the next
 // frame repaints the whole screen. Nothing runs between events.
 #pragma once

@@ -13,6 +13,10 @@
 set(KVM_EMBED_TEMPLATE "${CMAKE_CURRENT_LIST_DIR}/embed_data.S.in")
 set(KVM_REQUIRED_DATA_FILES glosses.fst glosses.bin inflections.fst inflections-multi.bin)
 
+# main() is the same in every variant: compiled once.
+add_library(kvm_main OBJECT "${PROJECT_SOURCE_DIR}/app/main.cpp")
+target_link_libraries(kvm_main PRIVATE kvm_app)
+
 function(kvm_add_program name data_dir)
   cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
   get_filename_component(KVM_EMBED_DIR "${data_dir}" ABSOLUTE)
@@ -49,8 +53,8 @@ function(kvm_add_program name data_dir)
   set(asm "${CMAKE_CURRENT_BINARY_DIR}/${name}_data.S")
   configure_file("${KVM_EMBED_TEMPLATE}" "${asm}" @ONLY)
   set_source_files_properties("${asm}" PROPERTIES OBJECT_DEPENDS "${files}")
-  add_executable(${name} "${PROJECT_SOURCE_DIR}/app/main.cpp" "${asm}")
-  target_link_libraries(${name} PRIVATE kvm_app)
+  add_executable(${name} "${asm}")
+  target_link_libraries(${name} PRIVATE kvm_main kvm_app)
   if(ARG_DEPENDS)
     add_custom_target(${name}_data DEPENDS ${ARG_DEPENDS})
     add_dependencies(${name} ${name}_data)

@@ -1,6 +1,6 @@
 // English mode's two list panes and its search-box titles: the English keys
 // where the matches pane stands, the Finnish headwords of the selected key,
-// each with its first gloss, where the inflections pane stands. Drawn by the
+// each with the gloss the key came from, where the inflections pane stands. Drawn by the
 // list panes of core/view.h, so that layout, focus colours and the selection
 // marker are those of the Finnish panes.
 #pragma once
@@ -29,7 +29,7 @@ std::array<std::string, 4> english_search_box_titles(uint64_t keys);
 
 // A keys-pane row: the key, unstyled.
 tui::Line english_key_row(std::string_view key);
-// A headwords-pane row: the headword, two spaces and its first gloss in dark
+// A headwords-pane row: the headword, two spaces and its gloss in dark
 // gray ("rautatieasema  railway station"); the headword alone without one.
 tui::Line english_headword_row(const EnglishRow& row);
 

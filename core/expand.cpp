@@ -16,27 +16,15 @@ constexpr size_t kCandidatesPerPhrase = 2;
 // Expansions made at this depth get no children.
 constexpr int kDeepestLevel = 2;
 
-// Hyphen and slash are deliberately absent: "-maan" is a suffix headword and
-// "genitive/accusative" stays one word.
-bool is_trimmed(char c) {
-  switch (c) {
-    case '.': case ',': case ';': case ':': case '!': case '?':
-    case '"': case '\'': case '(': case ')': case '[': case ']':
-      return true;
-    default:
-      return false;
-  }
-}
-
 size_t leading_trim(std::string_view s) {
   size_t n = 0;
-  while (n < s.size() && is_trimmed(s[n])) ++n;
+  while (n < s.size() && is_trimmed_punctuation(s[n])) ++n;
   return n;
 }
 
 size_t trailing_trim(std::string_view s) {
   size_t n = 0;
-  while (n < s.size() && is_trimmed(s[s.size() - 1 - n])) ++n;
+  while (n < s.size() && is_trimmed_punctuation(s[s.size() - 1 - n])) ++n;
   return n;
 }
 
@@ -202,6 +190,39 @@ void split_words(std::string_view gloss, std::vector<GlossWord>& words) {
 
 }  // namespace
 
+// Hyphen and slash are deliberately absent: "-maan" is a suffix headword and
+// "genitive/accusative" stays one word.
+bool is_trimmed_punctuation(char c) {
+  switch (c) {
+    case '.': case ',': case ';': case ':': case '!': case '?':
+    case '"': case '\'': case '(': case ')': case '[': case ']':
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::string_view trim_punctuation(std::string_view text) {
+  text.remove_prefix(leading_trim(text));
+  text.remove_suffix(trailing_trim(text));
+  return text;
+}
+
+std::string_view english_part(std::string_view gloss) {
+  static constexpr std::string_view kDefinitions = " \xE2\x80\x94 ";  // " — "
+  const size_t dash = gloss.find(kDefinitions);
+  return dash == std::string_view::npos ? gloss : gloss.substr(0, dash);
+}
+
+std::optional<std::string_view> form_of_word(std::string_view gloss) {
+  static constexpr std::string_view kOf = " of ";
+  const size_t at = gloss.rfind(kOf);
+  if (at == std::string_view::npos) return std::nullopt;
+  const std::string_view word = trim_punctuation(gloss.substr(at + kOf.size()));
+  if (word.empty() || word.find_first_of("()") != std::string_view::npos) return std::nullopt;
+  return word;
+}
+
 std::string gloss_phrase(std::span<const GlossWord> window) {
   std::string out;
   build_phrase(window, out);
@@ -260,22 +281,18 @@ std::span<const GlossLookup::Found> GlossLookup::candidates(std::string_view phr
 GlossLookup::Decoded& GlossLookup::decoded(uint32_t record) {
   auto [it, inserted] = records_.try_emplace(record);
   if (inserted) {
+    // Checked as decode_entry checks, without copying anything out: most
+    // candidates are never expanded.
     Decoded& d = it->second;
-    d.entry = lexicon_->glosses.entry_at(record);
-    d.decodes = d.entry.has_value();
-    d.non_empty = d.decodes && has_groups(*d.entry);
+    const GlossStore& glosses = lexicon_->glosses;
+    const Bytes bytes = glosses.record_at(record);
+    d.decodes = first_gloss_view(bytes, glosses.pos_names.size()).has_value();
+    d.non_empty = d.decodes && bytes[0] > 0;
   }
   return it->second;
 }
 
 Entry GlossLookup::take_entry(uint32_t record) {
-  Decoded& d = decoded(record);
-  if (d.entry) {
-    Entry e = std::move(*d.entry);
-    d.entry.reset();
-    return e;
-  }
-  // Taken before (a record reached by two names): decode it again.
   return lexicon_->glosses.entry_at(record).value_or(Entry{});
 }
 
@@ -442,34 +459,134 @@ std::vector<std::vector<GlossLink>> link_entry(std::string_view headword,
   return out;
 }
 
-const ExpansionCache::Result* ExpansionCache::find(const Lexicon& lexicon,
-                                                   std::string_view headword) {
+struct EntryExpansions::Scan {
+  Scan(const Lexicon& lexicon, std::string_view headword, const Entry& entry)
+      : lookup(lexicon), expand_seen{std::string(headword)}, link_seen{std::string(headword)} {
+    for (const PosGroup& g : entry.groups)
+      for (const std::string& text : g.glosses) glosses.push_back(text);
+    non_key_seen = non_keys(expand_seen, lexicon);
+  }
+
+  std::vector<std::string> glosses;  // entry order across the groups
+  GlossLookup lookup;                // shared by both scans and every gloss
+  SeenSet expand_seen;               // grows with every gloss expanded
+  std::vector<std::string> non_key_seen;
+  const SeenSet link_seen;           // the headword alone
+};
+
+EntryExpansions::EntryExpansions(const Lexicon& lexicon, std::string_view headword,
+                                 const Entry& entry)
+    : scan_(std::make_unique<Scan>(lexicon, headword, entry)) {
+  // Sized once: what is computed never moves, so views may point into it.
+  const size_t n = scan_->glosses.size();
+  expansions_.resize(n);
+  links_.resize(n);
+  linked_.assign(n, false);
+  if (n == 0) scan_.reset();
+}
+
+EntryExpansions::EntryExpansions(std::vector<std::vector<Expansion>> expansions,
+                                 std::vector<std::vector<GlossLink>> links)
+    : expansions_(std::move(expansions)), links_(std::move(links)) {
+  const size_t n = std::max(expansions_.size(), links_.size());
+  expansions_.resize(n);
+  links_.resize(n);
+  linked_.assign(n, true);
+  expanded_ = n;
+}
+
+EntryExpansions::~EntryExpansions() = default;
+
+const std::vector<Expansion>& EntryExpansions::expansions_of(size_t k) {
+  static const std::vector<Expansion> kNone;
+  if (k >= expansions_.size()) return kNone;
+  for (; expanded_ <= k; ++expanded_) {
+    Scan& scan = *scan_;
+    expansions_[expanded_] = expand_scan(scan.glosses[expanded_], 1, scan.expand_seen,
+                                         scan.non_key_seen, scan.lookup);
+  }
+  return expansions_[k];
+}
+
+const std::vector<GlossLink>& EntryExpansions::links_of(size_t k) {
+  static const std::vector<GlossLink> kNone;
+  if (k >= links_.size()) return kNone;
+  if (!linked_[k]) {
+    links_[k] = link_gloss(scan_->glosses[k], scan_->link_seen, scan_->lookup);
+    linked_[k] = true;
+  }
+  return links_[k];
+}
+
+const std::vector<std::vector<Expansion>>& EntryExpansions::all_expansions() {
+  if (!expansions_.empty()) expansions_of(expansions_.size() - 1);
+  return expansions_;
+}
+
+const std::vector<std::vector<GlossLink>>& EntryExpansions::all_links() {
+  for (size_t k = 0; k < links_.size(); ++k) links_of(k);
+  return links_;
+}
+
+ExpansionCache::Kept ExpansionCache::find(const Lexicon& lexicon, std::string_view headword) {
   if (lexicon_ != &lexicon) {
     lexicon_ = &lexicon;
-    entries_.reset();
+    entries_.clear();
   }
-  if (!entries_) return nullptr;
-  Entries& entries = *entries_;
-  for (size_t i = entries.size(); i-- > 0;) {
-    if (entries[i].first != headword) continue;
+  for (size_t i = entries_.size(); i-- > 0;) {
+    if (entries_[i].first != headword) continue;
     // Most recently used goes last.
-    std::rotate(entries.begin() + static_cast<std::ptrdiff_t>(i),
-                entries.begin() + static_cast<std::ptrdiff_t>(i) + 1, entries.end());
-    return &entries.back().second;
+    std::rotate(entries_.begin() + static_cast<std::ptrdiff_t>(i),
+                entries_.begin() + static_cast<std::ptrdiff_t>(i) + 1, entries_.end());
+    return entries_.back().second;
   }
   return nullptr;
 }
 
-void ExpansionCache::put(const Lexicon& lexicon, std::string_view headword, Result result) {
+void ExpansionCache::put(const Lexicon& lexicon, std::string_view headword, Kept kept) {
   if (lexicon_ != &lexicon) {
     lexicon_ = &lexicon;
-    entries_.reset();
+    entries_.clear();
   }
-  if (!entries_) entries_ = std::make_unique<Entries>();
-  Entries& entries = *entries_;
-  std::erase_if(entries, [&](const auto& e) { return e.first == headword; });
-  if (entries.size() >= kCapacity) entries.erase(entries.begin());
-  entries.emplace_back(std::string(headword), std::move(result));
+  std::erase_if(entries_, [&](const auto& e) { return e.first == headword; });
+  if (entries_.size() >= kCapacity) entries_.erase(entries_.begin());
+  entries_.emplace_back(std::string(headword), std::move(kept));
+}
+
+namespace {
+
+// The expansion in the tree that stands for `word`: its phrase without a
+// base, or a form of it.
+const Expansion* find_expansion(std::span<const Expansion> list, std::string_view word) {
+  for (const Expansion& x : list) {
+    if ((x.phrase == word && !x.base) || (x.base && *x.base == word)) return &x;
+    for (const std::vector<Expansion>& children : x.children)
+      if (const Expansion* found = find_expansion(children, word)) return found;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::vector<std::vector<Expansion>> compact_expansions(
+    const Entry& entry, std::span<const std::vector<Expansion>> expansions) {
+  std::vector<std::vector<Expansion>> out;
+  SeenSet shown;
+  for (const PosGroup& g : entry.groups) {
+    for (const std::string& gloss : g.glosses) {
+      std::vector<Expansion>& here = out.emplace_back();
+      const std::optional<std::string_view> word = form_of_word(gloss);
+      if (!word || shown.count(*word)) continue;
+      for (const std::vector<Expansion>& list : expansions) {
+        const Expansion* x = find_expansion(list, *word);
+        if (!x) continue;
+        here.push_back(Expansion{std::string(*word), x->entry, {}, std::nullopt});
+        shown.insert(std::string(*word));
+        break;
+      }
+    }
+  }
+  return out;
 }
 
 }  // namespace kvm

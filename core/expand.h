@@ -52,6 +52,22 @@ std::vector<GlossWord> gloss_words(std::string_view gloss);
 // end of the last; hyphen and slash stay.
 std::string gloss_phrase(std::span<const GlossWord> window);
 
+// Whether `c` is one of the twelve punctuation characters that gloss_phrase
+// trims: . , ; : ! ? " ' ( ) [ ]
+bool is_trimmed_punctuation(char c);
+// `text` without those characters at either end.
+std::string_view trim_punctuation(std::string_view text);
+
+// A gloss up to the " — " after which the Finnish-English side gives the
+// sense's Finnish definitions.
+std::string_view english_part(std::string_view gloss);
+
+// The word a form-of gloss names ("talo" of "inessive singular of talo"):
+// what follows its last " of ", without the punctuation after it, when
+// that is at least one letter and no parenthesis; absent for other glosses.
+// The caller checks that it names a base of the headword.
+std::optional<std::string_view> form_of_word(std::string_view gloss);
+
 // A headword that a phrase refers to: the phrase itself (no base) or one of
 // the headwords it is an inflected form of.
 struct Candidate {
@@ -66,10 +82,10 @@ std::vector<Candidate> phrase_candidates(const Lexicon& lexicon,
 
 // What the scans of one shown entry have learnt about phrases and headwords,
 // so that the expansion and the link scan, and every level and gloss of
-// them, look each phrase up once and decode each headword's record once.
-// An entry is decoded when a candidate's emptiness must be known and kept
-// until an expansion takes it. Lives for one computation over a read-only
-// lexicon.
+// them, look each phrase up once and check each headword's record once. A
+// record is checked (as decode_entry would, copying nothing) when a
+// candidate's emptiness must be known, and decoded only when an expansion
+// takes its entry. Lives for one computation over a read-only lexicon.
 class GlossLookup {
  public:
   // A candidate of phrase_candidates without its entry.
@@ -98,15 +114,13 @@ class GlossLookup {
   // is in neither.
   std::span<const Found> candidates(std::string_view phrase, std::optional<uint64_t> headword,
                                     std::optional<uint64_t> form);
-  // The decoded entry of a candidate's record (handed over: the memo keeps
-  // only that it decodes).
+  // The decoded entry of a candidate's record.
   Entry take_entry(uint32_t record);
 
  private:
   struct Decoded {
     bool decodes = false;
     bool non_empty = false;
-    std::optional<Entry> entry;  // until taken
   };
   struct TextHash {
     using is_transparent = void;
@@ -134,22 +148,62 @@ std::vector<GlossLink> link_gloss(std::string_view gloss, const SeenSet& seen,
 std::vector<GlossLink> link_gloss(std::string_view gloss, const SeenSet& seen,
                                   GlossLookup& lookup);
 
-// The expansions and links computed for the last few shown headwords, so
-// that a headword shown again (typing on past a word, rubbing letters out,
-// moving back to a row) costs a copy instead of a scan. They depend only on
-// the headword and the read-only lexicon; a cache is tied to one lexicon
-// and forgets everything when asked about another.
+// The expansions and links of one shown entry, computed gloss by gloss as
+// far as they are asked for, with exactly the results of expand_entry and
+// link_entry: the expansions of gloss k depend on what the glosses before it
+// expanded (the entry's one seen set), so asking for them computes every
+// gloss up to k; the links of a gloss depend on nothing else. What is
+// computed stays, at stable addresses, until the object is dropped. Tied to
+// one read-only lexicon that outlives it. Shared (std::shared_ptr) between
+// the session that shows the entry and the views that draw it, and filled by
+// whichever asks first: computing is not a change of what it stands for.
+class EntryExpansions {
+ public:
+  // Computed as asked, for `headword` shown with `entry` (copied).
+  EntryExpansions(const Lexicon& lexicon, std::string_view headword, const Entry& entry);
+  // Given whole, as a view lays them out without a lexicon (an analysis'
+  // text, tests); lists shorter than the glosses count as empty.
+  EntryExpansions(std::vector<std::vector<Expansion>> expansions,
+                  std::vector<std::vector<GlossLink>> links);
+
+  ~EntryExpansions();
+  EntryExpansions(const EntryExpansions&) = delete;
+  EntryExpansions& operator=(const EntryExpansions&) = delete;
+
+  // The glosses it covers, in entry order across all groups.
+  size_t gloss_count() const { return expansions_.size(); }
+  // The expansions of gloss k, and its links (both empty past the end).
+  const std::vector<Expansion>& expansions_of(size_t k);
+  const std::vector<GlossLink>& links_of(size_t k);
+  // How many glosses have their expansions computed, from the first on.
+  size_t expanded() const { return expanded_; }
+  // Everything, computing what is not yet: one list per gloss.
+  const std::vector<std::vector<Expansion>>& all_expansions();
+  const std::vector<std::vector<GlossLink>>& all_links();
+
+ private:
+  struct Scan;  // what computing needs: the glosses, the lookup, the seen sets
+
+  std::unique_ptr<Scan> scan_;  // null when given whole or when all is computed
+  std::vector<std::vector<Expansion>> expansions_;  // one per gloss, from the start
+  std::vector<std::vector<GlossLink>> links_;       // one per gloss, from the start
+  std::vector<bool> linked_;                        // links_[k] computed
+  size_t expanded_ = 0;
+};
+
+// The expansions and links of the last few shown headwords, so that a
+// headword shown again (typing on past a word, rubbing letters out, moving
+// back to a row) goes on with what was computed for it instead of starting
+// again. They depend only on the headword and the read-only lexicon; a cache
+// is tied to one lexicon and forgets everything when asked about another.
 class ExpansionCache {
  public:
-  struct Result {
-    std::vector<std::vector<Expansion>> expansions;
-    std::vector<std::vector<GlossLink>> links;
-  };
+  using Kept = std::shared_ptr<EntryExpansions>;
 
-  // The result kept for `headword` of `lexicon`, if any; valid until put().
-  const Result* find(const Lexicon& lexicon, std::string_view headword);
-  // Keeps a result, dropping the least recently used beyond kCapacity.
-  void put(const Lexicon& lexicon, std::string_view headword, Result result);
+  // What is kept for `headword` of `lexicon`; null when nothing is.
+  Kept find(const Lexicon& lexicon, std::string_view headword);
+  // Keeps `kept`, dropping the least recently used beyond kCapacity.
+  void put(const Lexicon& lexicon, std::string_view headword, Kept kept);
 
   static constexpr size_t kCapacity = 4;
 
@@ -160,15 +214,13 @@ class ExpansionCache {
   ExpansionCache(const ExpansionCache&) {}
   ExpansionCache& operator=(const ExpansionCache&) {
     lexicon_ = nullptr;
-    entries_.reset();
+    entries_.clear();
     return *this;
   }
 
  private:
-  using Entries = std::vector<std::pair<std::string, Result>>;  // most recent last
-
   const Lexicon* lexicon_ = nullptr;
-  std::unique_ptr<Entries> entries_;  // made on first use
+  std::vector<std::pair<std::string, Kept>> entries_;  // most recent last
 };
 
 // One list per gloss, glosses in entry order across all groups. The shown
@@ -185,5 +237,12 @@ std::vector<std::vector<GlossLink>> link_entry(std::string_view headword,
 std::vector<std::vector<GlossLink>> link_entry(std::string_view headword,
                                                const Entry& entry,
                                                GlossLookup& lookup);
+
+// The compact form of an entry's expansions, one list per gloss: under each
+// form-of gloss, the expansion of the word it names ("olla" under "second-
+// person singular imperative of olla"), taken from wherever the scan put it
+// in the tree and without children; each word once, nothing else.
+std::vector<std::vector<Expansion>> compact_expansions(
+    const Entry& entry, std::span<const std::vector<Expansion>> expansions);
 
 }  // namespace kvm

@@ -16,9 +16,12 @@ namespace kvm {
 // Pane sizes in percent: the left column's share of the screen width and the
 // matches pane's share of the left column's list area. 10..90 once loaded or
 // dragged; the geometry clamps again on use, so any value is safe to pass.
+// Beside them the layout file keeps whether the entry pane shows the compact
+// entry (ctrl+t), which the geometry does not read.
 struct LayoutConfig {
   uint16_t left_pct = 40;
   uint16_t matches_pct = 60;
+  bool compact_entry = false;
   bool operator==(const LayoutConfig&) const = default;
 };
 

@@ -127,6 +127,11 @@ std::optional<LayoutConfig> parse_checked(std::string_view text) {
   }
   out.left_pct = clamp_pct(out.left_pct);
   out.matches_pct = clamp_pct(out.matches_pct);
+  // A key added after the sizes: a value that is no boolean is ignored
+  // rather than costing the sizes.
+  if (const toml::node* node = table.get("compact_entry")) {
+    if (const toml::value<bool>* flag = node->as_boolean()) out.compact_entry = flag->get();
+  }
   return out;
 }
 
@@ -325,7 +330,8 @@ LayoutConfig parse_layout(std::string_view text) { return parse_checked(text).va
 
 std::string layout_file_text(const LayoutConfig& layout) {
   return std::string(kHeader) + "\nleft_pct = " + std::to_string(clamp_pct(layout.left_pct)) +
-         "\nmatches_pct = " + std::to_string(clamp_pct(layout.matches_pct)) + "\n";
+         "\nmatches_pct = " + std::to_string(clamp_pct(layout.matches_pct)) + "\n" +
+         (layout.compact_entry ? "compact_entry = true\n" : "");
 }
 
 LayoutConfig load_layout(const std::optional<fs::path>& exe_path, const fs::path& home_path) {

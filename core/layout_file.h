@@ -37,11 +37,14 @@ std::filesystem::path home_layout_path();
 bool layout_file_writable(const std::filesystem::path& path);
 
 // The layout stored in a layout file's text; the defaults when the text is
-// not TOML, a key is repeated, or a known key is not an integer in 0..65535.
-// Unknown keys are ignored, a missing key takes its default.
+// not TOML, a key is repeated, or a pane size is not an integer in
+// 0..65535. "compact_entry" is read when it is a boolean and ignored
+// otherwise, so that the sizes survive it. Unknown keys are ignored, a
+// missing key takes its default.
 LayoutConfig parse_layout(std::string_view text);
 
-// The three lines written to the layout file.
+// The three lines written to the layout file, and a fourth,
+// "compact_entry = true", when the entry pane is compact.
 std::string layout_file_text(const LayoutConfig& layout);
 
 // The layout the pane sizes start with; never fails. While the file beside

@@ -92,9 +92,24 @@ std::optional<uint32_t> GlossStore::record_of(std::string_view headword) const {
   return offset;
 }
 
+Bytes GlossStore::record_at(uint32_t offset) const {
+  if (offset > records.size()) return {};
+  // Most records are short: one small view usually holds the whole record,
+  // and the extent read from it says how much more to ask for otherwise.
+  constexpr size_t kFirstLook = 256;
+  Bytes bytes = records.view(offset, kFirstLook);
+  for (;;) {
+    const size_t need = record_extent(bytes);
+    if (need <= bytes.size()) return bytes.first(need);
+    const Bytes more = records.view(offset, std::max(need, 2 * bytes.size()));
+    if (more.size() <= bytes.size()) return bytes;  // the area ends (or is cut) here
+    bytes = more;
+  }
+}
+
 std::optional<Entry> GlossStore::entry_at(uint32_t offset) const {
   if (offset > records.size()) return std::nullopt;
-  auto decoded = decode_entry(Bytes(records).subspan(offset), pos_names);
+  auto decoded = decode_entry(record_at(offset), pos_names);
   if (!decoded) return std::nullopt;
   return std::move(decoded->entry);
 }
@@ -142,7 +157,14 @@ std::vector<std::string_view> InflectionIndex::bases_of(
   return std::move(*bases);
 }
 
-Result<GlossStore> load_gloss_store(Bytes glosses_fst, Bytes glosses_bin) {
+std::optional<Error> GlossStore::damage() const {
+  const std::optional<RecordArea::Damage>& d = records.damage();
+  if (!d) return std::nullopt;
+  if (d->in_zstd) return context("decompressing glosses.bin", d->error);
+  return d->error;
+}
+
+Result<GlossStore> load_gloss_store(Bytes glosses_fst, Bytes glosses_bin, LoadDepth depth) {
   auto index = FstMap::open(glosses_fst);
   if (!index) return invalid_index("invalid fst", std::move(index).error());
 
@@ -157,15 +179,23 @@ Result<GlossStore> load_gloss_store(Bytes glosses_fst, Bytes glosses_bin) {
     return context(kMismatch, Error(std::to_string(index->len()) + " headwords for " +
                                     std::to_string(header->plain_size) + " bytes of records"));
 
-  auto records = decompress_records(header->frame, header->plain_size);
-  if (!records) return context("decompressing glosses.bin", std::move(records).error());
-  const size_t produced = records->size();
-  if (produced != header->plain_size)
-    return Error("plain size mismatch: expected " +
-                 std::to_string(header->plain_size) + ", got " +
-                 std::to_string(produced));
+  RecordArea area;
+  if (depth == LoadDepth::OnDemand) {
+    Result<RecordArea> streamed = RecordArea::stream(header->frame, header->plain_size);
+    if (!streamed) return context("decompressing glosses.bin", std::move(streamed).error());
+    area = std::move(streamed).value();
+  } else {
+    auto records = decompress_records(header->frame, header->plain_size);
+    if (!records) return context("decompressing glosses.bin", std::move(records).error());
+    const size_t produced = records->size();
+    if (produced != header->plain_size)
+      return Error("plain size mismatch: expected " +
+                   std::to_string(header->plain_size) + ", got " +
+                   std::to_string(produced));
+    area = RecordArea(std::move(*records));
+  }
 
-  GlossStore store{std::move(*index), {}, std::move(*records)};
+  GlossStore store{std::move(*index), {}, std::move(area)};
   store.pos_names.assign(header->pos_names.begin(), header->pos_names.end());
   return store;
 }
@@ -242,8 +272,16 @@ bool Lexicon::forms_of(std::string_view headword, HeadwordForms& out) const {
   return tags->forms_of(*id, inflections.base_words[*id], out).ok();
 }
 
-Result<Lexicon> load_lexicon(const DataFiles& files) {
-  Result<GlossStore> glosses = load_gloss_store(files.glosses_fst, files.glosses_bin);
+Result<LexiconCounts> lexicon_counts(const DataFiles& files) {
+  auto headwords = FstMap::open(files.glosses_fst);
+  if (!headwords) return invalid_index("invalid fst", std::move(headwords).error());
+  auto forms = FstMap::open(files.inflections_fst);
+  if (!forms) return invalid_index("invalid inflections.fst", std::move(forms).error());
+  return LexiconCounts{headwords->len(), forms->len()};
+}
+
+Result<Lexicon> load_lexicon(const DataFiles& files, LoadDepth depth) {
+  Result<GlossStore> glosses = load_gloss_store(files.glosses_fst, files.glosses_bin, depth);
   if (!glosses.ok()) return std::move(glosses).error();
   Result<InflectionIndex> inflections = load_inflection_index(
       files.inflections_fst, files.inflections_multi_bin, *glosses);

@@ -29,7 +29,7 @@ namespace kvm {
 struct GlossStore {
   FstMap index;                        // glosses.fst: headword -> record offset
   std::vector<std::string> pos_names;  // part-of-speech names, table order
-  RecordBytes records;                 // the decompressed record area
+  RecordArea records;                  // the record area, decompressed
 
   // The decoded entry of a headword; absent when the headword is missing, its
   // offset lies past the records, or the record does not decode.
@@ -39,6 +39,14 @@ struct GlossStore {
   // entry decoded from an offset.
   std::optional<uint32_t> record_of(std::string_view headword) const;
   std::optional<Entry> entry_at(uint32_t offset) const;
+  // The bytes of the record at `offset`: the whole record, or what the area
+  // holds of it where it ends (or where damage cut it); empty past the
+  // area. Decompresses what it must.
+  Bytes record_at(uint32_t offset) const;
+  // The damage a record area loaded on demand met so far, as the error
+  // loading it whole reports ("decompressing glosses.bin" around "zstd:
+  // {}", or "plain size mismatch: expected {}, got {}"); absent while none.
+  std::optional<Error> damage() const;
 };
 
 // The headword texts by id, back to back in one buffer with the end of each
@@ -135,12 +143,27 @@ struct InflectionIndex {
   std::optional<uint32_t> headword_id(std::string_view headword) const;
 };
 
+// How much loading does before the lexicon is used.
+enum class LoadDepth : uint8_t {
+  // Everything checked and prepared before anything is shown: the record
+  // area decompressed whole, every headword walked. The full-screen program.
+  Whole,
+  // The headers and the tables every look-up needs; the record area is
+  // decompressed only as far as look-ups reach into it, and damage beyond
+  // what they reach is not looked for (what is met is Lexicon::damage()).
+  // One-shot look-ups, which print a few records.
+  OnDemand,
+};
+
 // Errors: "invalid fst: FST error" (caused by the check FstMap::open found
 // failed); "parsing glosses.bin header" (context);
 // "glosses.fst does not fit glosses.bin" (context: more headwords than
 // bytes of records); "decompressing glosses.bin" (context around
 // "zstd: {}"); "plain size mismatch: expected {}, got {}".
-Result<GlossStore> load_gloss_store(Bytes glosses_fst, Bytes glosses_bin);
+// With LoadDepth::OnDemand the decompression errors come later, from
+// GlossStore::damage().
+Result<GlossStore> load_gloss_store(Bytes glosses_fst, Bytes glosses_bin,
+                                    LoadDepth depth = LoadDepth::Whole);
 
 // Errors: "invalid inflections.fst: FST error" (caused by the failed check);
 // "parsing inflections-multi.bin" (context); "glosses.fst does not fit
@@ -182,6 +205,10 @@ struct Lexicon {
   // The inflections pane exists only when the form index holds a form.
   bool has_inflections() const { return form_count() != 0; }
 
+  // Damage met after loading (LoadDepth::OnDemand), as loading whole
+  // would have reported it; absent while none was met.
+  std::optional<Error> damage() const { return glosses.damage(); }
+
   bool has_tags() const { return tags.has_value(); }
   // The tags of `form` as a form of `base`, likeliest first; empty without
   // a tags file, or when `form` is no form of `base`.
@@ -196,6 +223,16 @@ struct Lexicon {
 
 // Start-up steps 1 and 2 over the embedded files: the gloss store, then
 // the inflection index, then the tags store when the files include one.
-Result<Lexicon> load_lexicon(const DataFiles& files);
+Result<Lexicon> load_lexicon(const DataFiles& files, LoadDepth depth = LoadDepth::Whole);
+
+// The headword and form counts, from the footers of the two index files
+// alone: nothing is decompressed or walked. Errors: those of opening the
+// index files in the loaders ("invalid fst: FST error",
+// "invalid inflections.fst: FST error", each caused by the failed check).
+struct LexiconCounts {
+  uint64_t headwords = 0;
+  uint64_t forms = 0;
+};
+Result<LexiconCounts> lexicon_counts(const DataFiles& files);
 
 }  // namespace kvm

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,7 @@
 #include "core/analysis.h"
 #include "core/expand.h"
 #include "core/morphology.h"
+#include "core/phrase_index.h"
 #include "index/english_index.h"
 
 namespace kvm {
@@ -78,15 +80,27 @@ struct Session {
   // headword begins with (the Finnish search only); empty otherwise.
   std::string shown_form;
   std::optional<Entry> shown_entry;
-  std::vector<std::vector<Expansion>> expansions;  // one list per gloss
-  std::vector<std::vector<GlossLink>> links;       // one list per gloss
+  // The expansions and links of the shown entry, one list of each per gloss,
+  // computed as far as they are asked for (the entry pane asks for what it
+  // shows); null without an entry.
+  std::shared_ptr<EntryExpansions> expansions;
   std::optional<std::string> previous_headword;
   std::optional<Entry> previous_entry;
-  std::vector<std::vector<Expansion>> previous_expansions;
+  // Those of the kept entry, which shows no links.
+  std::shared_ptr<EntryExpansions> previous_expansions;
   uint16_t entry_scroll = 0;
   bool entry_fullscreen = false;
+  // The entry pane shows the compact entry: only the entries of the words
+  // that its form-of glosses name (and an analysis' parts), without the
+  // entries those mention; else the whole expansion tree.
+  bool entry_compact = false;
+  // The query is a complete word (a look-up from the command line), not the
+  // beginning of one that is still being typed: the entry pane shows an
+  // entry only for a headword or form, never a longer headword that merely
+  // begins with it, and analyses anything else.
+  bool complete_words = false;
   // The entry pane shows the inflection table of the shown headword instead
-  // of its entry (ctrl+t), scrolled by a position of its own; it follows the
+  // of its entry (ctrl+g), scrolled by a position of its own; it follows the
   // shown headword until a new search closes it.
   bool table_shown = false;
   uint16_t table_scroll = 0;
@@ -95,10 +109,15 @@ struct Session {
   std::string_view notice;
   bool no_results = false;
   // What the query is when the search as typed found nothing (kind None
-  // otherwise); a Case analysis fills the lists from its folded spelling.
+  // otherwise), or, for a complete word, when it is no headword or form; a
+  // Case or Trimmed analysis fills the lists from its folded spelling, or
+  // puts that spelling's rows first (Analysis::folded_first).
   Analysis analysis;
   // Expansions and links of recently shown headwords (search reuses them).
   ExpansionCache expansion_cache;
+  // The words of multi-word headwords, made when the analysis first needs
+  // them.
+  PhraseIndex phrase_index;
 };
 
 // A fresh session over a loaded lexicon (and its English index, if any).
@@ -114,8 +133,7 @@ inline void clear_shown_entry(Session& s) {
   s.shown_headword.reset();
   s.shown_form.clear();
   s.shown_entry.reset();
-  s.expansions.clear();
-  s.links.clear();
+  s.expansions.reset();
 }
 
 // Whether the entry pane shows the inflection table: asked for, and a

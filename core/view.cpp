@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <memory>
 #include <utility>
 
 #include "core/english_view.h"
@@ -23,6 +25,9 @@ using tui::Span;
 using tui::Style;
 
 constexpr size_t kMaxCell = UINT16_MAX;
+
+// Lines of the entry view laid out below the pane's last (at least one).
+constexpr size_t kLinesBeyondPane = 8;
 
 uint16_t saturate_u16(size_t v) { return static_cast<uint16_t>(std::min(v, kMaxCell)); }
 
@@ -158,11 +163,52 @@ constexpr std::array<std::string_view, 3> kInflectionsTitles = {
 
 }  // namespace
 
+namespace {
+
+Span as_typed_mark(std::string_view query) {
+  return Span{" (as typed: " + std::string(query) + ")", entry_style::kHint};
+}
+
+}  // namespace
+
 ListPaneView list_pane_view(const Session& s, Pane list) {
   if (s.mode == Mode::English) return english_list_pane_view(s, list);
-  if (list == Pane::Matches) return make_list_pane_view(s, list, kMatchesTitles, s.matches, match_row);
-  return make_list_pane_view(s, list, kInflectionsTitles, s.inflection_rows, inflection_row);
+  // The rows of another case that the search put first say so.
+  const Analysis& a = s.analysis;
+  const bool marked = a.kind == AnalysisKind::Case && a.folded_first;
+  if (list == Pane::Matches)
+    return make_list_pane_view(s, list, kMatchesTitles, s.matches, [&](const std::string& h) {
+      Line line = match_row(h);
+      if (marked && h == a.folded) line.spans.push_back(as_typed_mark(s.query));
+      return line;
+    });
+  return make_list_pane_view(s, list, kInflectionsTitles, s.inflection_rows,
+                             [&](const InflectionRow& row) {
+                               Line line = inflection_row(row);
+                               // The mark stands by the base, before the
+                               // names of the form.
+                               if (marked && row.form == a.folded)
+                                 line.spans.insert(line.spans.begin() + 3, as_typed_mark(s.query));
+                               return line;
+                             });
 }
+
+namespace {
+
+// Whether the entry pane shows the search of another spelling of the query:
+// always for the folded spelling's own lists, and for lists with its rows
+// put first while one of those is selected.
+bool shows_folded_row(const Session& s) {
+  const Analysis& a = s.analysis;
+  if (!searches_other_spelling(a.kind) || s.query.empty()) return false;
+  if (!a.folded_first) return true;
+  if (s.focus == Pane::Inflections)
+    return s.selected_inflection < s.inflection_rows.size() &&
+           s.inflection_rows[s.selected_inflection].form == a.folded;
+  return s.selected_match < s.matches.size() && s.matches[s.selected_match] == a.folded;
+}
+
+}  // namespace
 
 size_t list_first_visible(uint32_t selected, size_t row_count, uint16_t inner_height) {
   if (row_count == 0) return 0;
@@ -265,28 +311,61 @@ void expansion_blocks(const Expansion& expansion, int depth, bool dimmed,
   }
 }
 
-// The blocks of an entry after its headword line and the empty line below it.
-void entry_blocks(std::span<const PosGroup> groups,
-                  std::span<const std::vector<Expansion>> expansions,
-                  std::span<const std::vector<GlossLink>> links, bool dimmed,
-                  std::vector<Block>& out) {
+// Appends the blocks of the next gloss of `groups` and of its expansions,
+// preceded by those that open its group (an empty line between groups, the
+// part-of-speech line) and those of any groups without glosses before it;
+// false when nothing was left. `expansions_of(k)` and `links_of(k)` give the
+// spans of gloss k, asked for only when its blocks are made.
+template <class ExpansionsOf, class LinksOf>
+bool next_gloss_blocks(std::span<const PosGroup> groups, bool dimmed, EntryBlockCursor& at,
+                       ExpansionsOf&& expansions_of, LinksOf&& links_of,
+                       std::vector<Block>& out) {
   const Style gloss_style = dimmed_or(dimmed, entry_style::kGloss);
   const Style pos_style = dimmed_or(dimmed, entry_style::kPos);
-  size_t k = 0;
-  for (size_t g = 0; g < groups.size(); ++g) {
-    if (g > 0) out.push_back(Block{});
-    if (!groups[g].pos.empty())
-      out.push_back(Block{Block::Kind::Pos, 0, pos_style, groups[g].pos, nullptr, {}});
-    for (const std::string& gloss : groups[g].glosses) {
-      const std::span<const GlossLink> gloss_links =
-          k < links.size() ? std::span<const GlossLink>(links[k]) : std::span<const GlossLink>();
-      out.push_back(Block{Block::Kind::Gloss, 0, gloss_style, gloss, nullptr, gloss_links});
-      if (k < expansions.size())
-        for (const Expansion& expansion : expansions[k])
-          expansion_blocks(expansion, 1, dimmed, out);
-      ++k;
+  bool made = false;
+  while (at.group < groups.size()) {
+    const PosGroup& group = groups[at.group];
+    if (!at.group_begun) {
+      if (at.group > 0) out.push_back(Block{});
+      if (!group.pos.empty())
+        out.push_back(Block{Block::Kind::Pos, 0, pos_style, group.pos, nullptr, {}});
+      at.group_begun = true;
+      made = true;
     }
+    if (at.gloss < group.glosses.size()) {
+      const std::span<const GlossLink> links = links_of(at.k);
+      out.push_back(
+          Block{Block::Kind::Gloss, 0, gloss_style, group.glosses[at.gloss], nullptr, links});
+      for (const Expansion& expansion : expansions_of(at.k))
+        expansion_blocks(expansion, 1, dimmed, out);
+      ++at.gloss;
+      ++at.k;
+      return true;
+    }
+    ++at.group;
+    at.gloss = 0;
+    at.group_begun = false;
   }
+  return made;
+}
+
+// The same over lists given whole (shorter than the glosses: empty for the
+// rest).
+bool next_gloss_blocks(std::span<const PosGroup> groups,
+                       std::span<const std::vector<Expansion>> expansions,
+                       std::span<const std::vector<GlossLink>> links, bool dimmed,
+                       EntryBlockCursor& at, std::vector<Block>& out) {
+  return next_gloss_blocks(
+      groups, dimmed, at,
+      [&](size_t k) {
+        return k < expansions.size() ? std::span<const Expansion>(expansions[k])
+                                     : std::span<const Expansion>();
+      },
+      [&](size_t k) {
+        return k < links.size() ? std::span<const GlossLink>(links[k])
+                                : std::span<const GlossLink>();
+      },
+      out);
 }
 
 // A note above the entry (that of a Case analysis), the line naming the
@@ -360,16 +439,39 @@ EntryView layout_entry(std::string_view headword, std::span<const PosGroup> grou
   EntryView out;
   head_lines({}, {}, headword, dimmed, width, out);
   std::vector<Block> blocks;
-  entry_blocks(groups, expansions, links, dimmed, blocks);
+  EntryBlockCursor at;
+  while (next_gloss_blocks(groups, expansions, links, dimmed, at, blocks)) {
+  }
   for (const Block& b : blocks) lay_out(b, width, out);
   return out;
 }
 
+namespace {
+
+// An analysis laid out as an entry of the query: one group marked as not in
+// the lexicon, whose glosses are the analysis' lines, with the expanded
+// entries under the last of them.
+void analysis_as_entry(AnalysisText&& text, Entry& entry,
+                       std::vector<std::vector<Expansion>>& expansions,
+                       std::vector<std::vector<GlossLink>>& links) {
+  PosGroup group{std::string(kAnalysisMarker), {}};
+  for (AnalysisLine& line : text.lines) {
+    group.glosses.push_back(std::move(line.text));
+    links.push_back(std::move(line.links));
+    expansions.emplace_back();
+  }
+  if (!expansions.empty()) expansions.back() = std::move(text.expansions);
+  entry.groups.push_back(std::move(group));
+}
+
+}  // namespace
+
 EntryView layout_analysis(std::string_view query, const AnalysisText& text, uint16_t width) {
-  const std::array<PosGroup, 1> groups = {PosGroup{std::string(kAnalysisMarker), {text.summary}}};
-  const std::array<std::vector<Expansion>, 1> expansions = {text.expansions};
-  const std::array<std::vector<GlossLink>, 1> links = {text.links};
-  return layout_entry(query, groups, expansions, links, false, width);
+  Entry entry;
+  std::vector<std::vector<Expansion>> expansions;
+  std::vector<std::vector<GlossLink>> links;
+  analysis_as_entry(AnalysisText(text), entry, expansions, links);
+  return layout_entry(query, entry.groups, expansions, links, false, width);
 }
 
 namespace {
@@ -378,8 +480,9 @@ EntryPaneContent content_without_notice(const Session& s) {
   using Kind = EntryPaneContent::Kind;
   if (shows_table(s) && s.lexicon) return {Kind::Table, {}, {}};
   if (shows_derived_analysis(s.analysis, s.query)) return {Kind::Analysis, {}, {}};
-  // A Case analysis shows the search of the folded spelling under a note.
-  const bool folded = s.analysis.kind == AnalysisKind::Case && !s.query.empty();
+  // The search of another spelling is shown under a note while it is that
+  // spelling's row that is shown.
+  const bool folded = shows_folded_row(s);
   std::string note = folded ? case_note(s.analysis, s.query) : std::string();
   if (s.shown_entry) {
     std::string form_line;
@@ -404,68 +507,103 @@ EntryPaneContent entry_pane_content(const Session& s) {
 
 namespace {
 
-// What the lines of the content are laid out from; absent for a hint.
-std::optional<EntryViewSource> source_of(const Session& s, const EntryPaneContent& content,
-                                         uint16_t width) {
+// The expansions an entry is shown with: the session's, computed as the
+// lines reach them, or the compact form, which is taken from the whole tree
+// (and so computes all of it).
+std::shared_ptr<EntryExpansions> shown_expansions(bool compact, const Entry& entry,
+                                                  const std::shared_ptr<EntryExpansions>& tree) {
+  if (!compact || !tree) return tree;
+  return std::make_shared<EntryExpansions>(compact_expansions(entry, tree->all_expansions()),
+                                           tree->all_links());
+}
+
+// What the lines of the content are laid out from, but for the notice.
+std::optional<EntryViewSource> source_without_notice(const Session& s,
+                                                     const EntryPaneContent& content,
+                                                     uint16_t width) {
   using Kind = EntryPaneContent::Kind;
   switch (content.kind) {
     case Kind::Hint: return std::nullopt;
     case Kind::Table: {
       if (!s.shown_headword) return std::nullopt;
-      EntryViewSource src{false, width, {}, *s.shown_headword, Entry{}, {}, {}, std::nullopt};
-      src.notice = std::string(content.notice);
+      // Laid out whole from the headword (see start_lines).
+      EntryViewSource src{false, false, width, {}, *s.shown_headword, Entry{},
+                          nullptr, nullptr, false, std::nullopt};
       src.table = true;
       return src;
     }
     case Kind::Entry: {
-      EntryViewSource src{false,         width,         content.note,
+      EntryViewSource src{false,
+                          s.entry_compact,
+                          width,
+                          content.note,
                           s.shown_headword.value_or(std::string()),
-                          *s.shown_entry, s.expansions, s.links,
-                          std::nullopt,  content.form_line};
-      src.notice = std::string(content.notice);
+                          *s.shown_entry,
+                          s.expansions,
+                          shown_expansions(s.entry_compact, *s.shown_entry, s.expansions),
+                          true,
+                          std::nullopt};
+      src.form_line = content.form_line;
       return src;
     }
-    case Kind::KeptEntry: {
-      EntryViewSource src{true, width, {}, *s.previous_headword, *s.previous_entry,
-                          s.previous_expansions, {}, std::nullopt};
-      src.notice = std::string(content.notice);
-      return src;
-    }
+    case Kind::KeptEntry:
+      return EntryViewSource{true,
+                             s.entry_compact,
+                             width,
+                             {},
+                             *s.previous_headword,
+                             *s.previous_entry,
+                             s.previous_expansions,
+                             shown_expansions(s.entry_compact, *s.previous_entry,
+                                              s.previous_expansions),
+                             false,
+                             std::nullopt};
     case Kind::Analysis: {
-      // Laid out as an entry of the query, its one gloss the summary.
-      AnalysisText text = describe_analysis(*s.lexicon, s.analysis, s.query);
-      EntryViewSource src{false, width, {}, s.query, Entry{}, {}, {}, s.analysis};
-      src.entry.groups.push_back(PosGroup{std::string(kAnalysisMarker), {std::move(text.summary)}});
-      src.expansions.push_back(std::move(text.expansions));
-      src.links.push_back(std::move(text.links));
-      src.notice = std::string(content.notice);
+      EntryViewSource src{false, s.entry_compact, width, {},   s.query,
+                          Entry{}, nullptr,         nullptr, true, s.analysis};
+      std::vector<std::vector<Expansion>> expansions;
+      std::vector<std::vector<GlossLink>> links;
+      analysis_as_entry(describe_analysis(*s.lexicon, s.analysis, s.query, s.entry_compact),
+                        src.entry, expansions, links);
+      src.expansions = std::make_shared<EntryExpansions>(std::move(expansions), std::move(links));
       return src;
     }
   }
   return std::nullopt;
 }
 
+// What the lines of the content are laid out from; absent for a hint.
+std::optional<EntryViewSource> source_of(const Session& s, const EntryPaneContent& content,
+                                         uint16_t width) {
+  std::optional<EntryViewSource> src = source_without_notice(s, content, width);
+  if (src) src->notice = std::string(content.notice);
+  return src;
+}
+
 // Whether the lines laid out from `src` are those the content would give
-// now. The cheap fields go first; the deep comparisons run only when the
-// headword is the same. An analysis is compared by its facts.
+// now. The cheap fields go first; the entry is compared only when the
+// headword and the expansions (by identity: the session's shared ones, of
+// which the compact form is a function) are the same. An analysis is
+// compared by its facts.
 bool same_source(const EntryViewSource& src, const Session& s, const EntryPaneContent& content,
                  uint16_t width) {
   using Kind = EntryPaneContent::Kind;
   if (src.wrap_width != width || src.notice != content.notice) return false;
   if (src.table != (content.kind == Kind::Table)) return false;
+  if (content.kind == Kind::Table) return s.shown_headword && src.headword == *s.shown_headword;
+  if (src.compact != s.entry_compact) return false;
   switch (content.kind) {
-    case Kind::Hint: return false;
-    case Kind::Table: return s.shown_headword && src.headword == *s.shown_headword;
+    case Kind::Hint:
+    case Kind::Table: return false;
     case Kind::Entry:
       return !src.dimmed && !src.analysis && src.note == content.note &&
              src.form_line == content.form_line &&
+             src.tree == s.expansions &&
              src.headword == s.shown_headword.value_or(std::string()) &&
-             src.expansions.size() == s.expansions.size() && src.links.size() == s.links.size() &&
-             src.entry == *s.shown_entry && src.expansions == s.expansions && src.links == s.links;
+             src.entry == *s.shown_entry;
     case Kind::KeptEntry:
-      return src.dimmed && src.headword == *s.previous_headword &&
-             src.expansions.size() == s.previous_expansions.size() &&
-             src.entry == *s.previous_entry && src.expansions == s.previous_expansions;
+      return src.dimmed && src.tree == s.previous_expansions &&
+             src.headword == *s.previous_headword && src.entry == *s.previous_entry;
     case Kind::Analysis:
       return src.analysis && src.headword == s.query && *src.analysis == s.analysis;
   }
@@ -482,19 +620,47 @@ EntryView hint_view(const EntryPaneContent& content) {
   return out;
 }
 
-// Starts the view of `src` anew: its head lines laid out, its blocks
-// pending; a table is laid out whole.
-void begin_layout(const Session& s, const EntryViewSource& src, EntryView& head,
-                  std::vector<Block>& blocks) {
-  if (!src.notice.empty()) append_plain(head, one_span_line(src.notice, entry_style::kHint));
+// Appends the blocks of the next gloss of `src`, computing its expansions
+// and links; false when none is left.
+bool next_gloss_blocks(const EntryViewSource& src, EntryBlockCursor& at,
+                       std::vector<Block>& out) {
+  EntryExpansions* x = src.expansions.get();
+  return next_gloss_blocks(
+      src.entry.groups, src.dimmed, at,
+      [&](size_t k) {
+        return x ? std::span<const Expansion>(x->expansions_of(k)) : std::span<const Expansion>();
+      },
+      [&](size_t k) {
+        return x && src.linked ? std::span<const GlossLink>(x->links_of(k))
+                               : std::span<const GlossLink>();
+      },
+      out);
+}
+
+// Lays out the blocks of `src` into `out` until it holds `lines` lines or
+// the entry is done.
+void lay_out_until(const EntryViewSource& src, uint16_t width, size_t lines,
+                   EntryBlocks& blocks, EntryView& out) {
+  while (out.lines.size() < lines) {
+    if (blocks.done < blocks.blocks.size())
+      lay_out(blocks.blocks[blocks.done++], width, out);
+    else if (!next_gloss_blocks(src, blocks.next, blocks.blocks))
+      break;
+  }
+}
+
+// The first lines of the view of `src`: the notice, then the head of the
+// entry, whose glosses follow as the lines reach them; a table is laid out
+// whole.
+void start_lines(const Session& s, const EntryViewSource& src, EntryView& out) {
+  if (!src.notice.empty()) append_plain(out, one_span_line(src.notice, entry_style::kHint));
   if (src.table) {
     InflectionTable table;
     make_inflection_table(*s.lexicon, src.headword, table);
-    append(head, layout_table(table, src.wrap_width));
+    append(out, layout_table(table, src.wrap_width));
     return;
   }
-  head_lines(src.note, src.form_line, src.headword, src.dimmed, src.wrap_width, head);
-  entry_blocks(src.entry.groups, src.expansions, src.links, src.dimmed, blocks);
+  head_lines(src.note, src.form_line, src.headword, src.dimmed, src.wrap_width, out);
 }
 
 }  // namespace
@@ -504,9 +670,9 @@ EntryView build_entry_view(const Session& s, uint16_t width) {
   std::optional<EntryViewSource> src = source_of(s, content, width);
   if (!src) return hint_view(content);
   EntryView out;
-  std::vector<Block> blocks;
-  begin_layout(s, *src, out, blocks);
-  for (const Block& b : blocks) lay_out(b, width, out);
+  start_lines(s, *src, out);
+  EntryBlocks blocks;
+  lay_out_until(*src, width, SIZE_MAX, blocks, out);
   return out;
 }
 
@@ -529,7 +695,7 @@ void draw_entry_pane(tui::Frame& frame, const Session& s, uint16_t& scroll, View
       pending = EntryBlocks{};
       EntryView head;
       if (const std::optional<EntryViewSource>& src = view.entry_source)
-        begin_layout(s, *src, head, pending.blocks);
+        start_lines(s, *src, head);
       else
         head = hint_view(content);
       view.entry_lines = std::move(head.lines);
@@ -537,17 +703,18 @@ void draw_entry_pane(tui::Frame& frame, const Session& s, uint16_t& scroll, View
     }
     view.entry_cache_key = key;
   }
-  // Lines are laid out as far as the pane shows them, and one beyond, so
-  // that a scroll position past them needs no lowering; the rest waits
-  // until the pane scrolls to it.
-  const size_t needed = size_t{scroll} + inner_height + 1;
-  if (view.entry_lines.size() < needed && pending.done < pending.blocks.size()) {
+  // Lines are laid out as far as the pane shows them and a few beyond, so
+  // that a scroll by a few lines finds them ready and a scroll position past
+  // them needs no lowering; the rest, and the expansions and links of its
+  // glosses, wait until the pane scrolls to them.
+  const size_t needed = size_t{scroll} + inner_height + kLinesBeyondPane;
+  if (view.entry_source && view.entry_lines.size() < needed) {
     EntryView more;
-    while (view.entry_lines.size() + more.lines.size() < needed &&
-           pending.done < pending.blocks.size())
-      lay_out(pending.blocks[pending.done++], wrap_width, more);
-    for (auto& line : more.lines) view.entry_lines.push_back(std::move(line));
-    for (auto& links : more.links) view.entry_line_links.push_back(std::move(links));
+    more.lines = std::move(view.entry_lines);
+    more.links = std::move(view.entry_line_links);
+    lay_out_until(*view.entry_source, wrap_width, needed, pending, more);
+    view.entry_lines = std::move(more.lines);
+    view.entry_line_links = std::move(more.links);
   }
 
   const size_t n = view.entry_lines.size();

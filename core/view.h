@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -136,9 +137,10 @@ struct EntryView {
 
 // What the entry pane shows, decided in this one place: the inflection
 // table of the shown headword while it is shown, the derived view of an
-// analysed query, the shown entry (under the note of a Case analysis), the
-// entry kept by Enter (dimmed), or a one-line hint; any of them under the
-// session's notice.
+// analysed query, the shown entry (under the note of the search of another
+// spelling while that spelling's row is shown), the entry kept by Enter
+// (dimmed), or a one-line hint; any of them under the session's notice. The
+// entry and the kept entry are compact when the session says so.
 struct EntryPaneContent {
   enum class Kind : uint8_t { Hint, Entry, KeptEntry, Analysis, Table };
   Kind kind = Kind::Hint;
@@ -165,9 +167,10 @@ EntryView layout_entry(std::string_view headword,
                        std::span<const std::vector<GlossLink>> links,
                        bool dimmed, uint16_t width);
 
-// The view of an analysis that the entry pane shows itself (not None, not
-// Case): the query as a headword, "(not in the lexicon)" and the analysis'
-// summary with its links and expansions, laid out as an entry.
+// The view of an analysis that the entry pane shows itself
+// (shows_derived_analysis): the query as a headword, "(not in the
+// lexicon)" and the analysis' lines with their links, the expansions under
+// the last of them, laid out as an entry.
 EntryView layout_analysis(std::string_view query, const AnalysisText& text, uint16_t width);
 
 // Appends the lines of one expansion at depth 1 or 2 (and, at depth 1, those
@@ -199,12 +202,17 @@ struct EntryCacheKey {
 // always rebuilt.
 struct EntryViewSource {
   bool dimmed = false;
+  bool compact = false;  // laid out as the compact entry
   uint16_t wrap_width = 0;
   std::string note;
   std::string headword;
   Entry entry;
-  std::vector<std::vector<Expansion>> expansions;
-  std::vector<std::vector<GlossLink>> links;
+  // The session's expansions and links of the entry (shared with it and
+  // computed as the lines ask; compared by identity), what the lines show of
+  // them (the same, or their compact form), and whether links are shown.
+  std::shared_ptr<EntryExpansions> tree;
+  std::shared_ptr<EntryExpansions> expansions;
+  bool linked = false;
   // An analysis shown as an entry: the facts it was made from.
   std::optional<Analysis> analysis;
   std::string form_line = {};
@@ -216,7 +224,9 @@ struct EntryViewSource {
 
 // One piece of the entry view still to be laid out, viewing the
 // EntryViewSource it was made from (core/view.cpp lays it out). The view is
-// laid out only as far as the pane shows it, and further as it scrolls.
+// laid out only as far as the pane shows it, and further as it scrolls; the
+// blocks of a gloss are made when the lines reach it, and only then are its
+// expansions and links computed.
 struct EntryBlock {
   enum class Kind : uint8_t { Empty, Pos, Gloss, Label, ExpansionGloss };
   Kind kind = Kind::Empty;
@@ -227,12 +237,22 @@ struct EntryBlock {
   std::span<const GlossLink> links;      // Gloss
 };
 
-// The blocks of the cached entry view and how many are laid out. A copy
-// cannot use them (they view the source of the original) and is marked
-// stale instead, which makes the next draw lay the view out anew.
+// Where the making of an entry's blocks stands: the next group and gloss.
+struct EntryBlockCursor {
+  size_t group = 0;
+  size_t gloss = 0;  // in the group
+  size_t k = 0;      // over all groups
+  bool group_begun = false;
+};
+
+// The blocks of the cached entry view made so far, how many are laid out,
+// and where the making stands. A copy cannot use them (they view the source
+// of the original) and is marked stale instead, which makes the next draw
+// lay the view out anew.
 struct EntryBlocks {
   std::vector<EntryBlock> blocks;
   size_t done = 0;
+  EntryBlockCursor next;
   bool stale = false;
 
   EntryBlocks() = default;
@@ -242,6 +262,7 @@ struct EntryBlocks {
   EntryBlocks& operator=(const EntryBlocks&) {
     blocks.clear();
     done = 0;
+    next = {};
     stale = true;
     return *this;
   }

@@ -1,7 +1,10 @@
 #include "format/gloss_store.h"
 
+// ZSTD_d_stableOutBuffer is one of zstd's experimental parameters.
+#define ZSTD_STATIC_LINKING_ONLY
 #include <zstd.h>
 #include <zstd_errors.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <memory>
@@ -11,6 +14,18 @@
 #include "util/utf8.h"
 
 namespace kvm {
+
+namespace {
+
+}  // namespace
+
+void advise_huge_pages(void* p, size_t bytes) {
+  // Whole huge pages only; the hint's failure changes nothing but speed.
+  constexpr size_t kHuge = size_t{2} << 20;
+  const auto begin = (reinterpret_cast<uintptr_t>(p) + kHuge - 1) & ~(kHuge - 1);
+  const auto end = (reinterpret_cast<uintptr_t>(p) + bytes) & ~(kHuge - 1);
+  if (end > begin) (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
 
 namespace {
 
@@ -140,6 +155,122 @@ Result<RecordBytes> decompress_records(Bytes frame, uint32_t limit) {
   }
 }
 
+struct RecordArea::Stream {
+  std::unique_ptr<ZSTD_DCtx, DctxDeleter> dctx;
+  ZSTD_inBuffer in{};     // the frame given so far (in.size grows to frame_size)
+  size_t frame_size = 0;
+};
+
+RecordArea::RecordArea() = default;
+
+RecordArea::RecordArea(RecordBytes whole)
+    : bytes_(std::move(whole)), produced_(bytes_.size()), size_(bytes_.size()) {}
+
+RecordArea::RecordArea(RecordArea&&) noexcept = default;
+RecordArea& RecordArea::operator=(RecordArea&&) noexcept = default;
+RecordArea::~RecordArea() = default;
+
+Result<RecordArea> RecordArea::stream(Bytes frame, uint32_t plain_size) {
+  const unsigned long long stated =
+      frame.empty() ? ZSTD_CONTENTSIZE_ERROR : ZSTD_getFrameContentSize(frame.data(), frame.size());
+  if (stated != plain_size || plain_size == 0) {
+    // Nothing to stream into safely: the whole area, or its error, now.
+    Result<RecordBytes> whole = decompress_records(frame, plain_size);
+    if (!whole) return std::move(whole).error();
+    RecordArea area(std::move(whole).value());
+    area.size_ = plain_size;
+    if (area.produced_ != plain_size)
+      area.damage_ = Damage{Error("plain size mismatch: expected " + std::to_string(plain_size) +
+                                  ", got " + std::to_string(area.produced_)),
+                            false};
+    return area;
+  }
+  try {
+    RecordArea area;
+    area.size_ = plain_size;
+    // Address space for the whole area; pages are used as they are filled.
+    area.bytes_.resize(plain_size);
+    area.stream_ = std::make_unique<Stream>();
+    area.stream_->dctx.reset(ZSTD_createDCtx());
+    if (!area.stream_->dctx) return zstd_error(ZSTD_error_memory_allocation);
+    // zstd writes into the area itself instead of a buffer of its own and
+    // a copy from there.
+    const size_t set = ZSTD_DCtx_setParameter(area.stream_->dctx.get(), ZSTD_d_stableOutBuffer, 1);
+    if (ZSTD_isError(set)) return Error(std::string("zstd: ") + ZSTD_getErrorName(set));
+    area.stream_->in = ZSTD_inBuffer{frame.data(), 0, 0};
+    area.stream_->frame_size = frame.size();
+    return area;
+  } catch (const std::bad_alloc&) {
+    return zstd_error(ZSTD_error_memory_allocation);
+  }
+}
+
+Bytes RecordArea::view(size_t offset, size_t n) const {
+  const size_t end = n > size_ ? size_ : std::min(size_, offset + n);
+  if (end > produced_) extend(end);
+  if (offset >= produced_) return {};
+  return Bytes(bytes_.data() + offset, std::min(end, produced_) - offset);
+}
+
+void RecordArea::extend(size_t end) const {
+  // The input is fed a step at a time: zstd writes straight into the area
+  // (its output buffer is the whole area, always the same) and stops where
+  // the input given runs out, a few blocks past `end`. A full area goes on
+  // until the frames are seen to end with it.
+  constexpr size_t kInputStep = size_t{1} << 15;
+  while (stream_ && (produced_ < end || produced_ == size_)) {
+    ZSTD_inBuffer& in = stream_->in;
+    const size_t frame_size = stream_->frame_size;
+    if (in.pos == in.size && in.size < frame_size)
+      in.size = std::min(frame_size, in.size + kInputStep);
+    ZSTD_outBuffer out{bytes_.data(), size_, produced_};
+    const size_t in_before = in.pos, out_before = produced_;
+    const size_t r = ZSTD_decompressStream(stream_->dctx.get(), &out, &in);
+    produced_ = out.pos;
+    const bool all_in = in.pos == frame_size;
+    // zstd always takes input it is given: no progress means the input is
+    // used up inside a frame, or the area is full while more would come.
+    const bool stuck = in.pos == in_before && produced_ == out_before;
+    std::optional<Damage> met;
+    if (ZSTD_isError(r)) {
+      met = Damage{Error(std::string("zstd: ") + ZSTD_getErrorName(r)), true};
+    } else if (all_in && r == 0) {
+      // The frames ended with the input.
+      if (produced_ != size_)
+        met = Damage{Error("plain size mismatch: expected " + std::to_string(size_) + ", got " +
+                           std::to_string(produced_)),
+                     false};
+      stream_.reset();
+    } else if (stuck && produced_ < size_) {
+      met = Damage{zstd_error(ZSTD_error_srcSize_wrong), true};  // cut inside a frame
+    } else if (stuck) {
+      met = Damage{zstd_error(ZSTD_error_dstSize_tooSmall), true};  // more than fits
+    }
+    if (met) {
+      damage_ = std::move(met);
+      stream_.reset();
+    }
+  }
+}
+
+size_t record_extent(Bytes bytes) {
+  const size_t size = bytes.size();
+  if (size < 1) return 1;
+  const unsigned group_count = bytes[0];
+  size_t p = 1;
+  for (unsigned g = 0; g < group_count; ++g) {
+    if (size < p + 2) return p + 2;
+    const unsigned meaning_count = bytes[p + 1];
+    p += 2;
+    for (unsigned m = 0; m < meaning_count; ++m) {
+      if (size < p + 2) return p + 2;
+      p += 2 + (static_cast<size_t>(bytes[p]) | static_cast<size_t>(bytes[p + 1]) << 8);
+      if (size < p) return p;
+    }
+  }
+  return p;
+}
+
 Result<DecodedRecord> decode_entry(Bytes bytes,
                                    std::span<const std::string> pos_names) {
   if (bytes.empty()) return Error("empty buffer");
@@ -179,26 +310,26 @@ Result<DecodedRecord> decode_entry(Bytes bytes,
 }
 
 std::optional<std::string_view> first_gloss_view(Bytes bytes, size_t pos_count) {
-  if (bytes.empty()) return std::nullopt;
-  const size_t size = bytes.size();
-  const unsigned group_count = bytes[0];
-  size_t p = 1;
   std::optional<std::string_view> first;
-  for (unsigned g = 0; g < group_count; ++g) {
-    if (size < p + 2 || bytes[p] >= pos_count) return std::nullopt;
-    const unsigned meaning_count = bytes[p + 1];
-    p += 2;
-    for (unsigned m = 0; m < meaning_count; ++m) {
-      if (size < p + 2) return std::nullopt;
-      const size_t len = static_cast<size_t>(bytes[p]) | static_cast<size_t>(bytes[p + 1]) << 8;
-      if (size < p + 2 + len) return std::nullopt;
-      const std::string_view text = as_chars(bytes.subspan(p + 2, len));
-      if (!is_utf8(text)) return std::nullopt;
-      if (!first) first = text;
-      p += 2 + len;
-    }
-  }
+  const bool ok = read_record(
+      bytes, pos_count, [](uint8_t) {},
+      [&](uint8_t, std::string_view text) {
+        if (!first) first = text;
+      });
+  if (!ok) return std::nullopt;
   return first.value_or(std::string_view());
+}
+
+std::optional<uint64_t> record_pos_set(Bytes bytes, size_t pos_count) {
+  uint64_t set = 0;
+  const bool ok = read_record(
+      bytes, pos_count,
+      [&](uint8_t pos_idx) {
+        if (pos_idx < 64) set |= uint64_t{1} << pos_idx;
+      },
+      [](uint8_t, std::string_view) {});
+  if (!ok) return std::nullopt;
+  return set;
 }
 
 }  // namespace kvm

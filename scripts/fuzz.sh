@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 seconds="${1:-20}"
 jobs="${2:-$(nproc)}"
 [ "$jobs" -le 9 ] || jobs=9
-scripts/deps.sh
+scripts/deps.sh --fuzz
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
 

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds everything and runs all tests, in the normal build and under
 # AddressSanitizer + UndefinedBehaviorSanitizer. `scripts/test.sh default`
-# or `scripts/test.sh asan` runs one configuration only.
+# or `scripts/test.sh asan` runs one configuration only; CI runs `werror`
+# (the default build with warnings as errors) and `asan`.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh
+scripts/deps.sh --test
 presets=("$@")
 [ ${#presets[@]} -gt 0 ] || presets=(default asan)
 for preset in "${presets[@]}"; do

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "index/fst_stream.h"
+#include "search/english_gloss.h"
 #include "search/search.h"
 #include "util/lower_case.h"
 #include "util/utf8.h"
@@ -14,7 +15,6 @@ namespace {
 
 constexpr size_t kPaneRows = 100;
 constexpr size_t kMaxReserve = 1024;
-constexpr std::string_view kDefinitions = " \xE2\x80\x94 ";  // " — "
 
 }  // namespace
 
@@ -34,18 +34,12 @@ std::vector<std::string> search_english_keys(const EnglishIndex& index, std::str
   return out;
 }
 
-std::string_view first_gloss_of(const GlossStore& glosses, std::string_view headword) {
-  const std::optional<uint64_t> value = glosses.index.get(headword);
-  if (!value) return {};
-  const auto offset = static_cast<uint32_t>(*value);
-  if (offset >= glosses.records.size()) return {};
-  return first_gloss_view(Bytes(glosses.records).subspan(offset), glosses.pos_names.size())
+std::string_view matching_gloss_of(const GlossStore& glosses, std::string_view headword,
+                                   std::string_view key) {
+  const std::optional<uint32_t> offset = glosses.record_of(headword);
+  if (!offset) return {};
+  return matching_gloss_of_record(glosses.record_at(*offset), glosses.pos_names, key)
       .value_or(std::string_view());
-}
-
-std::string_view english_part(std::string_view gloss) {
-  const size_t dash = gloss.find(kDefinitions);
-  return dash == std::string_view::npos ? gloss : gloss.substr(0, dash);
 }
 
 std::vector<EnglishRow> english_rows_of(const EnglishIndex& index, const Lexicon& lexicon,
@@ -61,7 +55,8 @@ std::vector<EnglishRow> english_rows_of(const EnglishIndex& index, const Lexicon
   for (uint32_t id : ids) {
     if (id >= headwords.size()) continue;
     const std::string_view headword = headwords[id];
-    rows.push_back(EnglishRow{headword, english_part(first_gloss_of(lexicon.glosses, headword))});
+    rows.push_back(
+        EnglishRow{headword, english_part(matching_gloss_of(lexicon.glosses, headword, key))});
   }
   return rows;
 }
@@ -74,7 +69,7 @@ void run_english_query(Session& s) {
   e.focus = Pane::Matches;
   s.previous_headword.reset();
   s.previous_entry.reset();
-  s.previous_expansions.clear();
+  s.previous_expansions.reset();
   s.no_results = !s.query.empty() && e.keys.empty();
   // The analysis of unknown words is the Finnish search's.
   s.analysis = Analysis{};

@@ -1,6 +1,7 @@
 // The English search, English to Finnish: the English keys that begin with
 // the typed text (the upper list pane in English mode), the ranked Finnish
-// headwords of the selected key with their first glosses (the lower one),
+// headwords of the selected key, each with the gloss the key came from (the
+// lower one),
 // and the choice of the entry the entry pane shows, which is that of the
 // selected Finnish headword, with its expansions and links as in the
 // Finnish search. Runs on every keystroke in English mode; every list is
@@ -24,18 +25,17 @@ namespace kvm {
 std::vector<std::string> search_english_keys(const EnglishIndex& index, std::string_view query,
                                              size_t limit);
 
-// The Finnish headwords of `key`, best first, at most `limit`, each with its
-// first gloss; empty when the key is absent or its list cannot be read. An
+// The Finnish headwords of `key`, best first, at most `limit`, each with the
+// gloss the key came from; empty when the key is absent or its list cannot be read. An
 // id that names no headword is skipped.
 std::vector<EnglishRow> english_rows_of(const EnglishIndex& index, const Lexicon& lexicon,
                                         std::string_view key, size_t limit);
 
-// The first gloss of a headword's entry, a view into the gloss store; empty
-// when the headword has none or its record does not decode.
-std::string_view first_gloss_of(const GlossStore& glosses, std::string_view headword);
-// A gloss up to the " — " after which the Finnish-English side gives the
-// sense's Finnish definitions.
-std::string_view english_part(std::string_view gloss);
+// The gloss of a headword's entry that the English key `key` came from
+// (matching_gloss, search/english_gloss.h), a view into the gloss store;
+// empty when the headword has none or its record does not decode.
+std::string_view matching_gloss_of(const GlossStore& glosses, std::string_view headword,
+                                   std::string_view key);
 
 // English mode's run_query: the keys of s.query, the rows of the first,
 // both selections 0, the focus on the keys; forgets the kept entry, sets

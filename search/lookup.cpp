@@ -6,8 +6,8 @@
 
 namespace kvm {
 
-LookUp look_up(const Lexicon& lexicon, std::string_view query) {
-  Session s = make_session(lexicon);
+LookUp look_up(Session& s, std::string_view query, bool compact) {
+  s.mode = Mode::Finnish;
   s.query = query;
   run_query(s);
 
@@ -17,14 +17,26 @@ LookUp look_up(const Lexicon& lexicon, std::string_view query) {
   // to a hint then.
   if (s.shown_entry) {
     out.headword = std::move(s.shown_headword);
+    // Printed whole, the expansions are computed whole (the compact form is
+    // taken from the whole tree).
+    EntryExpansions& x = *s.expansions;
+    out.expansions = compact ? compact_expansions(*s.shown_entry, x.all_expansions())
+                             : x.all_expansions();
     out.entry = std::move(*s.shown_entry);
-    out.expansions = std::move(s.expansions);
-    out.links = std::move(s.links);
+    out.links = x.all_links();
+    clear_shown_entry(s);
   }
   out.analysis = std::move(s.analysis);
-  for (std::string_view base : lexicon.bases_of(query))
+  s.analysis = Analysis{};
+  for (std::string_view base : s.lexicon->bases_of(query))
     if (base != query) out.bases.emplace_back(base);
   return out;
+}
+
+LookUp look_up(const Lexicon& lexicon, std::string_view query, const LookUpOptions& options) {
+  Session s = make_session(lexicon, options.english);
+  s.complete_words = options.complete;
+  return look_up(s, query, options.compact);
 }
 
 }  // namespace kvm

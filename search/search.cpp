@@ -19,14 +19,6 @@ constexpr size_t kMaxReserve = 1024;
 
 size_t reserve_for(size_t limit) { return std::min(limit, kMaxReserve); }
 
-// The glosses of an entry in entry order across all groups, as views into it.
-std::vector<std::string_view> flat_glosses(const Entry& entry) {
-  std::vector<std::string_view> out;
-  for (const PosGroup& g : entry.groups)
-    for (const std::string& text : g.glosses) out.push_back(text);
-  return out;
-}
-
 }  // namespace
 
 std::vector<std::string> search_matches(const GlossStore& glosses,
@@ -115,29 +107,123 @@ void tag_rows(const Lexicon& lexicon, std::vector<InflectionRow>& rows) {
   }
 }
 
+namespace {
+
+void fill_lists(Session& s, std::string_view spelling) {
+  const Lexicon& lexicon = *s.lexicon;
+  s.matches = search_matches(lexicon.glosses, spelling, kPaneRows);
+  s.inflection_rows = inflection_rows_of(
+      search_inflections(lexicon.inflections, spelling, kPaneRows), kPaneRows);
+}
+
+// The first row of the inflections whose form is `form` and whose base has
+// an entry, else the first whose form is `form`; absent when none is.
+std::optional<uint32_t> exact_form_row(const Session& s, std::string_view form) {
+  std::optional<uint32_t> first;
+  for (size_t i = 0; i < s.inflection_rows.size(); ++i) {
+    const InflectionRow& row = s.inflection_rows[i];
+    if (row.form != form) continue;
+    if (!first) first = static_cast<uint32_t>(i);
+    if (s.lexicon->glosses.record_of(row.base)) return static_cast<uint32_t>(i);
+  }
+  return first;
+}
+
+// Selects what the exact key `spelling` is: its headword row (the first
+// match, byte order puts it there), or, for a form that is no headword, the
+// row of its base, focused. Without that row (no headword begins with the
+// form) the fallback of choose_headword finds the base.
+void select_exact(Session& s, std::string_view spelling) {
+  if (s.lexicon->glosses.index.get(spelling)) return;
+  if (s.matches.empty()) return;
+  if (const std::optional<uint32_t> row = exact_form_row(s, spelling)) {
+    s.focus = Pane::Inflections;
+    s.selected_inflection = *row;
+  }
+}
+
+// The rows of `spelling`, exactly a headword or form in another case than
+// the query, put before the query's own rows: its headword first in the
+// matches, its form's rows first in the inflections. A form that is no
+// headword is selected through its row.
+void put_first(Session& s, const std::string& spelling) {
+  const Lexicon& lexicon = *s.lexicon;
+  if (lexicon.glosses.index.get(spelling)) {
+    s.matches.insert(s.matches.begin(), spelling);
+    if (s.matches.size() > kPaneRows) s.matches.resize(kPaneRows);
+  }
+  std::vector<InflectionRow> rows;
+  for (const FormBases& f : search_inflections(lexicon.inflections, spelling, 1))
+    if (f.form == spelling)
+      for (std::string_view base : f.bases) rows.push_back(InflectionRow{f.form, std::string(base)});
+  s.inflection_rows.insert(s.inflection_rows.begin(), rows.begin(), rows.end());
+  if (s.inflection_rows.size() > kPaneRows) s.inflection_rows.resize(kPaneRows);
+  if (!lexicon.glosses.index.get(spelling) && !rows.empty()) {
+    s.focus = Pane::Inflections;
+    s.selected_inflection = exact_form_row(s, spelling).value_or(0);
+  }
+}
+
+AnalysisSources sources_of(Session& s) {
+  return AnalysisSources{s.english_index, &s.phrase_index, s.complete_words};
+}
+
+// A complete word: the entry of the word, or of its other spelling, when it
+// is exactly a headword or form; otherwise its analysis, and no entry.
+void run_complete_word(Session& s) {
+  const Lexicon& lexicon = *s.lexicon;
+  if (is_headword_or_form(lexicon, s.query)) {
+    select_exact(s, s.query);
+    tag_rows(lexicon, s.inflection_rows);
+    show_selection(s);
+    return;
+  }
+  s.analysis = analyse_query(lexicon, s.query, sources_of(s));
+  if (searches_other_spelling(s.analysis.kind)) {
+    fill_lists(s, s.analysis.folded);
+    s.no_results = s.matches.empty() && s.inflection_rows.empty();
+    select_exact(s, s.analysis.folded);
+    tag_rows(lexicon, s.inflection_rows);
+    show_selection(s);
+    return;
+  }
+  for (size_t i = 0; i < s.matches.size() && i < kMaxSpellings; ++i)
+    s.analysis.nearest.push_back(s.matches[i]);
+  clear_shown_entry(s);
+}
+
+}  // namespace
+
 void run_query(Session& s) {
   const Lexicon& lexicon = *s.lexicon;
-  s.matches = search_matches(lexicon.glosses, s.query, kPaneRows);
+  fill_lists(s, s.query);
   s.selected_match = 0;
-  s.inflection_rows = inflection_rows_of(
-      search_inflections(lexicon.inflections, s.query, kPaneRows), kPaneRows);
   s.selected_inflection = 0;
   s.focus = Pane::Matches;
   s.previous_headword.reset();
   s.previous_entry.reset();
-  s.previous_expansions.clear();
+  s.previous_expansions.reset();
   s.no_results = !s.query.empty() && s.matches.empty() && s.inflection_rows.empty();
   s.analysis = Analysis{};
+  if (s.complete_words && !s.query.empty()) {
+    run_complete_word(s);
+    return;
+  }
   if (s.no_results) {
-    s.analysis = analyse_query(lexicon, s.query);
-    if (s.analysis.kind == AnalysisKind::Case) {
+    s.analysis = analyse_query(lexicon, s.query, sources_of(s));
+    if (searches_other_spelling(s.analysis.kind)) {
       // Shown as if the folded spelling had been typed; the lists are no
       // longer empty, so the search box is not red either.
-      s.matches = search_matches(lexicon.glosses, s.analysis.folded, kPaneRows);
-      s.inflection_rows = inflection_rows_of(
-          search_inflections(lexicon.inflections, s.analysis.folded, kPaneRows), kPaneRows);
+      fill_lists(s, s.analysis.folded);
       s.no_results = s.matches.empty() && s.inflection_rows.empty();
     }
+  } else if (std::optional<std::string> exact = exact_in_other_case(lexicon, s.query)) {
+    // "Jos" at the start of a sentence means jos, not Josefiina.
+    s.analysis.kind = AnalysisKind::Case;
+    s.analysis.word = s.query;
+    s.analysis.folded = *exact;
+    s.analysis.folded_first = true;
+    put_first(s, *exact);
   }
   tag_rows(lexicon, s.inflection_rows);
   show_selection(s);
@@ -154,7 +240,9 @@ std::optional<ChosenHeadword> choose_headword(const Session& s) {
   // No headword begins with the query: fall back to the bases of the query
   // as an exact inflected form, preferring one that has an entry.
   const Lexicon& lexicon = *s.lexicon;
-  const std::string& form = s.analysis.kind == AnalysisKind::Case ? s.analysis.folded : s.query;
+  const std::string& form =
+      searches_other_spelling(s.analysis.kind) && !s.analysis.folded_first ? s.analysis.folded
+                                                                           : s.query;
   const std::vector<std::string_view> bases = lexicon.bases_of(form);
   if (bases.empty()) return std::nullopt;
   for (std::string_view b : bases)
@@ -175,15 +263,11 @@ void show_headword(Session& s, std::string_view headword, std::optional<Entry> e
     clear_shown_entry(s);
     s.shown_headword = std::string(headword);
   } else {
-    if (const ExpansionCache::Result* kept = s.expansion_cache.find(lexicon, headword)) {
-      s.expansions = kept->expansions;
-      s.links = kept->links;
-    } else {
-      const std::vector<std::string_view> glosses = flat_glosses(*entry);
-      GlossLookup lookup(lexicon);
-      s.expansions = expand_entry(headword, glosses, lookup);
-      s.links = link_entry(headword, *entry, lookup);
-      s.expansion_cache.put(lexicon, headword, {s.expansions, s.links});
+    // Nothing is computed here: the entry pane asks for what it shows.
+    s.expansions = s.expansion_cache.find(lexicon, headword);
+    if (!s.expansions) {
+      s.expansions = std::make_shared<EntryExpansions>(lexicon, headword, *entry);
+      s.expansion_cache.put(lexicon, headword, s.expansions);
     }
     s.shown_headword = std::string(headword);
     s.shown_entry = std::move(entry);

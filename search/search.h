@@ -33,6 +33,12 @@ void tag_rows(const Lexicon& lexicon, std::vector<InflectionRow>& rows);
 
 // Recomputes both lists for s.query, forgets the kept previous entry, sets
 // no_results (analysing the query when it is set) and calls show_selection.
+// A capitalised query that is no headword or form while its lower-case
+// spelling is one gets that spelling's rows put first (exact_in_other_case).
+// A complete word (s.complete_words) is shown only as the headword or form
+// it is, or its other spelling is (a form through its base's row); any
+// other complete word is analysed and shown as its analysis, with the
+// headwords it merely begins as the nearest ones.
 void run_query(Session& s);
 
 // The headword the selection of the focused pane names: the selected

@@ -283,7 +283,7 @@ void first_letter_edits(const FstMap& map, bool is_form, std::string_view word,
 }  // namespace
 
 std::vector<std::string> diacritic_spellings(const Lexicon& lexicon, std::string_view word,
-                                             size_t limit) {
+                                             size_t limit, bool whole_keys_only) {
   std::vector<std::string> out;
   if (limit == 0 || word.empty() || !is_utf8(word) || !has_variant_letter(word)) return out;
   const std::vector<Variant> in_headwords = variants_in(lexicon.glosses.index, word);
@@ -296,6 +296,7 @@ std::vector<std::string> diacritic_spellings(const Lexicon& lexicon, std::string
     if (v.whole_key) add(v.spelling);
   for (const Variant& v : in_forms)
     if (v.whole_key) add(v.spelling);
+  if (whole_keys_only) return out;
   // Then what begins with a spelling, as the search would list it.
   auto extend = [&](const FstMap& map, const std::vector<Variant>& variants) {
     for (const Variant& v : variants) {

@@ -36,6 +36,8 @@ enum TokenKind : int {
   kX10Mouse,       // ESC [ M and three raw bytes
   kControlString,  // ESC P or ESC ] ... BEL or ESC backslash
   kMalformed,      // dropped whole
+  kMalformedCsi,   // a control sequence with a parameter byte after an
+                   // intermediate ("-5"), dropped whole up to its final byte
   kOverlong,       // the start of a control sequence too long to keep
 };
 
@@ -84,14 +86,19 @@ bool is_c1(char32_t c) { return c >= 0x80 && c < 0xA0; }
 // The control sequence after ESC [ at the start of `s`.
 Token scan_csi(std::string_view s) {
   bool intermediates = false;
+  bool misplaced = false;  // a parameter byte after an intermediate
   for (size_t i = 2; i < s.size(); ++i) {
     if (i >= kMaxSequence) return Token{kOverlong, i, true};
     const char c = s[i];
     if (in(c, 0x30, 0x3F)) {
-      if (intermediates) return Token{kMalformed, i, true};
+      // A sign (an intermediate byte) before a number, as in a mouse report
+      // with negative coordinates: still the shape of one sequence, which
+      // goes whole, so that none of it becomes text.
+      if (intermediates) misplaced = true;
     } else if (in(c, 0x20, 0x2F)) {
       intermediates = true;
     } else if (in(c, 0x40, 0x7E)) {
+      if (misplaced) return Token{kMalformedCsi, i + 1, true};
       if (c == 'M' && i == 2) {  // an X10 mouse report: three raw bytes follow
         if (s.size() < 6) return Token{kX10Mouse, s.size(), false};
         return Token{kX10Mouse, 6, true};
@@ -177,8 +184,10 @@ Csi parse_csi(std::string_view t) {
         csi.bad_params = true;
         return csi;
       }
+      // In 64 bits: a number past the cap must stay past it, not wrap.
       uint32_t& p = csi.params[csi.count];
-      p = std::min<uint32_t>(p * 10 + static_cast<uint32_t>(c - '0'), kParamCap);
+      p = static_cast<uint32_t>(
+          std::min<uint64_t>(uint64_t{p} * 10 + static_cast<uint64_t>(c - '0'), kParamCap));
       digits = true;
     } else if (c == ';') {
       if (!digits) csi.bad_params = true;
@@ -320,6 +329,7 @@ std::optional<Event> convert(const TermKeyKey& key) {
 bool known_token(std::string_view t, int kind) {
   switch (kind) {
     case kMalformed:
+    case kMalformedCsi:
     case kOverlong: return false;
     case kSs3: return termkey_decodes_ss3(t[2]);
     case kCsi: {
@@ -385,7 +395,9 @@ void InputDecoder::push(std::string_view bytes, Millis now) {
       std::string joined = head;
       joined.append(bytes.substr(0, std::min<size_t>(bytes.size(), kMaxSequence)));
       const Token t = scan(joined);
-      continues = t.length > head.size() && (!t.complete || known_token(joined.substr(0, t.length), t.kind));
+      // A sequence that goes whole takes its tail along too.
+      continues = t.length > head.size() &&
+                  (!t.complete || t.kind == kMalformedCsi || known_token(joined.substr(0, t.length), t.kind));
     }
     // Put back in front, where it waits as the head of a cut burst.
     if (continues) buf_.append(head);
@@ -394,6 +406,7 @@ void InputDecoder::push(std::string_view bytes, Millis now) {
   if (discarding_ && now > last_input_ + kCutWait) discarding_ = false;
   reads_.push_back(buf_.size());
   buf_.append(bytes);
+  pause_before_last_ = now - last_input_;
   last_input_ = now;
 }
 
@@ -413,6 +426,18 @@ std::optional<Event> InputDecoder::next_in_paste(Millis now) {
   if (size_t end = s.find(kPasteEnd); end != std::string_view::npos) {
     take(end);
     consume(kPasteEnd.size());
+    return end_paste();
+  }
+  // An Esc that came by itself after a pause is a person's Esc key after a
+  // stray paste start, unless the rest of an end marker follows at once.
+  // It ends the paste and stays, to come out as the Esc key.
+  if (!s.empty() && s.back() == kEsc && !reads_.empty() && reads_.back() == buf_.size() - 1 &&
+      pause_before_last_ >= kPasteEscPause) {
+    take(s.size() - 1);
+    if (now < last_input_ + kEscWait) {
+      deadline_ = last_input_ + kEscWait;
+      return std::nullopt;
+    }
     return end_paste();
   }
   // Keep back what may be the start of the end marker.
@@ -472,6 +497,8 @@ std::optional<Event> InputDecoder::decode_token(std::string_view t, int kind) {
     }
     case kCsi: {
       const Csi csi = parse_csi(t);
+      // A mouse report with the wrong parameters is no key either.
+      if (!known && csi.prefix == '<' && (csi.final == 'M' || csi.final == 'm')) return std::nullopt;
       if (!known) return KeyEvent{NamedKey::Other, {}};
       if (csi.prefix == '<')
         return mouse_from_button(csi.params[0], csi.params[1], csi.params[2], csi.final == 'm');

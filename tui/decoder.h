@@ -15,7 +15,9 @@
 // leaves keys half set for empty ones, so nothing else ever reaches it. A
 // well-formed sequence the decoder does not know becomes the key
 // NamedKey::Other; a malformed one (a byte that cannot be part of it, or
-// more than a few hundred bytes) is dropped whole. Invalid UTF-8 becomes
+// more than a few hundred bytes) is dropped whole, and so is a mouse report
+// whose parameters are not three plain numbers (a sign, an empty one);
+// numbers too large for a cell clamp to the last one. Invalid UTF-8 becomes
 // U+FFFD, one per bad byte; C1 control characters are dropped.
 //
 // libtermkey is used as an abstract instance that never touches a file
@@ -37,7 +39,11 @@
 // Bracketed paste: everything between ESC [ 200 ~ and ESC [ 201 ~ is one
 // PasteEvent with the raw bytes (at most kMaxPasteBytes of them kept). A
 // paste whose end marker does not come within kPasteIdle of its last byte
-// ends there, so a stray start marker cannot swallow later keys.
+// ends there, so a stray start marker cannot swallow later keys; nor can it
+// swallow the Esc key: an Esc that arrives alone in its read, at least
+// kPasteEscPause after the read before it, and is not followed within
+// kEscWait, ends the paste and is the Esc key (a real paste arrives as one
+// burst, and the Esc of its end marker has the rest right behind it).
 #pragma once
 
 #include <chrono>
@@ -64,6 +70,7 @@ class InputDecoder {
   static constexpr Millis kCutWait{300};
   static constexpr Millis kContinuationWindow{500};
   static constexpr Millis kPasteIdle{1000};
+  static constexpr Millis kPasteEscPause{200};
   static constexpr size_t kMaxPasteBytes = size_t{1} << 20;
 
   // Fails only when libtermkey cannot be set up.
@@ -111,6 +118,7 @@ class InputDecoder {
   size_t pos_ = 0;
   std::deque<size_t> reads_;   // offsets in buf_ where a push began
   Millis last_input_{0};
+  Millis pause_before_last_{0};  // between the last read and the one before
   std::optional<Millis> deadline_;
   // The unfinished token dropped at its time-out, and until when bytes that
   // continue it are still taken as its tail.

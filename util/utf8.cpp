@@ -2,6 +2,9 @@
 
 #include <utf8proc.h>
 
+#include <cstdint>
+#include <cstring>
+
 namespace kvm {
 
 std::string Utf8Error::text() const {
@@ -22,6 +25,14 @@ bool is_cont(uint8_t b) { return (b & 0xC0) == 0x80; }
 std::optional<Utf8Error> check(const uint8_t* p, size_t n) {
   size_t i = 0;
   while (i < n) {
+    // Most text here is ASCII: eight bytes at a time while no high bit is set.
+    while (i + 8 <= n) {
+      uint64_t word;
+      std::memcpy(&word, p + i, 8);
+      if (word & 0x8080808080808080u) break;
+      i += 8;
+    }
+    if (i == n) break;
     uint8_t b = p[i];
     if (b < 0x80) {
       ++i;

@@ -4,9 +4,11 @@
 // output that keeps the bytes), key by key, over several rounds. Reports
 // p50, p99 and max (medians over the rounds), the ten slowest keys, and the
 // number of cells the diffs wrote although the previous frame already showed
-// them (read back from the bytes).
+// them (read back from the bytes). The words typed are those the lexicon
+// offers (bench_support.h), or with --text the W most frequent words of
+// real texts.
 //
-//   keystroke_bench DATA_DIR [--rounds R] [--words W]
+//   keystroke_bench DATA_DIR [--rounds R] [--words W] [--text PATH]...
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -86,19 +88,32 @@ void print_stats(const char* name, std::vector<std::vector<double>> rounds) {
 }
 
 int run(int argc, char** argv) {
+  constexpr const char* kUsage =
+      "usage: keystroke_bench DATA_DIR [--rounds R] [--words W] [--text PATH]...\n";
   if (argc < 2) {
-    std::fputs("usage: keystroke_bench DATA_DIR [--rounds R] [--words W]\n", stderr);
+    std::fputs(kUsage, stderr);
     return 2;
   }
   size_t rounds = 5, words = 300;
-  for (int i = 2; i + 1 < argc; i += 2) {
+  std::vector<std::string> texts;
+  for (int i = 2; i < argc; i += 2) {
     const std::string_view a = argv[i];
+    if (i + 1 >= argc) {
+      std::fputs(kUsage, stderr);
+      return 2;
+    }
     if (a == "--rounds") rounds = std::strtoul(argv[i + 1], nullptr, 10);
-    if (a == "--words") words = std::strtoul(argv[i + 1], nullptr, 10);
+    else if (a == "--words") words = std::strtoul(argv[i + 1], nullptr, 10);
+    else if (a == "--text") texts.emplace_back(argv[i + 1]);
+    else {
+      std::fputs(kUsage, stderr);
+      return 2;
+    }
   }
   const DataFileBytes bytes = read_lexicon_dir(argv[1]);
   const Lexicon lexicon = load_lexicon(bytes);
-  const std::vector<Key> keys = keystroke_script(lexicon, words);
+  const std::vector<Key> keys = texts.empty() ? keystroke_script(lexicon, words)
+                                              : keystroke_script(frequent_words(texts, words));
   std::printf("lexicon %s: %llu headwords, %llu forms; %zu keys, %zu rounds\n", argv[1],
               static_cast<unsigned long long>(lexicon.headword_count()),
               static_cast<unsigned long long>(lexicon.form_count()), keys.size(), rounds);

@@ -8,14 +8,13 @@
 // and set against the floor of the four files and the decompressed record
 // area.
 //
-//   pty_replay DATA_DIR [--words W] -- PROGRAM [ARGS...]
-#include <fcntl.h>
+// With --text the words typed are the W most frequent words of real texts,
+// as in keystroke_bench.
+//
+//   pty_replay DATA_DIR [--words W] [--text PATH]... -- PROGRAM [ARGS...]
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,79 +26,13 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/pty/pty_child.h"
 #include "bench/support/bench_support.h"
 
 namespace kvm::bench {
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr std::chrono::microseconds kQuiet{3000};
-
-struct Child {
-  pid_t pid = -1;
-  int master = -1;
-};
-
-Child spawn(const std::vector<std::string>& argv, const std::string& home, bool echo) {
-  Child c;
-  struct winsize ws = {60, 200, 0, 0};
-  c.pid = forkpty(&c.master, nullptr, nullptr, &ws);
-  if (c.pid < 0) std::exit(2);
-  if (c.pid == 0) {
-    if (echo) {
-      struct termios t;
-      tcgetattr(STDIN_FILENO, &t);
-      cfmakeraw(&t);
-      tcsetattr(STDIN_FILENO, TCSANOW, &t);
-      char b;
-      while (read(STDIN_FILENO, &b, 1) == 1) {
-        if (b == 'q') _exit(0);
-        if (write(STDOUT_FILENO, &b, 1) != 1) _exit(1);
-      }
-      _exit(0);
-    }
-    setenv("HOME", home.c_str(), 1);
-    setenv("TERM", "xterm-256color", 1);
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execv(args[0], args.data());
-    _exit(127);
-  }
-  return c;
-}
-
-// Reads until the output has been quiet for `quiet`; returns the time of the
-// last byte read (or `since` when nothing came) and the byte count, and sets
-// `first` to the time of the first byte.
-std::pair<Clock::time_point, size_t> drain(int fd, Clock::time_point since,
-                                           std::chrono::microseconds quiet,
-                                           std::chrono::milliseconds limit,
-                                           Clock::time_point* first = nullptr) {
-  Clock::time_point last = since;
-  size_t total = 0;
-  const auto end = since + limit;
-  for (;;) {
-    const auto now = Clock::now();
-    if (now >= end) break;
-    const auto wait = total == 0 ? std::chrono::duration_cast<std::chrono::milliseconds>(end - now)
-                                 : std::chrono::duration_cast<std::chrono::milliseconds>(quiet);
-    struct pollfd p = {fd, POLLIN, 0};
-    const int r = poll(&p, 1, std::max<int>(1, static_cast<int>(wait.count())));
-    if (r <= 0) {
-      if (total > 0 && Clock::now() - last >= quiet) break;
-      if (total == 0 && r == 0 && Clock::now() >= end) break;
-      continue;
-    }
-    char buf[65536];
-    const ssize_t n = read(fd, buf, sizeof buf);
-    if (n <= 0) break;
-    last = Clock::now();
-    if (total == 0 && first) *first = last;
-    total += static_cast<size_t>(n);
-  }
-  return {last, total};
-}
 
 void stats(const char* name, std::vector<double> v) {
   std::printf("RESULT %s_p50_us %.1f\nRESULT %s_p99_us %.1f\nRESULT %s_max_us %.1f\n", name,
@@ -107,15 +40,29 @@ void stats(const char* name, std::vector<double> v) {
 }
 
 int run(int argc, char** argv) {
+  constexpr const char* kUsage =
+      "usage: pty_replay DATA_DIR [--words W] [--text PATH]... -- PROGRAM [ARGS...]\n";
   int split = 1;
   while (split < argc && std::string_view(argv[split]) != "--") ++split;
   if (argc < 2 || split + 1 >= argc) {
-    std::fputs("usage: pty_replay DATA_DIR [--words W] -- PROGRAM [ARGS...]\n", stderr);
+    std::fputs(kUsage, stderr);
     return 2;
   }
   size_t words = 300;
-  for (int i = 2; i + 1 < split; i += 2)
-    if (std::string_view(argv[i]) == "--words") words = std::strtoul(argv[i + 1], nullptr, 10);
+  std::vector<std::string> texts;
+  for (int i = 2; i < split; i += 2) {
+    const std::string_view a = argv[i];
+    if (i + 1 >= split) {
+      std::fputs(kUsage, stderr);
+      return 2;
+    }
+    if (a == "--words") words = std::strtoul(argv[i + 1], nullptr, 10);
+    else if (a == "--text") texts.emplace_back(argv[i + 1]);
+    else {
+      std::fputs(kUsage, stderr);
+      return 2;
+    }
+  }
   const std::vector<std::string> program(argv + split + 1, argv + argc);
 
   const DataFileBytes bytes = read_lexicon_dir(argv[1]);
@@ -125,7 +72,8 @@ int run(int argc, char** argv) {
   uint64_t floor_bytes = bytes.total() - bytes.english_bin.size();
   {
     const Lexicon lexicon = load_lexicon(bytes);
-    keys = keystroke_script(lexicon, words);
+    keys = texts.empty() ? keystroke_script(lexicon, words)
+                         : keystroke_script(frequent_words(texts, words));
     floor_bytes += lexicon.glosses.records.size();
   }
   char home_template[] = "/tmp/kvm-pty-replay-XXXXXX";
@@ -135,7 +83,7 @@ int run(int argc, char** argv) {
   // echoes it, timed after each key, once the program's frame is in and the
   // same quiet time has passed, so that both find the machine alike.
   std::vector<double> echo_us;
-  Child e = spawn({}, home, true);
+  PtyChild e = spawn_in_pty({}, home, true);
   drain(e.master, Clock::now(), std::chrono::microseconds(50000), std::chrono::milliseconds(100));
   auto echo_once = [&] {
     usleep(static_cast<useconds_t>(kQuiet.count()));
@@ -147,7 +95,7 @@ int run(int argc, char** argv) {
     echo_us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
   };
 
-  Child c = spawn(program, home, false);
+  PtyChild c = spawn_in_pty(program, home, false);
   const auto started = Clock::now();
   auto [first, first_bytes] = drain(c.master, started, std::chrono::microseconds(200000),
                                     std::chrono::milliseconds(30000));

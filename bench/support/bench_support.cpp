@@ -3,11 +3,16 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
+#include <utility>
 
 #include "core/morphology.h"
 #include "index/fst_stream.h"
+#include "tools/coverage/corpus.h"
+#include "util/lower_case.h"
 #include "util/utf8.h"
 
 namespace kvm::bench {
@@ -64,6 +69,47 @@ Lexicon load_lexicon(const DataFileBytes& b) {
   return std::move(lexicon).value();
 }
 
+std::vector<std::string> frequent_words(const std::vector<std::string>& paths, size_t n) {
+  std::vector<std::filesystem::path> files;
+  for (const std::string& p : paths) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(p, ec)) {
+      std::vector<std::filesystem::path> below;
+      for (const auto& e : std::filesystem::recursive_directory_iterator(p, ec)) {
+        const std::string ext = e.path().extension().string();
+        if (e.is_regular_file() && (ext == ".html" || ext == ".txt" || ext == ".mo"))
+          below.push_back(e.path());
+      }
+      std::sort(below.begin(), below.end());
+      files.insert(files.end(), below.begin(), below.end());
+    } else {
+      files.emplace_back(p);
+    }
+  }
+  std::map<std::string, uint64_t> counts;
+  size_t read = 0;
+  for (const std::filesystem::path& f : files) {
+    std::ifstream in(f, std::ios::binary);
+    if (!in) continue;
+    const std::vector<uint8_t> bytes(std::istreambuf_iterator<char>(in), {});
+    Result<std::vector<std::string>> texts = tools::corpus_texts(f, bytes, {".html"});
+    if (!texts) continue;
+    ++read;
+    for (const std::string& text : *texts)
+      for (const std::string& word : tools::text_words(text)) ++counts[lower_case(word)];
+  }
+  if (read == 0) {
+    std::fprintf(stderr, "no text could be read\n");
+    std::exit(2);
+  }
+  std::vector<std::pair<std::string, uint64_t>> ranked(counts.begin(), counts.end());
+  std::stable_sort(ranked.begin(), ranked.end(),
+                   [](const auto& a, const auto& b) { return a.second > b.second; });
+  std::vector<std::string> out;
+  for (size_t i = 0; i < std::min(n, ranked.size()); ++i) out.push_back(ranked[i].first);
+  return out;
+}
+
 std::vector<Key> keystroke_script(const Lexicon& lexicon, size_t words) {
   std::vector<std::string> headwords(lexicon.inflections.base_words.begin(),
                                      lexicon.inflections.base_words.end());
@@ -88,6 +134,10 @@ std::vector<Key> keystroke_script(const Lexicon& lexicon, size_t words) {
     if (f < form_words.size()) order.push_back(form_words[f++]);
   }
 
+  return keystroke_script(order);
+}
+
+std::vector<Key> keystroke_script(const std::vector<std::string>& order) {
   std::vector<Key> keys;
   const Key bs{action::Backspace{}, "\x7f", "<BS>"};
   const Key tab{action::Tab{}, "\t", "<Tab>"};

@@ -23,6 +23,13 @@ DataFileBytes read_lexicon_dir(const std::string& dir);
 // Both loaders over the bytes (which must outlive it); aborts on error.
 Lexicon load_lexicon(const DataFileBytes& bytes);
 
+// The `n` most frequent words of the texts at `paths` (files, or
+// directories standing for the .html, .txt and .mo files below them), read
+// as the coverage tool reads a corpus and lower-cased as a reader types
+// them; most frequent first, ties in byte order. Aborts when no path can be
+// read.
+std::vector<std::string> frequent_words(const std::vector<std::string>& paths, size_t n);
+
 // One key of the script, as the main loop would turn it into an Action, and
 // as a terminal would send it.
 struct Key {
@@ -37,6 +44,8 @@ struct Key {
 // back, every fourth has its last two letters rubbed out and retyped, and
 // Enter ends each word (keeping its entry, clearing the query).
 std::vector<Key> keystroke_script(const Lexicon& lexicon, size_t words);
+// The same keys around the given words, in their order.
+std::vector<Key> keystroke_script(const std::vector<std::string>& words);
 
 // The query after each keystroke of typing every word, letter by letter,
 // from an empty query.

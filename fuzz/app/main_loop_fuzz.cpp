@@ -3,7 +3,8 @@
 // input decoder), lets time pass, resizes the terminal or continues the
 // stopped program, over the fixture lexicon and its English index. Whatever arrives, the loop
 // keeps drawing and the App keeps its invariants. The layout file is never
-// written: the release that would end a border drag is held back.
+// written: the release that would end a border drag is held back, and so is
+// ctrl+t, whose choice of the compact entry would be saved.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -110,6 +111,10 @@ class FuzzTerminal final : public kvm::tui::EventSource {
 
  private:
   bool keep(const Event& ev) const {
+    if (const auto* k = std::get_if<kvm::tui::KeyEvent>(&ev)) {
+      const auto* ch = std::get_if<char32_t>(&k->code);
+      return !(ch && *ch == U't' && k->modifiers.control);
+    }
     const auto* m = std::get_if<kvm::tui::MouseEvent>(&ev);
     return !(m && m->kind == kvm::tui::MouseKind::Release && m->button == kvm::tui::MouseButton::Left &&
              view_.drag.has_value());

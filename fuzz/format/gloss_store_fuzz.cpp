@@ -3,7 +3,8 @@
 // record area of its own. Whatever the bytes, the header's views stay inside
 // the file, decompression stays within its limit, and each record either
 // fails or decodes to names of the table and UTF-8 glosses, consuming bytes
-// it was given.
+// it was given. The record area streamed on demand ends with what the whole
+// decompression gives: the same bytes, or damage.
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -58,6 +59,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       decode_all(*records, names);
     } else {
       require(records.error().message.rfind("zstd: ", 0) == 0);
+    }
+    if (auto area = kvm::RecordArea::stream(header->frame, limit)) {
+      require(area->size() == limit);
+      // A view from the middle first, then the whole: what is streamed is
+      // at most what was asked for, and never more than the area.
+      const kvm::Bytes middle = area->view(limit / 2, 64);
+      require(middle.size() <= 64);
+      const kvm::Bytes all = area->all();
+      require(all.size() <= limit);
+      if (records && records->size() == limit) {
+        require(!area->damage());
+        require(std::equal(all.begin(), all.end(), records->begin(), records->end()));
+      } else {
+        require(area->damage().has_value());
+      }
+    } else {
+      require(!records || records->size() != limit);
     }
   }
   decode_all(file, names);

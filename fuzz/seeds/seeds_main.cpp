@@ -125,6 +125,42 @@ struct LoopProgram {
   }
 };
 
+// An english.bin from (key, list) pairs in key order, each list a count and
+// its ids; `offset_shift` is added to every key's offset (to point past the
+// lists), and `cut_last_list` drops the last byte of the list area.
+std::vector<uint8_t> english_file(const std::vector<std::pair<std::string, std::vector<uint32_t>>>& keys,
+                                  uint32_t offset_shift = 0, bool cut_last_list = false) {
+  std::vector<uint8_t> area;
+  tools::FstWriter fst;
+  auto varint = [&](uint32_t v) {
+    do {
+      area.push_back(static_cast<uint8_t>((v & 0x7F) | (v > 0x7F ? 0x80 : 0)));
+      v >>= 7;
+    } while (v != 0);
+  };
+  for (const auto& [key, ids] : keys) {
+    (void)fst.insert(key, area.size() + offset_shift);
+    varint(static_cast<uint32_t>(ids.size()));
+    for (uint32_t id : ids) varint(id);
+  }
+  if (cut_last_list && !area.empty()) area.pop_back();
+  std::vector<uint8_t> out = {'K', 'V', 'M', 'E', 1};
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(area.size() >> (8 * i)));
+  out.insert(out.end(), area.begin(), area.end());
+  const std::vector<uint8_t> index = must(fst.finish());
+  out.insert(out.end(), index.begin(), index.end());
+  return out;
+}
+
+// The English driver's input: the file as a part, then queries and the
+// steps of English mode.
+std::string english_input(const std::vector<uint8_t>& file, std::string_view rest) {
+  std::string out;
+  append_part(out, file, false);
+  out.append(rest);
+  return out;
+}
+
 std::string sgr(int b, int x, int y, bool press = true) {
   return "\x1b[<" + std::to_string(b) + ";" + std::to_string(x + 1) + ";" + std::to_string(y + 1) +
          (press ? "M" : "m");
@@ -234,6 +270,8 @@ void write_all(const fs::path& root) {
     c.add("paste", DecoderProgram{}.push("\x1b[200~hello\r\nworld\x1b[201~x").bytes);
     c.add("paste-never-ends", DecoderProgram{}.push("\x1b[200~abc").wait(1200).push("k").bytes);
     c.add("lone-esc", DecoderProgram{}.push("a").wait(100).push("\x1b").wait(100).push("b").bytes);
+    c.add("paste-then-esc", DecoderProgram{}.push("\x1b[200~ab").wait(600).push("\x1b").wait(100).push("c").bytes);
+    c.add("mouse-signs", DecoderProgram{}.push("\x1b[<0;-5;-5M\x1b[<0;+5;5M\x1b[<0;4294967297;3Mx").bytes);
     c.add("focus-osc", DecoderProgram{}.push("\x1b[I\x1b[O\x1b]0;t\a\x1bP1$r\x1b\\").bytes);
     c.add("hostile", DecoderProgram{}
                          .push("\x1b[!A\x1b[ A\x1b[1,B\x9b+A\x1b[55555555555555555555555u\x1b[?A\x1b[;u")
@@ -287,6 +325,25 @@ void write_all(const fs::path& root) {
     }
   }
   {
+    Corpus c(root, "english_fuzz");
+    // Queries (a length, then the text), then English mode's steps: 0 and 1
+    // type (a length, the text), 2 moves, 3 is Tab, 4 Backspace, 5 scrolls,
+    // 6 Enter, 7 leaves or enters English mode.
+    using namespace std::string_literals;
+    const std::string rest = "\x03" "sta" "\x04" "farm" "\x01" "x" "\x00"s +  // queries
+                             "\x00\x03" "sta" "\x02\x01\x03\x02\x02\x06\x07\x07\x04\x01\x02" "fa" "\x05\x03"s;
+    c.add("fixture", english_input(fx.english_bin, rest));
+    const std::vector<std::pair<std::string, std::vector<uint32_t>>> keys = {
+        {"building", {0, 1}}, {"farm", {2}}, {"moon", {1, 0, 3}}, {"station", {4000000, 2}}};
+    c.add("small", english_input(english_file(keys), rest));
+    c.add("offsets-past-the-lists", english_input(english_file(keys, 1000), rest));
+    c.add("last-list-cut", english_input(english_file(keys, 0, true), rest));
+    c.add("long-list", english_input(english_file({{"a", std::vector<uint32_t>(300, 1)}}), "\x01" "a\x00\x01" "a"s));
+    std::vector<uint8_t> bad_version = english_file(keys);
+    bad_version[4] = 2;
+    c.add("bad-version", english_input(bad_version, rest));
+  }
+  {
     Corpus c(root, "main_loop_fuzz");
     c.add("typing", LoopProgram{}.push("talo").wait(50).push("\x1b[B\t\x1b[A\r").push("\x7f\x7f").bytes);
     c.add("full-screen", LoopProgram{}.push("kuu\x06").push("\x1b[A\x1b[1;5B").push("\x06x").bytes);
@@ -306,8 +363,8 @@ void write_all(const fs::path& root) {
     c.add("esc-quit", LoopProgram{}.push("ta").wait(100).push("\x1b").wait(100).bytes);
     // The table: shown, scrolled, followed through the lists, a form
     // clicked, closed by Esc.
-    c.add("table", LoopProgram{}.push("talo\x14").push("\x1b[1;5B\x1b[B\x1b[A\x06\x1b[B\x06")
-                       .push(sgr(0, 58, 9) + sgr(0, 58, 9, false)).push("\x14\x14").wait(100)
+    c.add("table", LoopProgram{}.push("talo\x07").push("\x1b[1;5B\x1b[B\x1b[A\x06\x1b[B\x06")
+                       .push(sgr(0, 58, 9) + sgr(0, 58, 9, false)).push("\x07\x07").wait(100)
                        .push("\x1b").wait(100).bytes);
   }
 }

@@ -26,7 +26,7 @@ std::vector<Action> all_actions() {
           action::Focus{Pane::Inflections},              action::ToggleFullscreen{},
           action::SelectRow{Pane::Matches, 0},   action::SelectRow{Pane::Inflections, 0},
           action::Search{"kuu"},    action::Legal{},     action::Escape{},
-          action::InsertText{"ta"}, action::ToggleTable{}};
+          action::InsertText{"ta"}, action::ToggleCompact{}, action::ToggleTable{}};
 }
 
 TEST(ApplyTest, EveryActionBumpsTheRevisionInEveryMode) {
@@ -157,7 +157,7 @@ TEST(ApplyTest, EnterOnMatchesKeepsTheEntryUntilTheNextSearch) {
   EXPECT_TRUE(app.inflection_rows.empty());
   EXPECT_FALSE(app.shown_headword);
   EXPECT_FALSE(app.shown_entry);
-  EXPECT_TRUE(app.links.empty());
+  EXPECT_FALSE(app.expansions);
   EXPECT_EQ(app.previous_headword, "talo");
   ASSERT_TRUE(app.previous_entry);
   EXPECT_EQ(app.previous_entry->groups.at(0).glosses.at(0), "building");
@@ -171,7 +171,7 @@ TEST(ApplyTest, EnterOnMatchesKeepsTheEntryUntilTheNextSearch) {
   type(app, "k");
   EXPECT_FALSE(app.previous_headword);
   EXPECT_FALSE(app.previous_entry);
-  EXPECT_TRUE(app.previous_expansions.empty());
+  EXPECT_FALSE(app.previous_expansions);
 }
 
 TEST(ApplyTest, EnterOnAnInflectionRowSearchesItsBase) {
@@ -349,6 +349,33 @@ TEST(ApplyTest, QueryStopsAtItsMaximumLength) {
   EXPECT_EQ(app.query, long_text + "äx");
 }
 
+// ctrl+t: the entry pane's choice, which the layout it is saved with keeps;
+// it changes nothing else, and nothing in the documents.
+TEST(ApplyTest, ToggleCompactSwitchesTheEntryPaneAndItsLayoutTogether) {
+  App app = make_app(fixture_lexicon(), LayoutConfig{30, 70, true});
+  EXPECT_TRUE(app.entry_compact);
+  type(app, "taloa");
+  const Session before = app;
+  kvm::apply(app, action::ToggleCompact{});
+  EXPECT_FALSE(app.entry_compact);
+  EXPECT_EQ(app.layout, (LayoutConfig{30, 70, false}));
+  EXPECT_EQ(app.query, before.query);
+  EXPECT_EQ(app.shown_headword, before.shown_headword);
+  EXPECT_EQ(app.expansions, before.expansions);
+  kvm::apply(app, action::ToggleCompact{});
+  EXPECT_TRUE(app.layout.compact_entry);
+  // The compact view of the same entry is shorter: only talo's own glosses
+  // under the form-of gloss.
+  const size_t compact_lines = build_entry_view(app, 40).lines.size();
+  app.entry_compact = false;
+  EXPECT_LT(compact_lines, build_entry_view(app, 40).lines.size());
+
+  app.entry_compact = true;
+  app.legal_document = 0;
+  kvm::apply(app, action::ToggleCompact{});
+  EXPECT_TRUE(app.entry_compact);  // unchanged: the viewer takes no entry-pane keys
+}
+
 TEST(ApplyTest, EnterAndANewQueryForgetTheAnalysis) {
   App app = fresh();
   type(app, "kohdevalikko");
@@ -369,21 +396,23 @@ TEST(ApplyTest, EnterAndANewQueryForgetTheAnalysis) {
   EXPECT_EQ(app.shown_headword, "kohde");
 }
 
-// A one-shot look-up shows what the entry pane shows after typing the query.
+// A one-shot look-up of a word being typed shows what the entry pane shows
+// after typing the query.
 TEST(ApplyTest, TypingShowsTheEntryOfTheOneShotLookUp) {
   for (const char* query : {"talo", "taloa", "taloani", "kuusi", "alapuoli", "400 m", "on",
-                            "esimerkiksi", "Talo", "-maan", "xyzq"}) {
+                            "esimerkiksi", "Talo", "Jos", "Oli", "-maan", "xyzq"}) {
     App app = fresh();
     type(app, query);
-    const LookUp got = look_up(fixture_lexicon(), query);
+    const LookUp got = look_up(fixture_lexicon(), query, LookUpOptions{nullptr, false, false});
     if (!app.shown_entry) {
       EXPECT_FALSE(got.found()) << query;
       continue;
     }
     EXPECT_EQ(got.headword, app.shown_headword) << query;
     EXPECT_EQ(got.entry, *app.shown_entry) << query;
-    EXPECT_EQ(got.expansions, app.expansions) << query;
-    EXPECT_EQ(got.links, app.links) << query;
+    ASSERT_TRUE(app.expansions) << query;
+    EXPECT_EQ(got.expansions, app.expansions->all_expansions()) << query;
+    EXPECT_EQ(got.links, app.expansions->all_links()) << query;
   }
 }
 

@@ -1,9 +1,6 @@
 // Command-line look-ups on the fixture lexicon: the text and JSON renderings
 // of whole entries, the notes and exit statuses of runs over words and over
-// standard input, and messages that stay printable whatever the input. Most
-// run on the lexicon of the four original files (no tags: a form is an
-// "inflected form of" its bases); those of the forms' names on the whole
-// fixture.
+// standard input, and messages that stay printable whatever the input.
 #include "app/cli.h"
 
 #include <gtest/gtest.h>
@@ -25,9 +22,14 @@ namespace {
 using testing::fixture_lexicon;
 using testing::fixture_lexicon_without_tags;
 
-std::string text_of(std::string_view word, TextStyle style = {},
+// A complete word, with the whole expansion tree unless `compact`.
+// Over the lexicon of the four original files unless `lexicon` says
+// otherwise: no tags, so a form is an "inflected form of" its bases.
+std::string text_of(std::string_view word, TextStyle style = {}, bool compact = false,
                     const Lexicon& lexicon = fixture_lexicon_without_tags()) {
-  return look_up_text(lexicon, look_up(lexicon, word), style);
+  LookUpOptions options;
+  options.compact = compact;
+  return look_up_text(lexicon, look_up(lexicon, word, options), style, compact);
 }
 
 std::string json_of(std::string_view word, const Lexicon& lexicon = fixture_lexicon_without_tags()) {
@@ -106,8 +108,12 @@ TEST(LookUpTextTest, EntriesAsTheEntryPaneLaysThemOut) {
        "\n"
        "(postp)\n"
        "- under, beneath\n"},
-      // The first headword that begins with it, as the pane shows it.
-      {"Talo", "Talola\n\n(name)\n- a Finnish surname\n"},
+      // A complete word: another case that is a headword, never a longer
+      // headword that begins with it (Talola, talohistoriikki).
+      {"Kuu", "kuu (as typed: Kuu)\nkuu\n\n(noun)\n- moon\n- month\n"},
+      {"talohisto",
+       "talohisto\n\n(not in the lexicon)\n- nearest headwords: talohistoriikki\n"},
+      {"(kuu),", "kuu (as typed: (kuu),)\nkuu\n\n(noun)\n- moon\n- month\n"},
       {"-maan",
        "-maan\n\n(suffix)\n- illative singular of -maa\n  ~> -maa (suffix)\n"
        "      - land, country (in compounds)\n"},
@@ -115,14 +121,57 @@ TEST(LookUpTextTest, EntriesAsTheEntryPaneLaysThemOut) {
       {"", ""},
       // Words the lexicon lacks: their analysis as the entry pane shows it.
       {"Kohde", "kohde (as typed: Kohde)\nkohde\n\n(noun)\n- target, object\n"},
+      // A line per part, and the head's entry first.
       {"kohdevalikko",
        "kohdevalikko\n\n(not in the lexicon)\n- compound: kohde + valikko\n"
-       "  ~> kohde (noun)\n      - target, object\n  ~> valikko (noun)\n      - menu\n"},
+       "- kohde: target, object\n- valikko: menu\n"
+       "  ~> valikko (noun)\n      - menu\n  ~> kohde (noun)\n      - target, object\n"},
+      // Only whole words with ä/ö: päiväys merely begins with päivä.
       {"paiva",
-       "paiva\n\n(not in the lexicon)\n- did you mean: päivä, päiväys\n"
+       "paiva\n\n(not in the lexicon)\n- did you mean: päivä\n"
        "  ~> päivä (noun)\n      - day\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(text_of(c.word), c.expected) << c.word;
+}
+
+// The compact entry: the glosses, and for each form-of gloss the entry of
+// the word it names, without the entries that one's glosses mention.
+TEST(LookUpTextTest, CompactShowsOnlyTheEntriesTheFormOfGlossesName) {
+  struct Case {
+    std::string word;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"taloa",
+       "taloa: inflected form of talo\n"
+       "taloa\n"
+       "\n"
+       "(noun)\n"
+       "- partitive singular of talo\n"
+       "  ~> talo (noun)\n"
+       "      - building\n"
+       "      - farm, homestead\n"
+       "      - house (building meant to serve as a human abode)\n"},
+      // No form-of gloss: no expansion at all.
+      {"talo",
+       "talo\n\n(noun)\n- building\n- farm, homestead\n"
+       "- house (building meant to serve as a human abode)\n"},
+      {"alapuoli", "alapuoli\n\n(noun)\n- underside, bottom ('alla'); cf. ala\n"},
+      {"kuusi",
+       "kuusi: inflected form of kuu\n"
+       "kuusi\n"
+       "\n"
+       "(num)\n"
+       "- six\n"
+       "\n"
+       "(noun)\n"
+       "- spruce\n"
+       "- second-person singular possessive form of kuu\n"
+       "  ~> kuu (noun)\n"
+       "      - moon\n"
+       "      - month\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(text_of(c.word, {}, true), c.expected) << c.word;
 }
 
 // With the tags, the line before the entry says what the form is, as the
@@ -145,18 +194,19 @@ TEST(LookUpTextTest, TheFormLineNamesTheFormWithItsTags) {
       {"alla", "alla: adessive singular of ala; inflected form of ala-, alta"},
       {"voi", "voi: third-person singular present indicative, second-person singular imperative, "
               "present indicative connegative of voida"},
-      // A form without tags keeps the line it had.
       {"kivet", "kivet: nominative plural, accusative plural of kivi"},
+      // A form without tags keeps the line it had.
       {"rivin001", "rivin001: inflected form of rivi001"},
   };
   for (const Case& c : cases) {
-    const std::string text = text_of(c.word, {}, fixture_lexicon());
+    const std::string text = text_of(c.word, {}, false, fixture_lexicon());
     EXPECT_EQ(text.substr(0, text.find('\n')), c.first_line) << c.word;
   }
   // Wrapped like the rest of the entry.
   const std::string wrapped =
       "taloani: partitive singular of\ntalo with first-person\nsingular possessive suffix\ntalo\n";
-  EXPECT_EQ(text_of("taloani", TextStyle{false, 30}, fixture_lexicon()).substr(0, wrapped.size()),
+  EXPECT_EQ(text_of("taloani", TextStyle{false, 30}, false, fixture_lexicon())
+                .substr(0, wrapped.size()),
             wrapped);
 }
 
@@ -293,6 +343,8 @@ TEST(PrintableTest, ControlsAndForeignBytesAreEscaped) {
       {"ab\xc3", "ab\\xc3"},      // cut inside a sequence
       {"\xf0\x9f\x98", "\\xf0\\x9f\\x98"},
       {"\xed\xa0\x80x", "\\xed\\xa0\\x80x"},  // a surrogate, not UTF-8
+      {"a\xc2\x9b" "2J", "a\\xc2\\x9b2J"},       // C1 CSI, which some terminals obey
+      {"\xc2\x80\xc2\x9f\xc2\xa0", "\\xc2\\x80\\xc2\\x9f\xc2\xa0"},  // no-break space stays
   };
   for (const Case& c : cases) EXPECT_EQ(printable(c.in), c.expected) << c.expected;
 }
@@ -322,7 +374,9 @@ TEST(LookUpJsonTest, EveryFieldIsDocumentedInTheManualPage) {
   std::set<std::string> keys;
   for (const char* word : {"taloa", "alapuoli", "xyzq", "Kohde", "kohdevalikko", "paiva"})
     collect_keys(nlohmann::json::parse(json_of(word)), keys);
-  ASSERT_EQ(keys.size(), 22u);
+  for (const char* word : {"talohisto", "muassa"})
+    collect_keys(nlohmann::json::parse(json_of(word)), keys);
+  ASSERT_EQ(keys.size(), 24u);
   const std::string section = man_section("JSON OUTPUT");
   ASSERT_FALSE(section.empty());
   for (const std::string& key : keys)
@@ -346,7 +400,7 @@ TEST(CommandLineDocsTest, EveryOptionIsDocumentedInTheManualPage) {
   }
 }
 
-TEST(EnglishLookUpTextTest, TheKeyThenTheFinnishHeadwordsWithTheirFirstGloss) {
+TEST(EnglishLookUpTextTest, TheKeyThenTheFinnishHeadwordsWithTheGlossItCameFrom) {
   auto text = [](std::string_view word, TextStyle style = {}) {
     return english_look_up_text(
         look_up_english(fixture_lexicon(), testing::fixture_english_index(), word), style);
@@ -354,7 +408,7 @@ TEST(EnglishLookUpTextTest, TheKeyThenTheFinnishHeadwordsWithTheirFirstGloss) {
   EXPECT_EQ(text("station"),
             "station\n\nasema  location, station\nasemapaikka  station (assigned post)\n"
             "farmari  station wagon, estate car\nrautatieasema  railway station\n");
-  EXPECT_EQ(text("homest"), "homestead\n\ntalo  building\n");
+  EXPECT_EQ(text("homest"), "homestead\n\ntalo  farm, homestead\n");
   EXPECT_EQ(text("xyzq"), "");
   // On a terminal: the key as a headword, the glosses dark gray and wrapped
   // behind their headword.
@@ -391,7 +445,7 @@ struct RunResult {
 };
 
 RunResult run(const CommandLine& cl, const std::string& input = "") {
-  std::istringstream in(input);
+  LineReader in(input, kMaxLineBytes);
   std::ostringstream out, err;
   const int status = run_look_ups(fixture_lexicon_without_tags(), cl, in, out, err, TextStyle{},
                                   &testing::fixture_english_index());
@@ -407,6 +461,12 @@ CommandLine words(std::vector<std::string> w, bool json = false) {
 }
 
 CommandLine from_stdin(bool json = false) { return CommandLine{RunMode::LookUp, json, true, {}}; }
+
+CommandLine expanded(std::vector<std::string> w) {
+  CommandLine cl = words(std::move(w));
+  cl.expand = true;
+  return cl;
+}
 
 const std::string kAlla = "alla: inflected form of ala, ala-, alta\nalla\n\n(postp)\n- under, beneath\n";
 const std::string kKuu = "kuu\n\n(noun)\n- moon\n- month\n";
@@ -432,11 +492,41 @@ TEST(RunLookUpsTest, ExitStatusOutputAndNotes) {
        kKuu + "\n" + kAlla, "kvorrimelatuna: no entry for 'xyzq'\n"},
       {"a word only the analysis answers", words({"kohdevalikko", "Kohde"}), "", kExitNotFound,
        "kohdevalikko\n\n(not in the lexicon)\n- compound: kohde + valikko\n"
-       "  ~> kohde (noun)\n      - target, object\n  ~> valikko (noun)\n      - menu\n\n"
+       "- kohde: target, object\n- valikko: menu\n"
+       "  ~> valikko (noun)\n      - menu\n  ~> kohde (noun)\n      - target, object\n\n"
        "kohde (as typed: Kohde)\nkohde\n\n(noun)\n- target, object\n",
        "kvorrimelatuna: 'kohdevalikko' is not in the lexicon; compound: kohde + valikko\n"},
+      // A complete word: never the entry of a longer headword.
+      {"a word that only begins headwords", words({"talohisto"}), "", kExitNotFound,
+       "talohisto\n\n(not in the lexicon)\n- nearest headwords: talohistoriikki\n",
+       "kvorrimelatuna: 'talohisto' is not in the lexicon; nearest headwords: talohistoriikki\n"},
+      {"punctuation copied along", words({"kuu,"}), "", kExitFound,
+       "kuu (as typed: kuu,)\n" + kKuu, ""},
+      // The entry is compact by default, whole with --expand.
+      {"compact", words({"taloa"}), "", kExitFound,
+       "taloa: inflected form of talo\ntaloa\n\n(noun)\n- partitive singular of talo\n"
+       "  ~> talo (noun)\n      - building\n      - farm, homestead\n"
+       "      - house (building meant to serve as a human abode)\n",
+       ""},
+      {"expanded", expanded({"taloa"}), "", kExitFound,
+       "taloa: inflected form of talo\ntaloa\n\n(noun)\n- partitive singular of talo\n"
+       "  ~> talo (noun)\n      - building\n      - farm, homestead\n"
+       "      - house (building meant to serve as a human abode)\n"
+       "      ~> house (noun)\n          - house (genre of electronic dance music)\n"
+       "      ~> to (pron)\n          - (dialectal) that\n"
+       "      ~> as (noun)\n          - (colloquial) flat, apartment\n",
+       ""},
+      // An English word in a Finnish look-up: its Finnish headwords.
+      {"an English word", words({"position"}), "", kExitNotFound,
+       "position\n\n(not in the lexicon)\n- English: position \u2192 asema\n"
+       "  ~> asema (noun)\n      - location, station\n      - position, status\n",
+       "kvorrimelatuna: 'position' is not in the lexicon; English: position \u2192 asema\n"},
       {"no lines at all", from_stdin(), "", kExitFound, "", ""},
       {"only empty lines", from_stdin(), "\n\r\n", kExitFound, "", ""},
+      {"a line too long to be a word", from_stdin(), "kuu\n" + std::string(5000, 'x') + "\nalla\n",
+       kExitNotFound, kKuu + "\n" + kAlla, "kvorrimelatuna: line 2 is too long (more than 4096 bytes)\n"},
+      {"input that is not text", from_stdin(), std::string("kuu\n\0alla\nalla\n", 15), kExitTrouble, kKuu,
+       "kvorrimelatuna: standard input is not text (a NUL byte in line 2)\n"},
       {"JSON for every word, found or not", words({"kuu", "xyzq"}, true), "", kExitNotFound,
        R"j({"query":"kuu","headword":"kuu","bases":[],"forms":[{"base":"kuu","tags":[]}],"groups":[{"pos":"noun","glosses":["moon","month"]}],"expansions":[],"analysis":null})j"
        "\n"
@@ -457,7 +547,7 @@ TEST(RunLookUpsTest, ExitStatusOutputAndNotes) {
 }
 
 TEST(RunLookUpsTest, EnglishWordsTheirStatusesAndNotes) {
-  const std::string farm = "farm\n\ntalo  building\n";
+  const std::string farm = "farm\n\ntalo  farm, homestead\n";
   const std::string wagon = "station wagon\n\nfarmari  station wagon, estate car\n";
   struct Case {
     const char* name;
@@ -475,7 +565,7 @@ TEST(RunLookUpsTest, EnglishWordsTheirStatusesAndNotes) {
       {"lines of standard input", english({}, false, true), "FARM\r\n\nstation w\n", kExitFound,
        farm + "\n" + wagon, ""},
       {"JSON", english({"farm", "xyzq"}, true), "", kExitNotFound,
-       R"j({"query":"farm","key":"farm","headwords":[{"headword":"talo","gloss":"building"}]})j"
+       R"j({"query":"farm","key":"farm","headwords":[{"headword":"talo","gloss":"farm, homestead"}]})j"
        "\n"
        R"j({"query":"xyzq","key":null,"headwords":[]})j"
        "\n",
@@ -488,7 +578,7 @@ TEST(RunLookUpsTest, EnglishWordsTheirStatusesAndNotes) {
     EXPECT_EQ(r.err, c.err) << c.name;
   }
   // Without the English index there is nothing to look English up in.
-  std::istringstream in;
+  LineReader in(std::string_view(), kMaxLineBytes);
   std::ostringstream out, err;
   EXPECT_EQ(run_look_ups(fixture_lexicon(), english({"farm"}), in, out, err, TextStyle{}),
             kExitTrouble);
@@ -496,12 +586,14 @@ TEST(RunLookUpsTest, EnglishWordsTheirStatusesAndNotes) {
 }
 
 CommandLine tables(std::vector<std::string> w, bool json = false) {
-  return CommandLine{RunMode::LookUp, json, false, std::move(w), false, true};
+  CommandLine cl = words(std::move(w), json);
+  cl.table = true;
+  return cl;
 }
 
 TEST(RunLookUpsTest, TablesOfTheWordsHeadwords) {
   auto run_tables = [](const CommandLine& cl, const Lexicon& lexicon = fixture_lexicon()) {
-    std::istringstream in;
+    LineReader in(std::string_view(), kMaxLineBytes);
     std::ostringstream out, err;
     const int status = run_look_ups(lexicon, cl, in, out, err, TextStyle{});
     return RunResult{status, out.str(), err.str()};
@@ -514,8 +606,9 @@ TEST(RunLookUpsTest, TablesOfTheWordsHeadwords) {
   const std::string head =
       "talo\n\ncases\n             singular  plural\nnominative   talo      talot\n";
   EXPECT_EQ(talo.out.substr(0, head.size()), head);
-  const size_t second = talo.out.find("\n\ntaloissa: inessive plural of talo\ntalo\n\ncases\n");
-  EXPECT_NE(second, std::string::npos) << talo.out;
+  EXPECT_NE(talo.out.find("\n\ntaloissa: inessive plural of talo\ntalo\n\ncases\n"),
+            std::string::npos)
+      << talo.out;
   EXPECT_NE(talo.out.find("inessive     talossa   taloissa\n"), std::string::npos);
 
   // A headword without forms, a word without an entry: not found, a note
@@ -536,7 +629,7 @@ TEST(RunLookUpsTest, TablesOfTheWordsHeadwords) {
   EXPECT_EQ(t.begin().key(), "query");
   EXPECT_EQ((--t.end()).key(), "table");
   EXPECT_EQ(t["table"]["headword"], "talo");
-  const nlohmann::json& cases = t["table"]["sections"][0];
+  const nlohmann::ordered_json& cases = t["table"]["sections"][0];
   EXPECT_EQ(cases["title"], "cases");
   EXPECT_EQ(cases["columns"], nlohmann::ordered_json::parse(R"(["singular","plural"])"));
   EXPECT_EQ(cases["rows"][4], nlohmann::ordered_json::parse(
@@ -561,7 +654,7 @@ TEST(RunLookUpsTest, TablesOfTheWordsHeadwords) {
 
 TEST(RunLookUpsTest, OutputThatCannotBeWrittenIsAFailureNotSuccess) {
   for (const CommandLine& cl : {words({"kuu", "alla"}), from_stdin(), words({"kuu"}, true)}) {
-    std::istringstream in("kuu\nalla\n");
+    LineReader in(std::string_view("kuu\nalla\n"), kMaxLineBytes);
     std::ostream out(nullptr);  // every write fails
     std::ostringstream err;
     EXPECT_EQ(run_look_ups(fixture_lexicon(), cl, in, out, err, TextStyle{}), kExitTrouble);

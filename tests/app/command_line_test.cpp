@@ -41,7 +41,9 @@ CommandLine english_of(std::vector<std::string> words, bool json = false) {
 }
 
 CommandLine table_of(std::vector<std::string> words, bool json = false) {
-  return CommandLine{RunMode::LookUp, json, false, std::move(words), false, true};
+  CommandLine cl{RunMode::LookUp, json, false, std::move(words)};
+  cl.table = true;
+  return cl;
 }
 
 struct Case {
@@ -96,10 +98,17 @@ TEST(CommandLineTest, ArgumentListsAndWhatTheyAskFor) {
       {{"station", "house", "-e"}, english_of({"station", "house"})},
       {{"-e", "--json", "--", "-ism"}, english_of({"-ism"}, true)},
       {{"--english", "-"}, CommandLine{RunMode::LookUp, false, true, {}, true}},
+      // The whole expansion tree instead of the compact entry.
+      {{"--expand", "talo"}, CommandLine{RunMode::LookUp, false, false, {"talo"}, false, true}},
+      {{"talo", "-x", "--json"}, CommandLine{RunMode::LookUp, true, false, {"talo"}, false, true}},
       // Tables, of words and of standard input.
       {{"--table", "talo"}, table_of({"talo"})},
       {{"olla", "-t", "--json"}, table_of({"olla"}, true)},
-      {{"-t", "-"}, CommandLine{RunMode::LookUp, false, true, {}, false, true}},
+      {{"-t", "-"}, [] {
+         CommandLine cl = table_of({});
+         cl.from_stdin = true;
+         return cl;
+       }()},
   };
   for (const Case& c : cases) check(c, option_table());
 }
@@ -112,12 +121,13 @@ TEST(CommandLineTest, UsageErrorsSayWhatIsWrong) {
       {{"--bogus=1", "talo"}, std::nullopt, "unknown option '--bogus'"},
       // A word that begins with a hyphen, without "--".
       {{"-maan"}, std::nullopt, "unknown option '-maan'" + hyphen_hint},
-      {{"-x", "talo"}, std::nullopt, "unknown option '-x'" + hyphen_hint},
+      {{"-q", "talo"}, std::nullopt, "unknown option '-q'" + hyphen_hint},
       {{"-hV"}, std::nullopt, "unknown option '-hV'" + hyphen_hint},
       {{"--json=yes", "talo"}, std::nullopt, "option '--json' takes no value"},
       {{"--help=me"}, std::nullopt, "option '--help' takes no value"},
       {{"--english=station"}, std::nullopt, "option '--english' takes no value"},
       {{"--english"}, std::nullopt, "no words to look up"},
+      {{"--expand=all", "talo"}, std::nullopt, "option '--expand' takes no value"},
       {{"--table"}, std::nullopt, "no words to look up"},
       {{"--table", "-e", "house"}, std::nullopt, "--table shows Finnish words: not with --english"},
       // An unknown option is an error even beside --help.
@@ -169,7 +179,7 @@ TEST(CommandLineTest, HelpListsEveryOptionOfTheTableAligned) {
             "      --json           \n"
             "  -w, --word WORD      \n"
             "  --                   the arguments after it are words, also those that begin\n"
-            "                       with '-' (suffixes such as -maan)\n");
+            "                       with '-' (suffixes such as -ja)\n");
   const std::string help = options_help();
   for (const OptionSpec& o : option_table()) {
     EXPECT_NE(help.find("--" + std::string(o.name)), std::string::npos) << o.name;

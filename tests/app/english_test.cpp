@@ -276,7 +276,8 @@ TEST(EnglishMode, EveryActionBumpsTheRevision) {
       action::InsertChar{U'k'}, action::Backspace{}, action::Move{1}, action::Scroll{1},
       action::Enter{}, action::Tab{}, action::Focus{Pane::Inflections},
       action::ToggleFullscreen{}, action::SelectRow{Pane::Matches, 0}, action::SelectRow{Pane::Inflections, 0},
-      action::Search{"kuu"}, action::Legal{}, action::Escape{}, action::ToggleEnglish{}};
+      action::Search{"kuu"}, action::Legal{}, action::Escape{}, action::ToggleEnglish{},
+      action::ToggleCompact{}};
   for (const Action& a : actions) {
     App app = english("station");
     const uint64_t before = app.revision;

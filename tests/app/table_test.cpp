@@ -1,4 +1,4 @@
-// The inflection table in the program: ctrl+t and Esc open and close it, it
+// The inflection table in the program: ctrl+g and Esc open and close it, it
 // follows the selection with a scroll of its own, a new search closes it, a
 // click on a form searches for it, and a build without the data says so
 // instead of doing nothing (the table, and English mode).
@@ -41,7 +41,7 @@ std::vector<std::string> first_lines(const App& app, size_t n) {
 
 using Lines = std::vector<std::string>;
 
-TEST(TableView, CtrlTShowsTheTableOfTheShownHeadwordAndBack) {
+TEST(TableView, CtrlGShowsTheTableOfTheShownHeadwordAndBack) {
   App app = make_app(fixture_lexicon(), LayoutConfig{});
   type(app, "taloissa");  // shows talo, reached through the form
   ASSERT_EQ(first_lines(app, 2), (Lines{"taloissa: inessive plural of talo", "talo"}));
@@ -62,7 +62,7 @@ TEST(TableView, CtrlTShowsTheTableOfTheShownHeadwordAndBack) {
   kvm::apply(app, action::Escape{});
   EXPECT_FALSE(app.table_shown);
   EXPECT_EQ(handle_key(app, esc), KeyResult{KeyQuit{}});
-  EXPECT_EQ(handle_key(app, {U't', tui::Modifiers{.control = true}}),
+  EXPECT_EQ(handle_key(app, {U'g', tui::Modifiers{.control = true}}),
             KeyResult{Action{action::ToggleTable{}}});
 }
 

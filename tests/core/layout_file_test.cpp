@@ -80,6 +80,38 @@ TEST(LayoutFileText, ExactLinesAndClampedValues) {
   EXPECT_EQ(parse_layout(layout_file_text(LayoutConfig{33, 77})), (LayoutConfig{33, 77}));
 }
 
+// The compact entry is one added key, written only when it is on, so that
+// the file of a layout without it stays the three lines it was.
+TEST(LayoutFileText, TheCompactEntryIsOneAddedKey) {
+  EXPECT_EQ(layout_file_text(LayoutConfig{40, 60, true}),
+            "# kvorrimelatuna layout, written automatically. Safe to delete.\n"
+            "left_pct = 40\n"
+            "matches_pct = 60\n"
+            "compact_entry = true\n");
+  EXPECT_EQ(parse_layout(layout_file_text(LayoutConfig{33, 77, true})),
+            (LayoutConfig{33, 77, true}));
+  struct Case {
+    const char* name;
+    const char* text;
+    LayoutConfig expected;
+  };
+  const Case cases[] = {
+      {"absent: off", "left_pct = 30\nmatches_pct = 70\n", {30, 70, false}},
+      {"on", "left_pct = 30\nmatches_pct = 70\ncompact_entry = true\n", {30, 70, true}},
+      {"off", "compact_entry = false\nleft_pct = 30\n", {30, 60, false}},
+      {"alone", "compact_entry = true\n", {40, 60, true}},
+      // Not a boolean: ignored, the sizes kept.
+      {"an integer", "left_pct = 30\ncompact_entry = 1\n", {30, 60, false}},
+      {"a string", "left_pct = 30\ncompact_entry = \"yes\"\n", {30, 60, false}},
+      // Repeated: not TOML, so the defaults.
+      {"repeated", "left_pct = 30\ncompact_entry = true\ncompact_entry = false\n",
+       {40, 60, false}},
+      // A bad size still gives the defaults, the flag included.
+      {"with a bad size", "left_pct = -1\ncompact_entry = true\n", {40, 60, false}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(parse_layout(c.text), c.expected) << c.name;
+}
+
 // ---------------------------------------------------------------------------
 // Locations, loading and saving
 

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -151,11 +152,12 @@ TEST(LoadGlossStore, FrameWithoutContentSizeStillDecompresses) {
   // The same records, stored as a frame that does not record its size.
   lexdata::GlossFileOptions options;
   options.record_content_size = false;
-  auto rebuilt = lexdata::write_glosses_bin(store->pos_names, store->records, options);
+  auto rebuilt = lexdata::write_glosses_bin(store->pos_names, store->records.all(), options);
   ASSERT_TRUE(rebuilt.ok());
   auto again = load_gloss_store(files.glosses_fst, *rebuilt);
   ASSERT_TRUE(again.ok()) << again.error().message;
-  EXPECT_EQ(again->records, store->records);
+  const Bytes got = again->records.all(), want = store->records.all();
+  EXPECT_TRUE(std::equal(got.begin(), got.end(), want.begin(), want.end()));
 }
 
 TEST(LoadInflectionIndex, SmallLexiconLoads) {

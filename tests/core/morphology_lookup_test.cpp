@@ -43,7 +43,7 @@ TEST(EntryOf, RecordOffsetsAreCheckedAgainstTheRecordArea) {
   });
   auto index = FstMap::open(fst);
   ASSERT_TRUE(index.ok());
-  GlossStore store{*index, {"noun"}, {records.begin(), records.end()}};
+  GlossStore store{*index, {"noun"}, RecordArea(RecordBytes(records.begin(), records.end()))};
 
   struct Case {
     const char* headword;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/view.h"
+#include "tests/support/lexicon.h"
 #include "tui/buffer.h"
 #include "tui/terminal.h"
 
@@ -34,9 +35,16 @@ Buffer draw_entry(Session& app, ViewState& view, Rect rect) {
 namespace kvm {
 namespace {
 
+// Expansions and links given whole, shared as the session shares them.
+std::shared_ptr<EntryExpansions> given(std::vector<std::vector<Expansion>> expansions,
+                                       std::vector<std::vector<GlossLink>> links) {
+  return std::make_shared<EntryExpansions>(std::move(expansions), std::move(links));
+}
+
 // An action that moves the revision but leaves the shown entry as it was
 // reuses the laid-out lines; any change to what they show lays them out
-// again, also when the headword stays the same.
+// again, also when the headword stays the same. The session's expansions and
+// links are compared by identity: search replaces them, never edits them.
 TEST(DrawEntryPane, CacheFollowsWhatTheLinesShowNotTheRevision) {
   struct Case {
     const char* name;
@@ -47,10 +55,15 @@ TEST(DrawEntryPane, CacheFollowsWhatTheLinesShowNotTheRevision) {
       {"nothing but the revision", [](Session&) {}, false},
       {"the scroll position", [](Session& a) { a.entry_scroll = 1; }, false},
       {"a gloss", [](Session& a) { a.shown_entry->groups[0].glosses[0] = "home"; }, true},
-      {"a link", [](Session& a) { a.links[0].push_back(GlossLink{"talo", 0, 5}); }, true},
-      {"an expansion",
-       [](Session& a) { a.expansions[0].push_back(Expansion{"kuu", Entry{}, {}, std::nullopt}); },
+      {"other links", [](Session& a) { a.expansions = given({{}, {}}, {{GlossLink{"talo", 0, 5}}, {}}); },
        true},
+      {"other expansions",
+       [](Session& a) {
+         a.expansions = given({{Expansion{"kuu", Entry{}, {}, std::nullopt}}, {}}, {{}, {}});
+       },
+       true},
+      {"the same expansions shared again",
+       [](Session& a) { a.expansions = std::shared_ptr<EntryExpansions>(a.expansions); }, false},
       {"the entry dimmed as the kept one",
        [](Session& a) {
          a.previous_headword = a.shown_headword;
@@ -64,15 +77,19 @@ TEST(DrawEntryPane, CacheFollowsWhatTheLinesShowNotTheRevision) {
     Session app;
     app.shown_headword = std::string("talo");
     app.shown_entry = Entry{{PosGroup{"noun", {"house", "building"}}}};
-    app.expansions.resize(2);
-    app.links.resize(2);
+    app.expansions = given({{}, {}}, {{}, {}});
     ViewState view;
     draw_entry(app, view, Rect{0, 0, 30, 10});
-    const tui::Line* before = view.entry_lines.data();
+    // A mark on the cached lines that no drawing shows and a rebuild drops.
+    const LineLink mark{0, 1, "mark"};
+    ASSERT_FALSE(view.entry_line_links.empty());
+    view.entry_line_links[0].push_back(mark);
     c.change(app);
     ++app.revision;
     const Buffer got = draw_entry(app, view, Rect{0, 0, 30, 10});
-    EXPECT_EQ(view.entry_lines.data() != before, c.rebuilt);
+    ASSERT_FALSE(view.entry_line_links.empty());
+    const std::vector<LineLink>& first = view.entry_line_links[0];
+    EXPECT_EQ(std::find(first.begin(), first.end(), mark) == first.end(), c.rebuilt);
     EXPECT_EQ(view.entry_cache_key, (EntryCacheKey{app.revision, 28}));
     // Whatever the cache did, the pane shows what a fresh one would.
     ViewState fresh;
@@ -103,12 +120,13 @@ Session long_entry() {
   const Expansion nested{"kuu", Entry{{PosGroup{"noun", {"moon", "month"}}}}, {}, std::nullopt};
   const Expansion outer{"talon", Entry{{PosGroup{"noun", {"house", "home of a family"}}}},
                         {{nested}}, "talo"};
-  app.expansions.resize(120);
-  app.links.resize(120);
+  std::vector<std::vector<Expansion>> expansions(120);
+  std::vector<std::vector<GlossLink>> links(120);
   for (size_t k = 0; k < 120; k += 5) {
-    app.expansions[k] = {outer};
-    app.links[k] = {GlossLink{"talo", 0, 5}};
+    expansions[k] = {outer};
+    links[k] = {GlossLink{"talo", 0, 5}};
   }
+  app.expansions = given(std::move(expansions), std::move(links));
   return app;
 }
 
@@ -158,6 +176,44 @@ TEST(DrawEntryPane, CopiedViewStateLaysOutAnew) {
   Session fresh_app = app;
   ViewState fresh;
   EXPECT_EQ(got, draw_entry(fresh_app, fresh, rect));
+}
+
+// The expansions and links of a shown entry are computed for the lines the
+// pane shows (and a few more), the rest as the pane scrolls to them; the
+// lines are those of the whole computation.
+TEST(DrawEntryPane, ComputesExpansionsForWhatItShowsAndTheRestAsItScrolls) {
+  const Lexicon& lexicon = testing::fixture_lexicon();
+  Entry entry;
+  entry.groups.push_back(PosGroup{"noun", {}});
+  for (int i = 0; i < 60; ++i)
+    entry.groups[0].glosses.push_back("gloss " + std::to_string(i) + " of talo, kuu and kuusi");
+  Session app = make_session(lexicon);
+  app.shown_headword = std::string("x");
+  app.shown_entry = entry;
+  app.expansions = std::make_shared<EntryExpansions>(lexicon, "x", entry);
+
+  std::vector<std::string_view> glosses(entry.groups[0].glosses.begin(),
+                                        entry.groups[0].glosses.end());
+  Session whole_app = app;
+  whole_app.expansions =
+      given(expand_entry("x", glosses, lexicon), link_entry("x", entry, lexicon));
+  const EntryView whole = build_entry_view(whole_app, 32);
+
+  const Rect rect{0, 0, 34, 12};
+  ViewState view;
+  draw_entry(app, view, rect);
+  EXPECT_GE(app.expansions->expanded(), 1u);
+  EXPECT_LT(app.expansions->expanded(), 10u);
+  EXPECT_TRUE(std::equal(view.entry_lines.begin(), view.entry_lines.end(), whole.lines.begin()));
+  EXPECT_TRUE(std::equal(view.entry_line_links.begin(), view.entry_line_links.end(),
+                         whole.links.begin()));
+
+  app.entry_scroll = UINT16_MAX;
+  ++app.revision;
+  draw_entry(app, view, rect);
+  EXPECT_EQ(app.expansions->expanded(), 60u);
+  EXPECT_EQ(view.entry_lines, whole.lines);
+  EXPECT_EQ(view.entry_line_links, whole.links);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -155,7 +156,6 @@ Session app_with_expansions() {
   app.matches = {"taloa"};
   app.shown_headword = "taloa";
   app.shown_entry = Entry{{PosGroup{"noun", {"partitive singular of talo"}}}};
-  app.links = {{GlossLink{"talo", 22, 26}}};
   const Expansion kodit = expansion("kodit", "koti", Entry{{PosGroup{"noun", {"home"}}}});
   const Expansion as = expansion("as", std::nullopt, Entry{{PosGroup{"", {"flat"}}}});
   const Expansion talo = expansion("talo", std::nullopt, Entry{{PosGroup{"noun", {"house"}}}},
@@ -163,7 +163,9 @@ Session app_with_expansions() {
   const Expansion talon = expansion(
       "talon", "talo", Entry{{PosGroup{"noun", {"house"}}, PosGroup{"verb", {"to house"}}}},
       {{}, {}});
-  app.expansions = {{talo, talon}};
+  app.expansions = std::make_shared<EntryExpansions>(
+      std::vector<std::vector<Expansion>>{{talo, talon}},
+      std::vector<std::vector<GlossLink>>{{GlossLink{"talo", 22, 26}}});
   return app;
 }
 
@@ -203,6 +205,67 @@ TEST(EntryView, ExpansionsAtBothDepths) {
   EXPECT_EQ(view.entry_line_links, links);
 }
 
+// The compact entry keeps, under the form-of gloss, only the entry of the
+// word it names, without its children; the toggle lays the view out anew,
+// and back.
+TEST(EntryView, CompactKeepsOnlyTheEntryTheFormOfGlossNames) {
+  Session app = app_with_expansions();
+  app.entry_compact = true;
+  ViewState view;
+  const std::vector<std::string> compact_lines = {
+      "taloa", "", "(noun)", "- partitive singular of talo", "  ~> talo (noun)", "      - house",
+  };
+  Buffer expected = buffer_from_lines(framed(kTitles[0], compact_lines, 40));
+  style_run(expected, 1, 1, 5, kCyanBold);
+  style_run(expected, 1, 3, 6, kYellow);
+  style_run(expected, 25, 4, 4, kUnderline);
+  for (uint16_t y : {5, 6}) style_run(expected, 1, y, compact_lines[y - 1].size(), kGray);
+  EXPECT_EQ(draw_entry(app, view, Rect{0, 0, 40, 8}), expected);
+
+  app.entry_compact = false;
+  app.revision++;
+  draw_entry(app, view, Rect{0, 0, 40, 15});
+  EXPECT_EQ(view.entry_lines.size(), kExpansionLines.size());
+
+  // The kept entry too.
+  Session kept;
+  kept.previous_headword = app.shown_headword;
+  kept.previous_entry = app.shown_entry;
+  kept.previous_expansions = app.expansions;
+  kept.entry_compact = true;
+  EXPECT_EQ(build_entry_view(kept, 40).lines.size(), compact_lines.size());
+}
+
+TEST(CompactExpansions, TheNamedWordFromAnywhereInTheTreeOnceAndWithoutChildren) {
+  const Entry house{{PosGroup{"noun", {"house"}}}};
+  const Expansion talo = expansion("talo", std::nullopt, house,
+                                   {{expansion("as", std::nullopt, Entry{{PosGroup{"", {"flat"}}}})}});
+  // sinun: the form-of gloss names sinä, which the scan expanded under an
+  // earlier gloss.
+  const Entry sinun{{PosGroup{"pron", {"your (sinä)", "genitive singular of sinä",
+                                       "genitive/accusative singular of sinä", "yours"}}}};
+  const Expansion sina = expansion("sinä", std::nullopt, Entry{{PosGroup{"pron", {"you"}}}}, {{talo}});
+  const std::vector<std::vector<Expansion>> tree = {{sina}, {}, {}, {}};
+  const auto got = compact_expansions(sinun, tree);
+  ASSERT_EQ(got.size(), 4u);
+  EXPECT_TRUE(got[0].empty());
+  ASSERT_EQ(got[1].size(), 1u);
+  EXPECT_EQ(got[1][0].phrase, "sinä");
+  EXPECT_EQ(got[1][0].entry, sina.entry);
+  EXPECT_TRUE(got[1][0].children.empty());
+  EXPECT_TRUE(got[2].empty());  // sinä once
+  EXPECT_TRUE(got[3].empty());
+
+  // A form of the named word stands for it; a word the tree lacks gives nothing.
+  const Entry talossa{{PosGroup{"noun", {"inessive singular of talo", "plural of xyz"}}}};
+  const Expansion talon = expansion("talon", "talo", house);
+  const auto form = compact_expansions(talossa, std::vector<std::vector<Expansion>>{{talon}, {}});
+  ASSERT_EQ(form[0].size(), 1u);
+  EXPECT_EQ(form[0][0].phrase, "talo");
+  EXPECT_EQ(form[0][0].base, std::nullopt);
+  EXPECT_TRUE(form[1].empty());
+}
+
 TEST(EntryView, GroupsAndEmptyPosNames) {
   Session app;
   app.shown_headword.emplace("ja");
@@ -225,8 +288,10 @@ TEST(EntryView, ShorterExpansionAndLinkListsCountAsEmpty) {
   Session app;
   app.shown_headword.emplace("x");  // (GCC 12 warns, wrongly, of an assignment)
   app.shown_entry = Entry{{PosGroup{"", {"one talo", "two talo"}}}};
-  app.links = {{GlossLink{"talo", 4, 8}}};  // only the first gloss has links
-  app.expansions = {};
+  // Only the first gloss has links, and no gloss expansions.
+  app.expansions = std::make_shared<EntryExpansions>(
+      std::vector<std::vector<Expansion>>{},
+      std::vector<std::vector<GlossLink>>{{GlossLink{"talo", 4, 8}}});
   const EntryView got = build_entry_view(app, 30);
   ASSERT_EQ(got.lines.size(), 4u);
   EXPECT_EQ(got.links[2], (std::vector<LineLink>{{6, 10, "talo"}}));
@@ -238,8 +303,8 @@ TEST(EntryView, KeptEntryIsDimmedWithoutLinks) {
   Session app;
   app.previous_headword = app_shown.shown_headword;
   app.previous_entry = app_shown.shown_entry;
+  // They come with the shown entry's links, which the kept entry must not show.
   app.previous_expansions = app_shown.expansions;
-  app.links = app_shown.links;  // the kept entry must not use them
   ViewState view;
   const Buffer got = draw_entry(app, view, Rect{0, 0, 40, 15});
   // The same lines, every one of them dark gray: no bold headword, no yellow,
@@ -375,8 +440,10 @@ TEST(DrawEntryPane, TitleByWidth) {
 TEST(EntryLinkAt, FollowsScrollAndStopsAtBorders) {
   Session app = app_with_lines(30);
   app.shown_entry->groups[0].glosses[10] = "see talo now";  // line 12
-  app.links.assign(28, {});
-  app.links[10] = {GlossLink{"talo", 4, 8}};
+  std::vector<std::vector<GlossLink>> links(28);
+  links[10] = {GlossLink{"talo", 4, 8}};
+  app.expansions = std::make_shared<EntryExpansions>(std::vector<std::vector<Expansion>>{},
+                                                     std::move(links));
   app.entry_scroll = 5;
   ViewState view;
   draw_entry(app, view, Rect{10, 2, 30, 12});

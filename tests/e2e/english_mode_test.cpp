@@ -70,7 +70,7 @@ TEST(EnglishMode, StationFindsRautatieasemaAndEnterLooksItUpInFinnish) {
   run.tmux.send_keys({"Enter"});
   EXPECT_TRUE(await_region(
       run.tmux, 0, 0, 80,
-      {"┌ kvorrimelatuna 183 · 144 ────┐┌ entry (ctrl+f or click here to fullscreen) ──┐",
+      {"┌ kvorrimelatuna 203 · 147 ────┐┌ entry (ctrl+f or click here to fullscreen) ──┐",
        "│> rautatieasema               ││rautatieasema                                 │",
        "└──────────────────────────────┘│                                              │",
        "┌ matches ─────────────────────┐│(noun)                                        │",

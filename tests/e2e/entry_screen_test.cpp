@@ -11,9 +11,9 @@
 namespace kvm::testing {
 namespace {
 
-// The fixture lexicon holds 183 headwords and 144 inflected forms.
+// The fixture lexicon holds 203 headwords and 147 inflected forms.
 const Rows kEmptyScreen = {
-    "┌ kvorrimelatuna 183 · 144 ────┐┌ entry (ctrl+f or click here to fullscreen) ──┐",
+    "┌ kvorrimelatuna 203 · 147 ────┐┌ entry (ctrl+f or click here to fullscreen) ──┐",
     "│>                             ││(type to search, Tab to switch)               │",
     "└──────────────────────────────┘│                                              │",
     "┌ matches ─────────────────────┐│                                              │",
@@ -40,7 +40,7 @@ const Rows kEmptyScreen = {
 };
 
 const Rows kTaloScreen = {
-    "┌ kvorrimelatuna 183 · 144 ────┐┌ entry (ctrl+f or click here to fullscreen) ──┐",
+    "┌ kvorrimelatuna 203 · 147 ────┐┌ entry (ctrl+f or click here to fullscreen) ──┐",
     "│> talo                        ││talo                                          │",
     "└──────────────────────────────┘│                                              │",
     "┌ matches ─────────────────────┐│(noun)                                        │",
@@ -177,18 +177,18 @@ TEST(EntryScreen, PaneTitlesFollowTheWidthTheyHave) {
   const std::string entry_long = " entry (ctrl+f or click here to fullscreen) ";
   const std::string entry_mid = " entry (click here to fullscreen) ";
   const Case cases[] = {
-      {120, 48, " kvorrimelatuna 183 · 144 · ctrl+l: legal ", " matches " + hint, " matches ",
+      {120, 48, " kvorrimelatuna 203 · 147 · ctrl+l: legal ", " matches " + hint, " matches ",
        " inflections " + hint, " inflections ", entry_long},
-      {110, 44, " kvorrimelatuna 183 · 144 · ctrl+l: legal ", " matches " + hint, " matches ",
+      {110, 44, " kvorrimelatuna 203 · 147 · ctrl+l: legal ", " matches " + hint, " matches ",
        " inflections ", " inflections ", entry_long},
-      {80, 32, " kvorrimelatuna 183 · 144 ", " matches ", " matches ", " inflections ",
+      {80, 32, " kvorrimelatuna 203 · 147 ", " matches ", " matches ", " inflections ",
        " inflections ", entry_long},
-      {70, 28, " kvorrimelatuna 183 · 144 ", " matches ", " matches ", " inflections ",
+      {70, 28, " kvorrimelatuna 203 · 147 ", " matches ", " matches ", " inflections ",
        " inflections ", entry_mid},
-      {69, 27, " kvm 183 ", " matches ", " matches ", " inflections ", " inflections ", entry_mid},
-      {60, 24, " kvm 183 ", " matches ", " matches ", " inflections ", " inflections ", entry_mid},
-      {40, 16, " kvm 183 ", " matches ", " matches ", " inflections ", " inflections ", " entry "},
-      {28, 14, " kvm 183 ", " matches ", " matches ", " infl ", " infl ", " entry "},
+      {69, 27, " kvm 203 ", " matches ", " matches ", " inflections ", " inflections ", entry_mid},
+      {60, 24, " kvm 203 ", " matches ", " matches ", " inflections ", " inflections ", entry_mid},
+      {40, 16, " kvm 203 ", " matches ", " matches ", " inflections ", " inflections ", " entry "},
+      {28, 14, " kvm 203 ", " matches ", " matches ", " infl ", " infl ", " entry "},
       {18, 9, " kvm ", "", "", "", "", " entry "},
   };
   for (const Case& c : cases) {

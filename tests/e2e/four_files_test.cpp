@@ -1,7 +1,7 @@
 // The program built on a lexicon of the four files that every lexicon has
 // (no English index, no tags): its screens are those it drew before either
 // existed, forms without their names and entries without the line that
-// names them, and ctrl+e and ctrl+t say what the build lacks.
+// names them, and ctrl+e and ctrl+g say what the build lacks.
 #include <gtest/gtest.h>
 
 #include "tests/e2e/program_run.h"
@@ -11,7 +11,7 @@ namespace kvm::testing {
 namespace {
 
 const Rows kTaloScreen = {
-    "┌ kvorrimelatuna 183 · 144 ────┐┌ entry (ctrl+f or click here to fullscreen) ──┐",
+    "┌ kvorrimelatuna 203 · 147 ────┐┌ entry (ctrl+f or click here to fullscreen) ──┐",
     "│> talo                        ││talo                                          │",
     "└──────────────────────────────┘│                                              │",
     "┌ matches ─────────────────────┐│(noun)                                        │",
@@ -58,7 +58,7 @@ TEST(FourFiles, TheScreensAreThoseOfTheLexiconWithoutTags) {
   EXPECT_TRUE(run.quit_cleanly());
 }
 
-TEST(FourFiles, CtrlEAndCtrlTSayWhatTheBuildLacksUntilTheNextKey) {
+TEST(FourFiles, CtrlEAndCtrlGSayWhatTheBuildLacksUntilTheNextKey) {
   ProgramRun run(KVM_FOUR_FILES_EXE);
   ASSERT_TRUE(run.interface_up());
   ASSERT_TRUE(run.search("talo"));
@@ -71,12 +71,12 @@ TEST(FourFiles, CtrlEAndCtrlTSayWhatTheBuildLacksUntilTheNextKey) {
   english[3] = "┌ matches ─────────────────────┐│                                              │";
   EXPECT_TRUE(await_region(run.tmux, 0, 0, 80, Rows(english.begin(), english.begin() + 4)));
   // Still the Finnish search: its title, its lists.
-  EXPECT_TRUE(await_region(run.tmux, 0, 0, 32, {"┌ kvorrimelatuna 183 · 144 ────┐"}));
+  EXPECT_TRUE(await_region(run.tmux, 0, 0, 32, {"┌ kvorrimelatuna 203 · 147 ────┐"}));
 
   // The next key takes the notice away.
   run.tmux.send_keys({"C-Down"});
   EXPECT_TRUE(await_region(run.tmux, 33, 1, 46, {"talo", ""}));
-  run.tmux.send_keys({"C-t"});
+  run.tmux.send_keys({"C-g"});
   EXPECT_TRUE(await_region(run.tmux, 33, 1, 46, {"(this build has no inflection tables)", "talo"}));
   EXPECT_TRUE(await_region(run.tmux, 32, 0, 48,
                            {"┌ entry (ctrl+f or click here to fullscreen) ──┐"}));

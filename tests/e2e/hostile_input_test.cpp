@@ -153,6 +153,46 @@ TEST(HostileInput, PastesAreOneEditAndNeverSwallowLaterKeys) {
   expect_ended_and_restored(run, 0);
 }
 
+// A stray paste start (its end never comes) must not swallow the Esc key:
+// pressed every 0.6 s, which kept such a paste open for ever, Esc quits at
+// the first press after a pause.
+TEST(HostileInput, EscQuitsInsideAPasteThatNeverEnds) {
+  ProgramRun run;
+  ASSERT_TRUE(run.interface_up());
+  ASSERT_TRUE(run.search("ta"));
+  run.tmux.send_bytes("\x1b[200~lo");
+  for (int press = 0; press < 3 && !run.tmux.dead(); ++press) {
+    std::this_thread::sleep_for(milliseconds(600));
+    if (run.tmux.screen_text().find("run-ended") != std::string::npos) break;
+    run.tmux.send_keys({"Escape"});
+  }
+  expect_ended_and_restored(run, 0);
+}
+
+// Mouse reports that are not three plain numbers (a sign, as some terminals
+// send for a pointer left of the window) are dropped whole, and numbers past
+// a cell's range clamp: neither types text, and 2^32 + 32 is not column 31
+// (where it would have grabbed the column border and saved a layout).
+TEST(HostileInput, OddMouseReportsAreDroppedOrClamped) {
+  ProgramRun run;
+  ASSERT_TRUE(run.interface_up());
+  for (const std::string report : {"\x1b[<0;-5;-5M", "\x1b[<0;+5;5M", "\x1b[<-1;5;5M", "\x1b[<0;;5m"})
+    run.tmux.send_bytes(report);
+  run.tmux.send_text("#");
+  EXPECT_TRUE(shows_query(run.tmux, "#"));
+  const std::string wrapped = std::to_string((uint64_t{1} << 32) + 32);
+  const std::string further = std::to_string((uint64_t{1} << 32) + 40);
+  run.tmux.send_bytes("\x1b[<0;" + wrapped + ";11M\x1b[<32;" + further + ";11M\x1b[<0;" + further + ";11m");
+  run.tmux.send_text("#");
+  EXPECT_TRUE(shows_query(run.tmux, "##"));
+  EXPECT_FALSE(file_exists(run.exe_layout()));
+  EXPECT_FALSE(file_exists(run.home_layout()));
+  Rows rows = run.tmux.screen();
+  EXPECT_EQ(char_slice(rows.size() > 2 ? rows[2] : "", 31, 1), "┘") << run.tmux.screen_text();
+  run.tmux.send_keys({"Escape"});
+  expect_ended_and_restored(run, 0);
+}
+
 // Bracketed paste is turned off on the way out: a paste into the shell after
 // the program is plain text again.
 TEST(HostileInput, BracketedPasteIsOffAfterExit) {

@@ -5,6 +5,8 @@
 // The documents shown are the texts under data/, which the program embeds.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "tests/e2e/program_run.h"
 #include "tests/e2e/screen_match.h"
 
@@ -22,7 +24,7 @@ const Document kDocuments[] = {
 };
 
 Rows document_lines(const Document& doc) {
-  std::string text = read_all(std::string(KVM_DOCS_DIR) + "/" + doc.file);
+  std::string text = read_all((std::filesystem::path(KVM_DOCS_DIR) / doc.file).string());
   Rows lines;
   size_t start = 0;
   while (start < text.size()) {

@@ -165,7 +165,7 @@ TEST(Mouse, ClickingALinkSearchesForItsTarget) {
   ASSERT_TRUE(await_region(run.tmux, 1, 11, 78, {"- second-person singular possessive form of kuu"}));
   click(run.tmux, 47, 11);
   EXPECT_TRUE(await_region(run.tmux, 0, 0, 80,
-                           {top_border(" kvorrimelatuna 183 · 144 · ctrl+l: legal ", 80),
+                           {top_border(" kvorrimelatuna 203 · 147 · ctrl+l: legal ", 80),
                             "│> kuu" + repeat(" ", 73) + "│"}));
   EXPECT_TRUE(await_region(run.tmux, 0, 3, 80,
                            {top_border(" entry (ctrl+f, click here, enter, or type to return) ", 80),

@@ -128,7 +128,7 @@ TEST(Navigation, TabToInflectionsAndEnterMakesTheBaseTheQuery) {
 
   run.tmux.send_keys({"Enter"});
   EXPECT_TRUE(await_region(run.tmux, 0, 0, 32,
-                         {"┌ kvorrimelatuna 183 · 144 ────┐", "│> taloa                       │",
+                         {"┌ kvorrimelatuna 203 · 147 ────┐", "│> taloa                       │",
                           "└──────────────────────────────┘", "┌ matches ─────────────────────┐",
                           "│> taloa                       │"}));
   EXPECT_TRUE(inflections_are(run, {"> taloa  ~> talo  partitive si", "  taloa  ~> taloa",
@@ -154,7 +154,7 @@ TEST(Navigation, TabToInflectionsAndEnterMakesTheBaseTheQuery) {
 
 TEST(Navigation, CtrlFShowsTheEntryFullScreenAndThreeWaysLeadBack) {
   const Rows full = {
-      "┌ kvorrimelatuna 183 · 144 · ctrl+l: legal ────────────────────────────────────┐",
+      "┌ kvorrimelatuna 203 · 147 · ctrl+l: legal ────────────────────────────────────┐",
       "│> talo                                                                        │",
       "└──────────────────────────────────────────────────────────────────────────────┘",
       "┌ entry (ctrl+f, click here, enter, or type to return) ────────────────────────┐",
@@ -208,7 +208,7 @@ TEST(Navigation, CtrlFShowsTheEntryFullScreenAndThreeWaysLeadBack) {
   ASSERT_TRUE(await_screen(run.tmux, full));
   run.tmux.send_text("n");
   EXPECT_TRUE(await_region(run.tmux, 0, 0, 80,
-                         {"┌ kvorrimelatuna 183 · 144 ────┐" + normal_title,
+                         {"┌ kvorrimelatuna 203 · 147 ────┐" + normal_title,
                           "│> talon                       ││talon etu                                     │",
                           "└──────────────────────────────┘│                                              │",
                           "┌ matches ─────────────────────┐│(noun)                                        │",
@@ -252,7 +252,7 @@ TEST(Navigation, EnterOnMatchesClearsTheSearchAndKeepsTheEntryDimmed) {
 
   run.tmux.send_keys({"Enter"});
   EXPECT_TRUE(await_region(run.tmux, 0, 0, 32,
-                         {"┌ kvorrimelatuna 183 · 144 ────┐", "│>                             │"}));
+                         {"┌ kvorrimelatuna 203 · 147 ────┐", "│>                             │"}));
   EXPECT_TRUE(matches_are(run, Rows(10, "")));
   EXPECT_TRUE(inflections_are(run, Rows(7, "")));
   EXPECT_TRUE(entry_is(run, kTaloEntry));
@@ -270,7 +270,7 @@ TEST(Navigation, EnterOnMatchesClearsTheSearchAndKeepsTheEntryDimmed) {
   // The next character starts a new search; the kept entry is gone.
   run.tmux.send_text("k");
   EXPECT_TRUE(matches_are(run, {"> kakkonen", "  katso", "  kaupunki", "  kivi", "  kohde",
-                                "  komento", "  ks.", "  kuu", "  kuusi", "  kuusikko"}));
+                                "  koko", "  komento", "  ks.", "  kuu", "  kuusi"}));
   EXPECT_TRUE(entry_is(run, {"kakkonen", "", "(noun)", "- number two"}));
   s = run.tmux.styled_screen();
   EXPECT_EQ(describe(s.style(kEntryX, 1)), "fg=cyan bold") << s.describe_row(1);

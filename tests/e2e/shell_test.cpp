@@ -59,6 +59,52 @@ TEST(ShellEndToEnd, SignalsRestoreTheTerminalAndEndTheProgram) {
   }
 }
 
+// Without words the program runs full screen, which needs a terminal on
+// both sides. When one is missing it says so in its error report, and how
+// to look words up without one, before it writes a byte to standard output
+// or changes the terminal; the exit status is that of any terminal error.
+TEST(ShellEndToEnd, NoTerminalIsReportedBeforeAnythingIsWritten) {
+  const std::string hint =
+      "To look words up without one, give them as arguments, or '-' to read them from standard "
+      "input.\n";
+  const std::string no_stdout = "Error: standard output is not a terminal\n" + hint;
+  const std::string no_stdin = "Error: standard input is not a terminal\n" + hint;
+  struct Case {
+    std::string name, redirect, report;
+  };
+  const Case cases[] = {
+      {"standard output to a file", " > \"$HOME/out\"", no_stdout},
+      {"standard input from a pipe", " < /dev/null", no_stdin},
+      {"neither", " < /dev/null > \"$HOME/out\"", no_stdout},
+  };
+  // In a terminal, where the other side is one.
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir home;
+    const std::string exe = private_copy(home, KVM_FIXTURE_EXE);
+    const std::string err = home.path() + "/err";
+    TmuxSession tmux(shell_quote(exe) + c.redirect + " 2>" + shell_quote(err) +
+                         "; echo \"status=$?\"; echo run-ended; sleep 60",
+                     80, 24, {{"HOME", home.path()}});
+    ASSERT_TRUE(tmux.wait_for_text("run-ended")) << tmux.screen_text();
+    EXPECT_NE(tmux.screen_text().find("status=1"), std::string::npos) << tmux.screen_text();
+    EXPECT_EQ(read_all(err), c.report);
+    if (c.redirect.find("out") != std::string::npos) {
+      EXPECT_EQ(read_all(home.path() + "/out"), "");  // not one escape sequence
+    }
+    EXPECT_EQ(tmux.format("#{alternate_on}#{mouse_any_flag}#{cursor_flag}"), "001");
+  }
+  // With no terminal anywhere.
+  TempDir dir;
+  int status = -1;
+  const std::string out = run_capture(shell_quote(KVM_FIXTURE_EXE) + " 2>" + shell_quote(dir.path() + "/err") +
+                                          " </dev/null",
+                                      &status);
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(read_all(dir.path() + "/err"), no_stdout);
+}
+
 TEST(ShellEndToEnd, DamagedDataIsReportedBeforeTheTerminalIsTouched) {
   TempDir dir;
   int status = -1;

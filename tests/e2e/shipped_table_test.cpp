@@ -60,7 +60,7 @@ TEST(ShippedTable, FormsNamedAndTheTablesOfTaloAndOlla) {
   EXPECT_TRUE(await_region(run.tmux, 1, 16, 30, {"> taloissa  ~> talo  inessive"}));
   EXPECT_TRUE(await_region(run.tmux, 33, 1, 46, {"taloissa: inessive plural of talo", "talo"}));
 
-  run.tmux.send_keys({"C-t"});
+  run.tmux.send_keys({"C-g"});
   ASSERT_TRUE(await_region(run.tmux, 33, 1, 46, {"talo", "", "cases"}));
   const Rows talo = entry_rows(run.tmux);
   EXPECT_TRUE(has_row(talo, "inessive     talossa   taloissa")) << compare_rows(talo, {});
@@ -71,7 +71,7 @@ TEST(ShippedTable, FormsNamedAndTheTablesOfTaloAndOlla) {
   for (int i = 0; i < 8; ++i) run.tmux.send_keys({"BSpace"});
   ASSERT_TRUE(run.search("olla"));
   ASSERT_TRUE(await_region(run.tmux, 33, 1, 46, {"olla"}));
-  run.tmux.send_keys({"C-t"});
+  run.tmux.send_keys({"C-g"});
   ASSERT_TRUE(await_region(run.tmux, 33, 1, 46, {"olla", "", "present indicative"}));
   const Rows olla = whole_table(run);
   // The first person plural of the present and of the conditional, the

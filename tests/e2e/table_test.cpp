@@ -1,5 +1,5 @@
-// The inflection table in a real terminal: ctrl+t on talo shows its cases by
-// number in the entry pane, every form a link; Esc and ctrl+t bring the
+// The inflection table in a real terminal: ctrl+g on talo shows its cases by
+// number in the entry pane, every form a link; Esc and ctrl+g bring the
 // entry back (and only then does Esc quit); the table follows the selection,
 // goes full screen, and scrolls on its own.
 #include <gtest/gtest.h>
@@ -42,13 +42,13 @@ const Rows kTaloTable = {
     "",
 };
 
-TEST(TableScreen, CtrlTOnTaloShowsItsCasesAndEscReturnsToTheEntry) {
+TEST(TableScreen, CtrlGOnTaloShowsItsCasesAndEscReturnsToTheEntry) {
   ProgramRun run;
   ASSERT_TRUE(run.interface_up());
   ASSERT_TRUE(run.search("talo"));
   ASSERT_TRUE(entry_starts(run, {"talo", "", "(noun)", "- building"}));
 
-  run.tmux.send_keys({"C-t"});
+  run.tmux.send_keys({"C-g"});
   EXPECT_TRUE(entry_starts(run, kTaloTable));
   EXPECT_TRUE(await_region(run.tmux, 32, 0, 48,
                            {"┌ table (Esc: the entry) ──────────────────────┐"}));
@@ -66,10 +66,10 @@ TEST(TableScreen, CtrlTOnTaloShowsItsCasesAndEscReturnsToTheEntry) {
   EXPECT_TRUE(entry_starts(run, {"talo", "", "(noun)", "- building"}));
   EXPECT_TRUE(await_region(run.tmux, 32, 0, 48,
                            {"┌ entry (ctrl+f or click here to fullscreen) ──┐"}));
-  // ctrl+t shows it and takes it away again.
-  run.tmux.send_keys({"C-t"});
+  // ctrl+g shows it and takes it away again.
+  run.tmux.send_keys({"C-g"});
   EXPECT_TRUE(entry_starts(run, {"talo", "", "cases"}));
-  run.tmux.send_keys({"C-t"});
+  run.tmux.send_keys({"C-g"});
   EXPECT_TRUE(entry_starts(run, {"talo", "", "(noun)"}));
   // Esc quits once the table is gone.
   EXPECT_TRUE(run.quit_cleanly());
@@ -79,7 +79,7 @@ TEST(TableScreen, AClickOnAFormSearchesForItAndNamesIt) {
   ProgramRun run;
   ASSERT_TRUE(run.interface_up());
   ASSERT_TRUE(run.search("talo"));
-  run.tmux.send_keys({"C-t"});
+  run.tmux.send_keys({"C-g"});
   ASSERT_TRUE(entry_starts(run, kTaloTable));
   click(run.tmux, 33 + 25, 11);  // taloihin
   EXPECT_TRUE(await_region(run.tmux, 0, 1, 32, {"│> taloihin                    │"}));
@@ -92,7 +92,7 @@ TEST(TableScreen, ItFollowsTheSelectionGoesFullScreenAndScrollsOnItsOwn) {
   ProgramRun run(KVM_FIXTURE_EXE, 80, 12);
   ASSERT_TRUE(run.interface_up());
   ASSERT_TRUE(run.search("talo"));
-  run.tmux.send_keys({"C-t"});
+  run.tmux.send_keys({"C-g"});
   // 10 inner rows: the wheel's ctrl+Down scrolls the table.
   ASSERT_TRUE(await_region(run.tmux, 33, 1, 46, {"talo", "", "cases"}));
   run.tmux.send_keys({"C-Down", "C-Down", "C-Down"});
@@ -108,7 +108,7 @@ TEST(TableScreen, ItFollowsTheSelectionGoesFullScreenAndScrollsOnItsOwn) {
   run.tmux.send_keys({"C-f"});
   EXPECT_TRUE(await_region(
       run.tmux, 0, 3, 80,
-      {"┌ table (ctrl+t or Esc: the entry; ctrl+f: fullscreen) ────────────────────────┐",
+      {"┌ table (ctrl+g or Esc: the entry; ctrl+f: fullscreen) ────────────────────────┐",
        "│talo                                                                          │"}));
   run.tmux.send_keys({"Down", "Down", "Down", "Down"});  // in full screen: scrolls
   EXPECT_TRUE(await_region(run.tmux, 1, 4, 78, {"nominative   talo      talot"}));

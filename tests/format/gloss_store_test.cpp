@@ -401,5 +401,107 @@ TEST(DecompressRecords, TheDocumentedErrors) {
   }
 }
 
+// A record area streamed as far as it is asked for ends with what the whole
+// decompression gives: the same bytes when that succeeds with the plain
+// size, else damage (a zstd error, or a plain size mismatch when the frames
+// end early), whatever order and sizes the views are asked in. What is
+// streamed before damage is met is a start of the content.
+TEST(RecordArea, StreamedEndsWithTheOutcomeOfTheWholeDecompression) {
+  const std::vector<uint8_t> plain = record_text(600'000);
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> frames;
+  const std::vector<uint8_t> frame = compress(plain, true, false);
+  frames.push_back({"whole", frame});
+  for (size_t cut : {size_t{5}, frame.size() / 3, frame.size() - 1})
+    frames.push_back({"cut to " + std::to_string(cut),
+                      std::vector<uint8_t>(frame.begin(), frame.begin() + cut)});
+  for (size_t at : {size_t{20}, frame.size() / 2, frame.size() - 2}) {
+    std::vector<uint8_t> damaged = frame;
+    damaged[at] ^= 0x5a;
+    frames.push_back({"byte " + std::to_string(at) + " flipped", damaged});
+  }
+  std::vector<uint8_t> twice = frame;
+  twice.insert(twice.end(), frame.begin(), frame.end());
+  frames.push_back({"twice", twice});
+  frames.push_back({"unsized", compress(plain, false, false)});
+  struct Order {
+    const char* name;
+    std::vector<std::pair<size_t, size_t>> views;  // offset, length
+  };
+  const Order orders[] = {
+      {"from the start in small steps", {{0, 1}, {1, 1000}, {1001, 200'000}, {150'000, 5}}},
+      {"one far view first", {{500'000, 10}, {10, 10}}},
+      {"nothing before all", {}},
+  };
+  for (const auto& [name, f] : frames) {
+    for (uint32_t limit : {uint32_t{599'999}, uint32_t{600'000}, uint32_t{600'001},
+                           uint32_t{1'200'000}}) {
+      for (const Order& order : orders) {
+        SCOPED_TRACE(name + ", limit " + std::to_string(limit) + ", " + order.name);
+        auto whole = decompress_records(f, limit);
+        const bool whole_ok = whole.ok() && whole->size() == limit;
+        auto streamed = RecordArea::stream(f, limit);
+        if (!streamed) {
+          EXPECT_FALSE(whole_ok) << streamed.error().message;
+          continue;
+        }
+        EXPECT_EQ(streamed->size(), limit);
+        for (const auto& [offset, n] : order.views) {
+          const Bytes got = streamed->view(offset, n);
+          EXPECT_LE(got.size(), n);
+          if (whole_ok) {
+            ASSERT_EQ(got.size(), std::min<size_t>(n, limit - offset));
+            EXPECT_TRUE(std::equal(got.begin(), got.end(), whole->begin() + offset));
+          }
+        }
+        const Bytes all = streamed->all();
+        if (whole_ok) {
+          EXPECT_FALSE(streamed->damage()) << streamed->damage()->error.message;
+          EXPECT_TRUE(std::equal(all.begin(), all.end(), whole->begin(), whole->end()));
+          continue;
+        }
+        ASSERT_TRUE(streamed->damage());
+        const RecordArea::Damage& d = *streamed->damage();
+        if (whole.ok()) {
+          // The frames end before the plain size.
+          EXPECT_FALSE(d.in_zstd);
+          EXPECT_EQ(d.error.message, "plain size mismatch: expected " + std::to_string(limit) +
+                                         ", got " + std::to_string(whole->size()));
+          EXPECT_TRUE(std::equal(all.begin(), all.end(), whole->begin(), whole->end()));
+        } else {
+          EXPECT_TRUE(d.in_zstd);
+          EXPECT_EQ(d.error.message.rfind("zstd: ", 0), 0u);
+        }
+        if (name.starts_with("cut")) {
+          EXPECT_LT(all.size(), limit);
+          EXPECT_TRUE(std::equal(all.begin(), all.end(), plain.begin()));
+        }
+      }
+    }
+  }
+}
+
+// The extent of a record, read from its counts and lengths alone: exact
+// when the bytes hold the record, and more than they hold otherwise.
+TEST(RecordExtent, ReadsCountsAndLengthsOnly) {
+  struct Case {
+    std::vector<uint8_t> bytes;
+    size_t extent;
+  };
+  const Case cases[] = {
+      {{}, 1},
+      {{0}, 1},
+      {{0, 9, 9}, 1},                         // no groups; bytes after are not its
+      {{1}, 3},                               // a group's index and count to come
+      {{1, 0, 0}, 3},                         // a group of no glosses
+      {{1, 0, 1}, 5},                         // a gloss length to come
+      {{1, 0, 1, 3, 0}, 8},                   // its three bytes to come
+      {{1, 0, 1, 3, 0, 'a', 'b', 'c'}, 8},
+      {{1, 0, 1, 3, 0, 'a', 'b', 'c', 7}, 8},
+      {{2, 0, 1, 1, 0, 'a', 9, 2, 0, 0, 0, 0}, 12},  // the index is not judged
+      {{1, 0, 1, 0xff, 0xff}, 5 + 0xffff},
+  };
+  for (const Case& c : cases) EXPECT_EQ(record_extent(c.bytes), c.extent);
+}
+
 }  // namespace
 }  // namespace kvm

@@ -1,20 +1,20 @@
 #!/bin/sh
-# cpack -G DEB from the build directory: the package's control fields (name,
-# version, architecture, maintainer, section, priority, description, and
-# dependencies computed by dpkg-shlibdeps), its files under /usr, and the
-# packaged (stripped) program running.
-# Usage: package_test.sh CPACK BUILD_DIR SOURCE_DIR VERSION
+# The package scripts/package.sh built: its control fields (name, version,
+# architecture, maintainer, section, priority, description, and
+# dependencies computed by dpkg-shlibdeps), its files under /usr, the
+# copyright file naming every source and licence of the data, the
+# changelog of this version, the hardening of the program, and the packaged
+# (stripped) program running.
+# Usage: package_test.sh PACKAGE_DIR SOURCE_DIR VERSION
 set -eu
-cpack=$1 build=$2 src=$3 version=$4
+dir=$1 src=$2 version=$3
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-(cd "$build" && "$cpack" -G DEB -B "$tmp/out") >"$tmp/log" 2>&1 || { cat "$tmp/log" >&2; fail "cpack"; }
-if grep -q "Warning" "$tmp/log"; then cat "$tmp/log" >&2; fail "cpack warned"; fi
 arch=$(dpkg --print-architecture)
-deb=$tmp/out/kvorrimelatuna_${version}_${arch}.deb
-[ -f "$deb" ] || fail "no $deb; cpack wrote: $(ls "$tmp/out")"
+deb=$dir/kvorrimelatuna_${version}_${arch}.deb
+[ -f "$deb" ] || fail "no $deb; the directory holds: $(ls "$dir")"
 
 field() { dpkg-deb --field "$deb" "$1"; }
 [ "$(field Package)" = kvorrimelatuna ] || fail "Package: $(field Package)"
@@ -40,10 +40,13 @@ echo "$description" | awk 'length > 80 { exit 1 }' || fail "description lines ov
 
 # Files with the install's layout under /usr, and the checksums dpkg keeps.
 expected="./usr/bin/kvorrimelatuna
+./usr/share/bash-completion/completions/kvorrimelatuna
+./usr/share/doc/kvorrimelatuna/changelog.gz
 ./usr/share/doc/kvorrimelatuna/copyright
-./usr/share/doc/kvorrimelatuna/license.txt
 ./usr/share/doc/kvorrimelatuna/sources.txt
-./usr/share/man/man1/kvorrimelatuna.1"
+./usr/share/fish/vendor_completions.d/kvorrimelatuna.fish
+./usr/share/man/man1/kvorrimelatuna.1.gz
+./usr/share/zsh/vendor-completions/_kvorrimelatuna"
 got=$(dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | LC_ALL=C sort)
 [ "$got" = "$expected" ] || fail "package files:
 $got"
@@ -51,7 +54,42 @@ dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -qx './md5sums' || fail "no md5su
 
 mkdir "$tmp/root"
 dpkg-deb -x "$deb" "$tmp/root"
-cmp -s "$src/data/license.txt" "$tmp/root/usr/share/doc/kvorrimelatuna/copyright" || fail "copyright differs"
-first=$(HOME="$tmp" "$tmp/root/usr/bin/kvorrimelatuna" --version </dev/null | head -n 1)
+doc=$tmp/root/usr/share/doc/kvorrimelatuna
+cmp -s "$src/doc/copyright" "$doc/copyright" || fail "copyright differs from doc/copyright"
+cmp -s "$src/data/sources.txt" "$doc/sources.txt" || fail "sources.txt differs"
+
+# The copyright file names every source the data build records, with its
+# version, and every licence it names.
+# ("NAME VERSION (Debian)" or "(npm", wherever the lines break).
+tr -s ' \n' '  ' <"$src/data/SOURCES.txt" |
+  grep -Eo '[@a-z0-9][@a-z0-9/.+-]* [0-9][^ ]* \((Debian|npm)' | sed 's/ (.*//' >"$tmp/sources"
+[ "$(wc -l <"$tmp/sources")" -ge 5 ] || fail "sources read from data/SOURCES.txt: $(cat "$tmp/sources")"
+tr -s ' \n' '  ' <"$doc/copyright" >"$tmp/copyright.flat"
+while read -r source; do
+  grep -qF "$source" "$tmp/copyright.flat" || fail "copyright does not name '$source' of data/SOURCES.txt"
+done <"$tmp/sources"
+for licence in "CC BY-SA 3.0:CC-BY-SA-3.0" "GPL-2+:GPL-2+" "LGPL-3.0:LGPL-3" "MIT:Expat"; do
+  named=${licence%%:*} short=${licence#*:}
+  grep -qF "$named" "$src/data/SOURCES.txt" || fail "data/SOURCES.txt no longer names $named"
+  grep -qx "License: $short" "$doc/copyright" || fail "copyright has no licence text for $short"
+done
+
+# The changelog's newest entry is this version.
+top=$(gzip -dc "$doc/changelog.gz" | head -n 1)
+[ "$top" = "kvorrimelatuna ($version) unstable; urgency=medium" ] || fail "changelog begins: $top"
+gzip -dc "$tmp/root/usr/share/man/man1/kvorrimelatuna.1.gz" | grep -q "^\.TH KVORRIMELATUNA 1 .*\"kvorrimelatuna $version\"" ||
+  fail "the packaged manual page does not name version $version"
+
+# Hardened as dpkg-buildflags asks, and stripped to what runs.
+exe=$tmp/root/usr/bin/kvorrimelatuna
+readelf -d "$exe" | grep -q 'FLAGS.*BIND_NOW' || fail "not linked with -z now"
+readelf -l "$exe" | grep -q 'GNU_RELRO' || fail "no relro"
+nm -D "$exe" | grep -q '__[a-z]*_chk' || fail "no fortified functions"
+sections=$(readelf -S -W "$exe")
+for section in .comment .note .symtab .debug_info; do
+  echo "$sections" | grep -q " \\$section " && fail "$section left in the program"
+done
+
+first=$(HOME="$tmp" "$exe" --version </dev/null | head -n 1)
 [ "$first" = "kvorrimelatuna $version" ] || fail "packaged --version printed: $first"
 echo "$deb: ok"

@@ -1,7 +1,8 @@
-// The analysis of queries the search finds nothing for, on the fixture
-// lexicon (tests/fixtures/analyse.tsv holds the words it needs): each step
-// through its own function, the order of the steps through analyse_query,
-// and what run_query does with the result.
+// The analysis of queries the search does not answer as typed, on the
+// fixture lexicon (tests/fixtures/analyse.tsv holds the words it needs):
+// each step through its own function, the order of the steps through
+// analyse_query, and what run_query does with the result, for a word being
+// typed and for a complete word.
 #include "search/analyse.h"
 
 #include <gmock/gmock.h>
@@ -20,7 +21,8 @@
 namespace kvm {
 
 inline void PrintTo(const AnalysisPart& p, std::ostream* os) {
-  *os << "part(" << p.text << " -> " << (p.target.empty() ? "-" : p.target) << ')';
+  *os << "part(" << p.text << (p.bound ? "-" : "") << " -> "
+      << (p.target.empty() ? "-" : p.target) << ')';
 }
 
 namespace {
@@ -28,14 +30,22 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
+using testing::fixture_english_index;
 using testing::fixture_lexicon;
+
+// Every source the program gives the analysis; the phrase table is made on
+// first use and kept, as a session keeps it.
+AnalysisSources all_sources(bool complete = false) {
+  static PhraseIndex phrases;
+  return AnalysisSources{&fixture_english_index(), &phrases, complete};
+}
 
 TEST(AnalyseQuery, EachKindAndTheWordItIsOf) {
   struct Case {
     std::string query;
     AnalysisKind kind;
     std::string word;     // the spelling analysed
-    std::string shown;    // Case: the folded query; else the summary line
+    std::string shown;    // Case, Trimmed: the folded query; else the summary line
   };
   const Case cases[] = {
       // Another case finds matches or rows.
@@ -43,6 +53,14 @@ TEST(AnalyseQuery, EachKindAndTheWordItIsOf) {
       {"TALOSSA", AnalysisKind::Case, "TALOSSA", "talossa"},
       {"Kuusi", AnalysisKind::Case, "Kuusi", "kuusi"},
       {"html", AnalysisKind::Case, "html", "HTML"},
+      // Punctuation copied along: the word without it, in any case.
+      {"heti,", AnalysisKind::Trimmed, "heti,", "heti"},
+      {"(talo)", AnalysisKind::Trimmed, "(talo)", "talo"},
+      {"Heti.", AnalysisKind::Trimmed, "Heti.", "heti"},
+      {"\"talossa\"", AnalysisKind::Trimmed, "\"talossa\"", "talossa"},
+      // A spelling that is a key comes before one that begins keys: jos,
+      // not Jos (Josefiina).
+      {"Jos,", AnalysisKind::Trimmed, "Jos,", "jos"},
       // Clitics, stacked too; the stem is a form or a headword.
       {"onko", AnalysisKind::Clitic, "onko", "clitic: on + -ko"},
       {"onkohan", AnalysisKind::Clitic, "onkohan", "clitic: on + -kohan"},
@@ -60,11 +78,21 @@ TEST(AnalyseQuery, EachKindAndTheWordItIsOf) {
       {"kohdevalikkokin", AnalysisKind::Compound, "kohdevalikkokin",
        "compound: kohde + valikko + -kin"},
       {"HTML-valikko", AnalysisKind::Compound, "HTML-valikko", "compound: HTML + valikko"},
+      // With punctuation around it, the word without it is analysed.
+      {"kohdevalikko.", AnalysisKind::Compound, "kohdevalikko", "compound: kohde + valikko"},
+      // Words that live only in phrases: fewer words, then shorter, first.
+      {"muassa", AnalysisKind::Phrase, "muassa", "in phrases: muun muassa"},
+      {"verran", AnalysisKind::Phrase, "verran", "in phrases: sen verran, jonkin verran"},
       // Missing ä/ö: whole words first, then what begins with them.
       {"paiva", AnalysisKind::Diacritics, "paiva", "did you mean: päivä, päiväys"},
       {"kayttaja", AnalysisKind::Diacritics, "kayttaja", "did you mean: käyttäjä"},
       {"tyossa", AnalysisKind::Diacritics, "tyossa", "did you mean: työssä"},
       {"TYO", AnalysisKind::Diacritics, "tyo", "did you mean: työ, työssä"},
+      // An English word: the Finnish headwords of its key, before typos.
+      {"position", AnalysisKind::English, "position", "English: position \u2192 asema"},
+      {"positions", AnalysisKind::English, "positions", "English: positions \u2192 asema"},
+      {"Station", AnalysisKind::English, "station",
+       "English: station \u2192 asema, asemapaikka, farmari, rautatieasema"},
       // Typos, last: the nearest first, headwords before forms.
       {"taloisa", AnalysisKind::Typo, "taloisa", "did you mean: talossa, taloissa"},
       {"tlao", AnalysisKind::Typo, "tlao", "did you mean: talo"},
@@ -74,75 +102,182 @@ TEST(AnalyseQuery, EachKindAndTheWordItIsOf) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("query: " + c.query);
-    const Analysis a = analyse_query(fixture_lexicon(), c.query);
+    const Analysis a = analyse_query(fixture_lexicon(), c.query, all_sources());
     const AnalysisText a_text = describe_analysis(fixture_lexicon(), a, c.query);
     EXPECT_EQ(a.kind, c.kind);
     EXPECT_EQ(a.word, c.word);
-    if (c.kind == AnalysisKind::Case) {
+    if (searches_other_spelling(c.kind)) {
       EXPECT_EQ(a.folded, c.shown);
-      EXPECT_THAT(a_text.summary, IsEmpty());
+      EXPECT_THAT(a_text.lines, IsEmpty());
     } else {
-      EXPECT_EQ(a_text.summary, c.shown);
+      EXPECT_EQ(a_text.summary(), c.shown);
     }
     // The same query always gives the same analysis.
-    EXPECT_EQ(analyse_query(fixture_lexicon(), c.query), a);
+    EXPECT_EQ(analyse_query(fixture_lexicon(), c.query, all_sources()), a);
+  }
+}
+
+TEST(AnalyseQuery, WithoutTheirSourcesThePhraseAndEnglishStepsAreSkipped) {
+  EXPECT_EQ(analyse_query(fixture_lexicon(), "muassa").kind, AnalysisKind::None);
+  EXPECT_EQ(analyse_query(fixture_lexicon(), "position").kind, AnalysisKind::None);
+}
+
+// A complete word: another spelling counts only when it is a whole key, and
+// so do spellings with ä/ö.
+TEST(AnalyseQuery, ACompleteWordTakesOnlyWholeKeys) {
+  struct Case {
+    std::string query;
+    AnalysisKind kind;
+    std::string folded_or_summary;
+  };
+  const Case cases[] = {
+      {"Talossa", AnalysisKind::Case, "talossa"},
+      {"Jos", AnalysisKind::Case, "jos"},
+      {"ISO", AnalysisKind::Case, "iso"},
+      {"heti,", AnalysisKind::Trimmed, "heti"},
+      {"saapuu.", AnalysisKind::None, ""},
+      // Talosaari begins with the capitalised spelling: no whole key.
+      {"talosa", AnalysisKind::Typo, "did you mean: taloa, talossa, taloja, talona, talosta"},
+      // paiv begins päivä, but is none.
+      {"paiva", AnalysisKind::Diacritics, "did you mean: päivä"},
+      {"paiv", AnalysisKind::None, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("query: " + c.query);
+    const Analysis a = analyse_query(fixture_lexicon(), c.query, all_sources(true));
+    EXPECT_EQ(a.kind, c.kind);
+    if (searches_other_spelling(c.kind))
+      EXPECT_EQ(a.folded, c.folded_or_summary);
+    else
+      EXPECT_EQ(describe_analysis(fixture_lexicon(), a, c.query).summary(), c.folded_or_summary);
   }
 }
 
 TEST(AnalyseQuery, NothingIsDerivedFromWhatIsNoWordNear) {
   for (std::string query : {"", "xyz", "q", "x", "12345", "talo9", "x-y", "-talo", "talo-",
-                            "talo talo", "\xFF\xFE", "xyzqxyzqxyzqxyzqxyzqxyzqx"}) {
+                            "talo talo", "\xFF\xFE", "xyzqxyzqxyzqxyzqxyzqxyzqx", ".,;", "(", " ",
+                            "(xyz)"}) {
     SCOPED_TRACE("query: " + query);
-    const Analysis a = analyse_query(fixture_lexicon(), query);
+    const Analysis a = analyse_query(fixture_lexicon(), query, all_sources());
     const AnalysisText a_text = describe_analysis(fixture_lexicon(), a, query);
     EXPECT_EQ(a.kind, AnalysisKind::None);
-    EXPECT_THAT(a_text.summary, IsEmpty());
-    EXPECT_THAT(a_text.links, IsEmpty());
+    EXPECT_THAT(a_text.lines, IsEmpty());
     EXPECT_THAT(a_text.expansions, IsEmpty());
   }
 }
 
-TEST(AnalyseQuery, CompoundPartsAreLinkedToTheirHeadwordsAndExpanded) {
+TEST(AnalyseQuery, CompoundPartsAreLinkedToTheirHeadwordsAndTheHeadIsExpandedFirst) {
   const Analysis a = analyse_query(fixture_lexicon(), "kakkospainikkeella");
   const AnalysisText a_text = describe_analysis(fixture_lexicon(), a, "kakkospainikkeella");
   ASSERT_EQ(a.kind, AnalysisKind::Compound);
-  EXPECT_THAT(a.parts, ElementsAre(AnalysisPart{"kakkos", "kakkonen"},
-                                   AnalysisPart{"painikkeella", "painike"}));
-  // "compound: kakkos + painikkeella": each part's span, its headword the target.
-  EXPECT_THAT(a_text.links, ElementsAre(GlossLink{"kakkonen", 10, 16}, GlossLink{"painike", 19, 31}));
+  EXPECT_THAT(a.parts, ElementsAre(AnalysisPart{"kakkos", "kakkonen", true},
+                                   AnalysisPart{"painikkeella", "painike", false}));
+  // "compound: kakkos + painikkeella": each part's span, its headword the
+  // target; then a line per part with its headword and first gloss.
+  ASSERT_EQ(a_text.lines.size(), 3u);
+  EXPECT_THAT(a_text.lines[0].links,
+              ElementsAre(GlossLink{"kakkonen", 10, 16}, GlossLink{"painike", 19, 31}));
+  EXPECT_EQ(a_text.lines[1].text, "kakkos- \u2192 kakkonen: number two");
+  // The arrow takes three bytes and a space each side.
+  EXPECT_THAT(a_text.lines[1].links, ElementsAre(GlossLink{"kakkonen", 12, 20}));
+  EXPECT_EQ(a_text.lines[2].text, "painikkeella \u2192 painike: button");
+  EXPECT_THAT(a_text.lines[2].links, ElementsAre(GlossLink{"painike", 17, 24}));
+  // The head, the compound's meaning, comes first among the entries.
   ASSERT_EQ(a_text.expansions.size(), 2u);
-  EXPECT_EQ(a_text.expansions[0].phrase, "kakkos");
-  EXPECT_EQ(a_text.expansions[0].base, "kakkonen");
-  EXPECT_EQ(a_text.expansions[0].entry, fixture_lexicon().entry_of("kakkonen"));
-  EXPECT_EQ(a_text.expansions[1].phrase, "painikkeella");
-  EXPECT_EQ(a_text.expansions[1].base, "painike");
+  EXPECT_EQ(a_text.expansions[0].phrase, "painikkeella");
+  EXPECT_EQ(a_text.expansions[0].base, "painike");
+  EXPECT_EQ(a_text.expansions[0].entry, fixture_lexicon().entry_of("painike"));
   // One list of nested expansions per group of the part's entry.
-  EXPECT_EQ(a_text.expansions[1].children.size(), 1u);
+  EXPECT_EQ(a_text.expansions[0].children.size(), 1u);
+  EXPECT_EQ(a_text.expansions[1].phrase, "kakkos");
+  EXPECT_EQ(a_text.expansions[1].base, "kakkonen");
+
+  // A part that is its own headword has no arrow.
+  const AnalysisText k = describe_analysis(
+      fixture_lexicon(), analyse_query(fixture_lexicon(), "kohdevalikko"), "kohdevalikko");
+  ASSERT_EQ(k.lines.size(), 3u);
+  EXPECT_EQ(k.lines[1].text, "kohde: target, object");
+  EXPECT_THAT(k.lines[1].links, ElementsAre(GlossLink{"kohde", 0, 5}));
+  EXPECT_EQ(k.lines[2].text, "valikko: menu");
+
+  // Compact: the same entries without those their glosses mention.
+  const AnalysisText compact =
+      describe_analysis(fixture_lexicon(), a, "kakkospainikkeella", true);
+  EXPECT_EQ(compact.lines, a_text.lines);
+  ASSERT_EQ(compact.expansions.size(), 2u);
+  EXPECT_EQ(compact.expansions[0].entry, a_text.expansions[0].entry);
+  EXPECT_THAT(compact.expansions[0].children, IsEmpty());
 }
 
-TEST(AnalyseQuery, ACliticStemShowsItsEntryAndThroughItTheBase) {
-  // onko -> on -> olla: on is a headword whose gloss names olla.
+TEST(AnalyseQuery, ACliticStemThatIsAFormOfEntryLinksToTheBaseItNames) {
+  // onko -> on -> olla: on is a headword whose entry opens with a form-of
+  // gloss naming olla, of which it is a form.
   const Analysis a = analyse_query(fixture_lexicon(), "onko");
   const AnalysisText a_text = describe_analysis(fixture_lexicon(), a, "onko");
   ASSERT_EQ(a.kind, AnalysisKind::Clitic);
-  EXPECT_THAT(a.parts, ElementsAre(AnalysisPart{"on", "on"}, AnalysisPart{"-ko", ""}));
-  EXPECT_THAT(a_text.links, ElementsAre(GlossLink{"on", 8, 10}));
+  EXPECT_THAT(a.parts, ElementsAre(AnalysisPart{"on", "olla", false}, AnalysisPart{"-ko", "", false}));
+  ASSERT_EQ(a_text.lines.size(), 2u);
+  EXPECT_THAT(a_text.lines[0].links, ElementsAre(GlossLink{"olla", 8, 10}));
+  EXPECT_EQ(a_text.lines[1].text, "on \u2192 olla: to be");
   ASSERT_EQ(a_text.expansions.size(), 1u);
-  const Expansion& on = a_text.expansions[0];
-  EXPECT_EQ(on.phrase, "on");
-  EXPECT_EQ(on.base, std::nullopt);
-  ASSERT_EQ(on.children.size(), 1u);
-  ASSERT_EQ(on.children[0].size(), 1u);
-  EXPECT_EQ(on.children[0][0].phrase, "olla");
-  EXPECT_THAT(on.children[0][0].children, IsEmpty());
+  const Expansion& olla = a_text.expansions[0];
+  EXPECT_EQ(olla.phrase, "on");
+  EXPECT_EQ(olla.base, "olla");
+  EXPECT_EQ(olla.entry, fixture_lexicon().entry_of("olla"));
+}
+
+TEST(PartTarget, AFormLinksToItsBaseBeforeAHomographWhoseEntryIsSmallOrAFormOf) {
+  const Lexicon& lex = fixture_lexicon();
+  // merkin: a one-gloss loan beside merkki's four glosses.
+  EXPECT_EQ(part_target(lex, "merkin", true), "merkki");
+  // on: its entry opens with "third-person singular ... of olla".
+  EXPECT_EQ(part_target(lex, "on", false), "olla");
+  // kuusi: an entry of its own as large as kuu's, so it stays.
+  EXPECT_EQ(part_target(lex, "kuusi", true), "kuusi");
+  // A form that is no headword stands for its base; a headword that is no
+  // form for itself.
+  EXPECT_EQ(part_target(lex, "ikkunassa", true), "ikkuna");
+  EXPECT_EQ(part_target(lex, "valikko", true), "valikko");
+  const Analysis a = analyse_query(lex, "paikkamerkin");
+  EXPECT_THAT(a.parts, ElementsAre(AnalysisPart{"paikka", "paikka", false},
+                                   AnalysisPart{"merkin", "merkki", false}));
+  // arvon opens with a form of the verb arpoa; in a compound it is the
+  // genitive of the noun arvo, elsewhere what its entry opens with.
+  EXPECT_EQ(part_target(lex, "arvon", true), "arvo");
+  EXPECT_EQ(part_target(lex, "arvon", false), "arpoa");
+  EXPECT_THAT(analyse_query(lex, "oletusarvon").parts,
+              ElementsAre(AnalysisPart{"oletus", "oletus", false},
+                          AnalysisPart{"arvon", "arvo", false}));
+}
+
+TEST(AnalyseQuery, PhrasesAndEnglishWordsListTheirHeadwordsAndExpandTheFirst) {
+  const Analysis p = analyse_query(fixture_lexicon(), "muassa", all_sources());
+  const AnalysisText p_text = describe_analysis(fixture_lexicon(), p, "muassa");
+  EXPECT_THAT(p.parts, ElementsAre(AnalysisPart{"muun muassa", "muun muassa", false}));
+  ASSERT_EQ(p_text.lines.size(), 1u);
+  EXPECT_THAT(p_text.lines[0].links, ElementsAre(GlossLink{"muun muassa", 12, 23}));
+  ASSERT_EQ(p_text.expansions.size(), 1u);
+  EXPECT_EQ(p_text.expansions[0].phrase, "muun muassa");
+  EXPECT_EQ(p_text.expansions[0].entry, fixture_lexicon().entry_of("muun muassa"));
+
+  const Analysis e = analyse_query(fixture_lexicon(), "station", all_sources());
+  const AnalysisText e_text = describe_analysis(fixture_lexicon(), e, "station");
+  ASSERT_EQ(e.kind, AnalysisKind::English);
+  EXPECT_EQ(e.parts.front(), (AnalysisPart{"asema", "asema", false}));
+  ASSERT_EQ(e_text.lines.size(), 1u);
+  // "English: station → " is 21 bytes.
+  EXPECT_EQ(e_text.lines[0].links.front(), (GlossLink{"asema", 21, 26}));
+  EXPECT_EQ(e_text.lines[0].links.size(), e.parts.size());
+  ASSERT_EQ(e_text.expansions.size(), 1u);
+  EXPECT_EQ(e_text.expansions[0].phrase, "asema");
 }
 
 TEST(AnalyseQuery, RepeatedPartIsExpandedOnceButLinkedTwice) {
   const Analysis a = analyse_query(fixture_lexicon(), "valikkovalikko");
   const AnalysisText a_text = describe_analysis(fixture_lexicon(), a, "valikkovalikko");
   ASSERT_EQ(a.kind, AnalysisKind::Compound);
-  EXPECT_EQ(a_text.summary, "compound: valikko + valikko");
-  EXPECT_EQ(a_text.links.size(), 2u);
+  EXPECT_EQ(a_text.summary(), "compound: valikko + valikko");
+  EXPECT_EQ(a_text.lines[0].links.size(), 2u);
   EXPECT_EQ(a_text.expansions.size(), 1u);
 }
 
@@ -151,7 +286,8 @@ TEST(AnalyseQuery, SpellingsAreLinksAndTheFirstDiacriticSpellingIsExpanded) {
   const AnalysisText d_text = describe_analysis(fixture_lexicon(), d, "paiva");
   EXPECT_THAT(d.spellings, ElementsAre("päivä", "päiväys"));
   // "did you mean: päivä, päiväys": ä takes two bytes.
-  EXPECT_THAT(d_text.links, ElementsAre(GlossLink{"päivä", 14, 21}, GlossLink{"päiväys", 23, 32}));
+  EXPECT_THAT(d_text.lines[0].links,
+              ElementsAre(GlossLink{"päivä", 14, 21}, GlossLink{"päiväys", 23, 32}));
   ASSERT_EQ(d_text.expansions.size(), 1u);
   EXPECT_EQ(d_text.expansions[0].phrase, "päivä");
 
@@ -165,7 +301,7 @@ TEST(AnalyseQuery, SpellingsAreLinksAndTheFirstDiacriticSpellingIsExpanded) {
   // Typos are only offered: the nearest might not be the word meant.
   const Analysis t = analyse_query(fixture_lexicon(), "taloisa");
   const AnalysisText t_text = describe_analysis(fixture_lexicon(), t, "taloisa");
-  EXPECT_EQ(t_text.links.size(), t.spellings.size());
+  EXPECT_EQ(t_text.lines[0].links.size(), t.spellings.size());
   EXPECT_THAT(t_text.expansions, IsEmpty());
 }
 
@@ -179,10 +315,13 @@ TEST(SplitCompound, FewestPartsThenLongestLastPartThenByteOrder) {
       // The last part may be a form; it stands for its base.
       {"komentoikkunassa", {{"komento", "komento"}, {"ikkunassa", "ikkuna"}}},
       // A genitive before the last part; the -s stem of a -nen headword; a
-      // prefix headword without its hyphen.
+      // prefix headword without its hyphen (both bound).
       {"kaupungintalo", {{"kaupungin", "kaupunki"}, {"talo", "talo"}}},
-      {"kakkospainike", {{"kakkos", "kakkonen"}, {"painike", "painike"}}},
-      {"ulkoasu", {{"ulko", "ulko-"}, {"asu", "asu"}}},
+      {"kakkospainike", {{"kakkos", "kakkonen", true}, {"painike", "painike"}}},
+      {"ulkoasu", {{"ulko", "ulko-", true}, {"asu", "asu"}}},
+      // per + uskoko has the longer last part, but per is a preposition of
+      // one syllable and uskoko a form of a verb.
+      {"peruskoko", {{"perus", "perus"}, {"koko", "koko"}}},
       // olki + päähattu and olkipää + hattu: the longer last part wins.
       {"olkipäähattu", {{"olki", "olki"}, {"päähattu", "päähattu"}}},
       // kvo + rrim + elatuna and kvor + rim + elatuna: byte order.
@@ -290,8 +429,9 @@ TEST(NearSpellings, NearestFirstHeadwordsBeforeFormsThenByteOrder) {
 
 // --- run_query with the analysis -------------------------------------------
 
-Session after(std::string_view query) {
-  Session session = make_session(fixture_lexicon());
+Session after(std::string_view query, bool complete = false) {
+  Session session = make_session(fixture_lexicon(), &fixture_english_index());
+  session.complete_words = complete;
   session.query = query;
   run_query(session);
   return session;
@@ -307,6 +447,13 @@ TEST(RunQueryAnalysis, ACaseAnalysisShowsTheFoldedSearchAsIfTyped) {
   EXPECT_EQ(folded.shown_headword, typed.shown_headword);
   EXPECT_EQ(folded.shown_entry, typed.shown_entry);
   EXPECT_FALSE(folded.no_results);
+  EXPECT_FALSE(folded.analysis.folded_first);
+
+  // Punctuation: the same, for the word without it.
+  const Session trimmed = after("talossa.");
+  EXPECT_EQ(trimmed.analysis.kind, AnalysisKind::Trimmed);
+  EXPECT_EQ(trimmed.matches, typed.matches);
+  EXPECT_EQ(trimmed.shown_entry, typed.shown_entry);
 
   // The base of an exact form that begins no headword, through the folded
   // spelling too.
@@ -329,10 +476,78 @@ TEST(RunQueryAnalysis, OtherKindsLeaveTheListsEmptyAndTheSearchBoxRed) {
 }
 
 TEST(RunQueryAnalysis, FoundQueriesAreNotAnalysed) {
-  for (std::string query : {"talo", "taloani", "kuu", "Talo", "rivin"}) {
+  for (std::string query : {"talo", "taloani", "kuu", "Talonen", "rivin", "jos"}) {
     SCOPED_TRACE(query);
     EXPECT_EQ(after(query).analysis.kind, AnalysisKind::None);
   }
+}
+
+// A capitalised word that begins other headwords but is none itself, while
+// its lower-case spelling is: that spelling's row first, selected.
+TEST(RunQueryAnalysis, ACapitalisedWordPutsItsLowerCaseKeyFirst) {
+  const Session jos = after("Jos");
+  EXPECT_EQ(jos.analysis.kind, AnalysisKind::Case);
+  EXPECT_TRUE(jos.analysis.folded_first);
+  EXPECT_EQ(jos.analysis.folded, "jos");
+  EXPECT_THAT(jos.matches, ElementsAre("jos", "Josefiina"));
+  EXPECT_EQ(jos.shown_headword, "jos");
+  EXPECT_FALSE(jos.no_results);
+
+  // A form only: its rows first, focused, so its base is shown.
+  const Session oli = after("Oli");
+  EXPECT_THAT(oli.matches, ElementsAre("Oliver"));
+  ASSERT_FALSE(oli.inflection_rows.empty());
+  EXPECT_EQ(oli.inflection_rows.front().form, "oli");
+  EXPECT_EQ(oli.inflection_rows.front().base, "olla");
+  EXPECT_EQ(oli.focus, Pane::Inflections);
+  EXPECT_EQ(oli.shown_headword, "olla");
+
+  // In capitals: the lower-case spelling.
+  const Session iso = after("ISO");
+  EXPECT_THAT(iso.matches, ElementsAre("iso", "ISO 9000"));
+  EXPECT_EQ(iso.shown_headword, "iso");
+
+  // The word itself a headword (Talonen), or lower case: untouched.
+  EXPECT_THAT(after("Talonen").matches, ElementsAre("Talonen"));
+  EXPECT_EQ(after("jo").analysis.kind, AnalysisKind::None);
+}
+
+// A complete word (the command line): an entry only for a headword or form,
+// or another spelling that is one; else the analysis and no entry, never a
+// longer headword.
+TEST(RunQueryAnalysis, ACompleteWordGetsAnEntryOnlyWhenItIsAKey) {
+  struct Case {
+    std::string query;
+    std::optional<std::string> shown;
+    AnalysisKind kind;
+  };
+  const Case cases[] = {
+      {"talo", "talo", AnalysisKind::None},
+      // A form that begins a headword (talon etu): its base.
+      {"talon", "talo", AnalysisKind::None},
+      {"taloani", "talo", AnalysisKind::None},
+      {"Jos", "jos", AnalysisKind::Case},
+      {"Oli", "olla", AnalysisKind::Case},
+      {"heti,", "heti", AnalysisKind::Trimmed},
+      {"(talon)", "talo", AnalysisKind::Trimmed},
+      // Begins talohistoriikki, and is nothing the analysis knows.
+      {"talohisto", std::nullopt, AnalysisKind::None},
+      {"kohdevalikko", std::nullopt, AnalysisKind::Compound},
+      {"muassa", std::nullopt, AnalysisKind::Phrase},
+      {"position", std::nullopt, AnalysisKind::English},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.query);
+    const Session s = after(c.query, true);
+    EXPECT_EQ(s.shown_headword, c.shown);
+    EXPECT_EQ(s.shown_entry.has_value(), c.shown.has_value());
+    EXPECT_EQ(s.analysis.kind, c.kind);
+    EXPECT_FALSE(s.analysis.folded_first);
+  }
+  // What a complete word merely begins is named.
+  EXPECT_THAT(after("talohisto", true).analysis.nearest, ElementsAre("talohistoriikki"));
+  EXPECT_TRUE(shows_derived_analysis(after("talohisto", true).analysis, "talohisto"));
+  EXPECT_THAT(after("talo", true).analysis.nearest, IsEmpty());
 }
 
 }  // namespace

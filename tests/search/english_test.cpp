@@ -63,15 +63,15 @@ TEST(SearchEnglishKeys, KeysThatBeginWithTheFoldedQueryInByteOrder) {
   EXPECT_EQ(row[99], "row 93");
 }
 
-TEST(EnglishRowsOf, RankedHeadwordsWithTheirFirstGloss) {
+TEST(EnglishRowsOf, RankedHeadwordsWithTheGlossTheKeyCameFrom) {
   EXPECT_EQ(rows_of("station"), (Strings{"asema | location, station",
                                          "asemapaikka | station (assigned post)",
                                          "farmari | station wagon, estate car",
                                          "rautatieasema | railway station"}));
   EXPECT_EQ(rows_of("station", 2), (Strings{"asema | location, station",
                                             "asemapaikka | station (assigned post)"}));
-  // A headword's first gloss, whichever gloss gave the key.
-  EXPECT_EQ(rows_of("homestead"), Strings{"talo | building"});
+  // The gloss that gave the key, not the headword's first.
+  EXPECT_EQ(rows_of("homestead"), Strings{"talo | farm, homestead"});
   EXPECT_EQ(rows_of("be"), Strings{"olla | to be"});
   EXPECT_EQ(rows_of("no such key"), Strings{});
   EXPECT_EQ(rows_of("Station"), Strings{});  // keys are looked up as given
@@ -151,8 +151,9 @@ TEST(ShowEnglishSelection, TheSameHeadwordKeepsItsEntryAndScroll) {
   EXPECT_EQ(session.entry_scroll, 0u);
   ASSERT_TRUE(session.shown_entry);
   // The entry comes with the expansions and links of the Finnish search.
-  EXPECT_EQ(session.expansions.size(), 1u);
-  EXPECT_EQ(session.links.size(), 1u);
+  ASSERT_TRUE(session.expansions);
+  EXPECT_EQ(session.expansions->gloss_count(), 1u);
+  EXPECT_EQ(session.expansions->all_links().size(), 1u);
 }
 
 TEST(LookUpEnglish, TheKeyTypingSelectsAndItsRows) {

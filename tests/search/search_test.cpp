@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -230,7 +231,7 @@ TEST(RunQueryTest, ListsFlagAndShownHeadword) {
   const Case cases[] = {
       {"", 0, "", 0, false, std::nullopt, false},
       {"talo", 9, "talo", 19, false, "talo", true},
-      {"Talo", 4, "Talola", 0, false, "Talola", true},
+      {"Talol", 1, "Talola", 0, false, "Talola", true},
       {"talon ", 2, "talon etu", 0, false, "talon etu", true},
       {"ta", 9, "talo", 19, false, "talo", true},
       // Begins no headword: the entry of the form's base is shown.
@@ -255,10 +256,10 @@ TEST(RunQueryTest, ListsFlagAndShownHeadword) {
     EXPECT_EQ(session.shown_entry.has_value(), c.has_entry);
     if (c.has_entry) {
       EXPECT_EQ(session.shown_entry, fixture_lexicon().entry_of(*c.shown));
-      EXPECT_EQ(session.expansions.size(), session.links.size());
+      ASSERT_TRUE(session.expansions);
+      EXPECT_EQ(session.expansions->all_expansions().size(), session.expansions->all_links().size());
     } else {
-      EXPECT_THAT(session.expansions, IsEmpty());
-      EXPECT_THAT(session.links, IsEmpty());
+      EXPECT_FALSE(session.expansions);
     }
   }
 }
@@ -270,7 +271,8 @@ TEST(RunQueryTest, ResetsSelectionFocusAndForgetsTheKeptEntry) {
   session.focus = Pane::Inflections;
   session.previous_headword = "kuu";
   session.previous_entry = fixture_lexicon().entry_of("kuu");
-  session.previous_expansions = {{}};
+  session.previous_expansions = std::make_shared<EntryExpansions>(
+      std::vector<std::vector<Expansion>>{{}}, std::vector<std::vector<GlossLink>>{});
   session.query = "talo";
   session.selected_match = 5;
   run_query(session);
@@ -279,7 +281,7 @@ TEST(RunQueryTest, ResetsSelectionFocusAndForgetsTheKeptEntry) {
   EXPECT_EQ(session.focus, Pane::Matches);
   EXPECT_FALSE(session.previous_headword);
   EXPECT_FALSE(session.previous_entry);
-  EXPECT_THAT(session.previous_expansions, IsEmpty());
+  EXPECT_FALSE(session.previous_expansions);
   EXPECT_EQ(session.shown_headword, "talo");
 
   // Also for an empty query.
@@ -296,16 +298,21 @@ TEST(RunQueryTest, ExpansionsAndLinksAreThoseOfTheShownEntry) {
   ASSERT_EQ(session.shown_headword, "taloa");
   const Lexicon& lex = fixture_lexicon();
   std::vector<std::string_view> glosses = {"partitive singular of talo"};
-  EXPECT_EQ(session.expansions, expand_entry("taloa", glosses, lex));
-  EXPECT_EQ(session.links, link_entry("taloa", *session.shown_entry, lex));
-  ASSERT_EQ(session.links.size(), 1u);
-  EXPECT_THAT(session.links[0], ElementsAre(GlossLink{"talo", 22, 26}));
+  ASSERT_TRUE(session.expansions);
+  EXPECT_EQ(session.expansions->all_expansions(), expand_entry("taloa", glosses, lex));
+  EXPECT_EQ(session.expansions->all_links(), link_entry("taloa", *session.shown_entry, lex));
+  ASSERT_EQ(session.expansions->all_links().size(), 1u);
+  EXPECT_THAT(session.expansions->links_of(0), ElementsAre(GlossLink{"talo", 22, 26}));
 }
 
 // --- show_selection ----------------------------------------------------------
 
-// A marker that a recomputation would overwrite.
-const std::vector<std::vector<GlossLink>> kMarkerLinks = {{{"marker", 0, 1}}};
+// A marker that a recomputation would replace.
+std::shared_ptr<EntryExpansions> marker() {
+  return std::make_shared<EntryExpansions>(
+      std::vector<std::vector<Expansion>>{},
+      std::vector<std::vector<GlossLink>>{{{"marker", 0, 1}}});
+}
 
 TEST(ShowSelectionTest, FollowsTheFocusedSelection) {
   struct Step {
@@ -329,13 +336,14 @@ TEST(ShowSelectionTest, FollowsTheFocusedSelection) {
     session.focus = s.focus;
     session.selected_match = s.match;
     session.selected_inflection = s.inflection;
-    session.links = kMarkerLinks;
+    const std::shared_ptr<EntryExpansions> kept = marker();
+    session.expansions = kept;
     session.entry_scroll = 7;
     show_selection(session);
     EXPECT_EQ(session.shown_headword, s.shown);
     ASSERT_TRUE(session.shown_entry);
     EXPECT_EQ(*session.shown_entry, *fixture_lexicon().entry_of(*s.shown));
-    EXPECT_EQ(session.links == kMarkerLinks, !s.recomputed);
+    EXPECT_EQ(session.expansions == kept, !s.recomputed);
     EXPECT_EQ(session.entry_scroll, s.recomputed ? 0 : 7);
   }
 }
@@ -343,11 +351,13 @@ TEST(ShowSelectionTest, FollowsTheFocusedSelection) {
 TEST(ShowSelectionTest, SameHeadwordWithoutEntryIsLookedUpAgain) {
   Session session = session_after_query("talo");
   session.shown_entry.reset();
-  session.links.clear();
+  session.expansions.reset();
   session.entry_scroll = 3;
   show_selection(session);
   EXPECT_EQ(session.shown_entry, fixture_lexicon().entry_of("talo"));
-  EXPECT_EQ(session.links, link_entry("talo", *session.shown_entry, fixture_lexicon()));
+  ASSERT_TRUE(session.expansions);
+  EXPECT_EQ(session.expansions->all_links(),
+            link_entry("talo", *session.shown_entry, fixture_lexicon()));
   EXPECT_EQ(session.entry_scroll, 3) << "the headword did not change";
 }
 
@@ -376,8 +386,7 @@ TEST(ShowSelectionTest, NothingToShowClearsTheEntryAndKeepsTheScroll) {
     show_selection(session);
     EXPECT_FALSE(session.shown_headword);
     EXPECT_FALSE(session.shown_entry);
-    EXPECT_THAT(session.expansions, IsEmpty());
-    EXPECT_THAT(session.links, IsEmpty());
+    EXPECT_FALSE(session.expansions);
     EXPECT_EQ(session.entry_scroll, 9);
     EXPECT_EQ(session.previous_headword, "olla") << "not show_selection's to clear";
   }
@@ -429,8 +438,11 @@ TEST(ShowSelectionTest, FallbackPrefersTheFirstBaseWithAnEntry) {
     EXPECT_THAT(session.matches, IsEmpty());
     EXPECT_EQ(session.shown_headword, c.shown);
     EXPECT_EQ(session.shown_entry.has_value(), c.has_entry);
-    EXPECT_EQ(session.expansions.size(), c.glosses);
-    EXPECT_EQ(session.links.size(), c.glosses);
+    EXPECT_EQ(session.expansions != nullptr, c.has_entry);
+    if (session.expansions) {
+      EXPECT_EQ(session.expansions->all_expansions().size(), c.glosses);
+      EXPECT_EQ(session.expansions->all_links().size(), c.glosses);
+    }
   }
 
   // A selected headword whose record does not decode is named without entry,
@@ -445,7 +457,7 @@ TEST(ShowSelectionTest, FallbackPrefersTheFirstBaseWithAnEntry) {
   show_selection(session);
   EXPECT_EQ(session.shown_headword, "kalu");
   EXPECT_FALSE(session.shown_entry);
-  EXPECT_THAT(session.expansions, IsEmpty());
+  EXPECT_FALSE(session.expansions);
   EXPECT_EQ(session.entry_scroll, 0);
 }
 
@@ -455,8 +467,9 @@ TEST(ShowSelectionTest, FallbackPrefersTheFirstBaseWithAnEntry) {
 namespace kvm {
 namespace {
 
-// A headword shown again takes its expansions and links from the cache of
-// recent ones: the same as computed afresh, whatever came in between.
+// A headword shown again goes on with the expansions and links kept for it
+// among the recent ones: the same as computed afresh, whatever came in
+// between and however far the earlier showing had computed them.
 TEST(ShowSelectionTest, HeadwordShownAgainHasTheExpansionsOfAFreshComputation) {
   const Lexicon& lex = fixture_lexicon();
   Session session = make_session(lex);
@@ -468,8 +481,11 @@ TEST(ShowSelectionTest, HeadwordShownAgainHasTheExpansionsOfAFreshComputation) {
     std::vector<std::string_view> glosses;
     for (const PosGroup& g : session.shown_entry->groups)
       for (const std::string& t : g.glosses) glosses.push_back(t);
-    EXPECT_EQ(session.expansions, expand_entry(*session.shown_headword, glosses, lex));
-    EXPECT_EQ(session.links, link_entry(*session.shown_headword, *session.shown_entry, lex));
+    ASSERT_TRUE(session.expansions);
+    EXPECT_EQ(session.expansions->all_expansions(),
+              expand_entry(*session.shown_headword, glosses, lex));
+    EXPECT_EQ(session.expansions->all_links(),
+              link_entry(*session.shown_headword, *session.shown_entry, lex));
   }
 }
 
@@ -478,7 +494,8 @@ TEST(ExpansionCacheTest, KeepsTheMostRecentAndForgetsAnotherLexicon) {
   const Lexicon other;
   ExpansionCache cache;
   auto result = [](const std::string& target) {
-    return ExpansionCache::Result{{}, {{GlossLink{target, 0, 1}}}};
+    return std::make_shared<EntryExpansions>(std::vector<std::vector<Expansion>>{},
+                                             std::vector<std::vector<GlossLink>>{{GlossLink{target, 0, 1}}});
   };
   EXPECT_EQ(cache.find(lex, "a"), nullptr);
   for (size_t i = 0; i <= ExpansionCache::kCapacity; ++i)
@@ -486,14 +503,14 @@ TEST(ExpansionCacheTest, KeepsTheMostRecentAndForgetsAnotherLexicon) {
   // The first one put is the least recently used and went.
   EXPECT_EQ(cache.find(lex, "w0"), nullptr);
   ASSERT_NE(cache.find(lex, "w1"), nullptr);
-  EXPECT_EQ(cache.find(lex, "w1")->links[0][0].target, "t1");
+  EXPECT_EQ(cache.find(lex, "w1")->links_of(0)[0].target, "t1");
   // Used just now, w1 outlives w2 when one more comes.
   cache.put(lex, "x", result("x"));
   EXPECT_NE(cache.find(lex, "w1"), nullptr);
   EXPECT_EQ(cache.find(lex, "w2"), nullptr);
   // Putting a headword again replaces its result.
   cache.put(lex, "x", result("y"));
-  EXPECT_EQ(cache.find(lex, "x")->links[0][0].target, "y");
+  EXPECT_EQ(cache.find(lex, "x")->links_of(0)[0].target, "y");
   // A copy (of an Session, say) starts empty; the original keeps what it had.
   ExpansionCache copy = cache;
   EXPECT_EQ(copy.find(lex, "x"), nullptr);

@@ -236,8 +236,13 @@ TEST(DecoderTest, HostileSequencesNeitherCrashNorBecomeText) {
       {"modifier 0", "\x1b[1;0A", {key(K::Other)}},
       {"colon sub-parameters", "\x1b[97:65;5u", {key(K::Other)}},
       {"unknown SS3", "\x1bOa", {key(K::Other)}},
-      {"mouse report with two numbers", "\x1b[<0;5M", {key(K::Other)}},
-      {"mouse report with four numbers", "\x1b[<0;5;5;5M", {key(K::Other)}},
+      {"mouse report with two numbers", "\x1b[<0;5M", {}},
+      {"mouse report with four numbers", "\x1b[<0;5;5;5M", {}},
+      {"mouse report with an empty number", "\x1b[<0;;5m", {}},
+      {"mouse report with negative coordinates", "\x1b[<0;-5;-5M", {}},
+      {"mouse report with a plus sign", "\x1b[<0;+5;5M", {}},
+      {"mouse report with a negative button", "\x1b[<-1;5;5M", {}},
+      {"mouse report with a sign after the numbers", "\x1b[<0;5;5-M", {}},
       {"urxvt report below 32", "\x1b[1;5;5M", {}},
       {"X10 report below 32", "\x1b[M\x01!!", {}},
       {"stray paste end", "\x1b[201~", {}},
@@ -406,6 +411,75 @@ TEST(DecoderTest, PasteThatNeverEndsStopsSwallowingKeys) {
   EXPECT_EQ(drain(d, Millis(1500)), std::vector<Event>{PasteEvent{"talossa"}});
   d.push("k", Millis(2000));
   EXPECT_EQ(drain(d, Millis(2000)), std::vector<Event>{key(U'k')});
+}
+
+// Coordinates too large for a cell clamp to the last one instead of
+// wrapping, however many digits they have.
+TEST(DecoderTest, HugeMouseCoordinatesClamp) {
+  struct Coordinates {
+    std::string column, row;
+    uint16_t want_column, want_row;
+  };
+  const Coordinates cases[] = {
+      {"65536", "65537", 65535, 65535},
+      {"4294967297", "3", 65535, 2},  // 2^32 + 1 once wrapped to 1
+      {"4294967306", "4294967306", 65535, 65535},
+      {"99999999999999999999", "1", 65535, 0},
+  };
+  for (const Coordinates& c : cases) {
+    InputDecoder d = make_decoder();
+    d.push("\x1b[<0;" + c.column + ";" + c.row + "M", Millis(0));
+    EXPECT_EQ(drain(d, Millis(0)),
+              std::vector<Event>{mouse(MouseKind::Press, MouseButton::Left, c.want_column, c.want_row)})
+        << c.column << ";" << c.row;
+  }
+}
+
+// A stray paste start, ESC [ 200 ~ without its end, must not swallow the
+// Esc a person then presses, however soon after the last key: an Esc that
+// arrives alone in its read after a pause ends the paste and is the Esc
+// key. A real paste arrives as one burst, and the Esc that begins its end
+// marker is followed at once by the marker's rest.
+TEST(DecoderTest, LoneEscAfterAPauseEndsAnUnfinishedPaste) {
+  using K = NamedKey;
+  const Millis wait = InputDecoder::kEscWait;
+  struct Step {
+    std::string bytes;
+    Millis at;
+  };
+  struct PasteCase {
+    const char* name;
+    std::vector<Step> steps;
+    std::vector<Event> want;
+  };
+  const PasteCase cases[] = {
+      {"Esc pressed 0.6 s after the start", {{"\x1b[200~ta", Millis(0)}, {"\x1b", Millis(600)}},
+       {PasteEvent{"ta"}, key(K::Esc)}},
+      {"Esc pressed after typing into it",
+       {{"\x1b[200~", Millis(0)}, {"t", Millis(500)}, {"a", Millis(1000)}, {"\x1b", Millis(1700)}},
+       {PasteEvent{"ta"}, key(K::Esc)}},
+      {"the end marker cut after its Esc", {{"\x1b[200~abc\x1b", Millis(0)}, {"[201~x", Millis(5)}},
+       {PasteEvent{"abc"}, key(U'x')}},
+      {"the end marker's Esc alone, its rest at once",
+       {{"\x1b[200~abc", Millis(0)}, {"\x1b", Millis(600)}, {"[201~x", Millis(610)}},
+       {PasteEvent{"abc"}, key(U'x')}},
+      {"an Esc inside a burst is pasted", {{"\x1b[200~a\x1b", Millis(0)}, {"b\x1b[201~", Millis(5)}},
+       {PasteEvent{"a\x1b" "b"}}},
+  };
+  for (const PasteCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    InputDecoder d = make_decoder();
+    std::vector<std::pair<std::string, Millis>> chunks;
+    for (const Step& step : c.steps) chunks.emplace_back(step.bytes, step.at);
+    EXPECT_EQ(deliver(d, chunks, c.steps.back().at + wait + Millis(1)), c.want);
+  }
+  // Not before the short wait for the marker's rest has passed.
+  InputDecoder d = make_decoder();
+  d.push("\x1b[200~ta", Millis(0));
+  d.push("\x1b", Millis(600));
+  EXPECT_EQ(drain(d, Millis(600) + wait - Millis(1)), std::vector<Event>{});
+  EXPECT_EQ(d.deadline(), Millis(600) + wait);
+  EXPECT_EQ(drain(d, Millis(600) + wait), (std::vector<Event>{PasteEvent{"ta"}, key(K::Esc)}));
 }
 
 TEST(DecoderTest, PasteKeepsAtMostItsBound) {

@@ -30,6 +30,12 @@ TEST(Utf8Test, ErrorTexts) {
       {"x\xE2\x80", "incomplete utf-8 byte sequence from index 1"},
       {"\xF0\x9F\x98", "incomplete utf-8 byte sequence from index 0"},
       {"\xC3\xA4\xF0", "incomplete utf-8 byte sequence from index 2"},
+      // Long ASCII runs are checked eight bytes at a time: a fault right
+      // after one, inside the next eight, or in a short tail.
+      {"0123456789abcdef\x80", "invalid utf-8 sequence of 1 bytes from index 16"},
+      {"0123456\xE2\x82\x28xxxxxxxx", "invalid utf-8 sequence of 2 bytes from index 7"},
+      {"01234567\xC3\xA4" "89abcdef" "\xC3", "incomplete utf-8 byte sequence from index 18"},
+      {"01234567\xC3\xA4" "89abcdefghijklmnop\xC3\xA4", ""},
   };
   for (const auto& c : cases) {
     auto err = check_utf8(c.bytes);

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -50,9 +51,9 @@ struct Outcome {
 };
 
 // What a keystroke leaves on screen for the query: answered when the entry
-// pane shows more than its one-line hint.
-Outcome outcome_of(const Lexicon& lexicon, const std::string& query) {
-  Session session = make_session(lexicon);
+// pane shows more than its one-line hint. One session serves every query,
+// as in the program, so that its caches (the phrase table) are made once.
+Outcome outcome_of(Session& session, const std::string& query) {
   session.query = query;
   run_query(session);
   const EntryView view = build_entry_view(session, 60);
@@ -157,10 +158,13 @@ int run(int argc, char** argv) {
     return 1;
   }
   const Lexicon lexicon = std::move(loaded).value();
+  // English words in the texts are analysed as the program analyses them.
+  std::optional<EnglishIndex> english;
+  if (auto opened = load_english_index(bytes.files())) english = *opened;
+  Session session = make_session(lexicon, english ? &*english : nullptr);
 
   if (show) {
     for (const std::string& w : inputs) {
-      Session session = make_session(lexicon);
       session.query = w;
       run_query(session);
       std::printf("> %s\n", w.c_str());
@@ -206,7 +210,7 @@ int run(int argc, char** argv) {
     ++distinct_known;
     known += n;
     frequent.push_back({n, w});
-    const Outcome o = outcome_of(lexicon, w);
+    const Outcome o = outcome_of(session, w);
     if (o.before) before += n;
     if (o.after) {
       after += n;
@@ -227,7 +231,7 @@ int run(int argc, char** argv) {
     const std::string plain = strip_diacritics(w);
     if (plain == w) continue;
     ++with_marks;
-    const Outcome o = outcome_of(lexicon, plain);
+    const Outcome o = outcome_of(session, plain);
     plain_before += o.before;
     plain_after += o.after;
   }

@@ -13,10 +13,17 @@
 //   9+L   to the end: an index file (FST map format) from each key to the
 //         offset of its list in the list area; keys with equal lists share one
 //
-// Ranking of the headwords under one key, each by its best sense: the key
-// is a whole gloss head (Exact) before the key is only a word of one
-// (Contains); then Finnish-English senses before English-Finnish ones;
-// then shorter headwords (in characters); then byte order.
+// Ranking of the headwords under one key. First by tier: the key is a whole
+// head of a Finnish-English sense; a word of a head of the headword's first
+// Finnish-English sense, its main meaning ("station" of rautatieasema's
+// "railway station"), which says more than an English-Finnish translation
+// alone; a whole English headword of the English-Finnish side only; a word
+// of any other head.
+// Then headwords that both sides give the key (a Finnish-English gloss and
+// an English-Finnish translation) before those that one side gives; then
+// the commoner headword (its weight, set_weight); then Finnish-English
+// before English-Finnish; then shorter headwords (in characters); then byte
+// order.
 #pragma once
 
 #include <cstddef>
@@ -28,6 +35,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "index/english_keys.h"
 #include "util/error.h"
 
 namespace kvm::lexdata {
@@ -37,23 +45,12 @@ inline constexpr size_t kEnglishListLimit = 100;  // headwords kept per key
 enum class EnglishMatch : uint8_t { Exact = 0, Contains = 1 };
 enum class EnglishSource : uint8_t { FinEng = 0, EngFin = 1 };
 
-// The heads of one English gloss, lower-case, each once, in gloss order: the
-// gloss up to the " — " that opens the Finnish definitions, split at the
-// commas and semicolons outside brackets into its translations, each without
-// a leading bracketed label ("(colloquial) flat"), cut before its
-// parenthesised sense ("railway station (…)"), without a closing . ! or ?,
-// and for a verb (`verb`) without the infinitive's "to ". Heads without a
-// letter are left out.
-std::vector<std::string> english_gloss_heads(std::string_view gloss, bool verb);
-
-// The content words of a head of two or more words, lower-case, each once:
-// its words without the punctuation around them, leaving out function words
-// ("the", "of", "to", "someone", ...), words without a letter and single
-// characters. Empty for a one-word head, whose only word is the head itself.
-std::vector<std::string> english_content_words(std::string_view head);
-
-// The key of an English headword as given: trimmed and lower-case.
-std::string english_key(std::string_view english);
+// What a key of a gloss is (index/english_keys.h), as the writer names it.
+using kvm::english_content_words;
+using kvm::english_function_words_only;
+using kvm::english_gloss_heads;
+using kvm::english_has_letter;
+using kvm::english_key;
 
 struct EnglishIndexStats {
   size_t keys = 0;
@@ -67,11 +64,15 @@ struct EnglishIndexStats {
 class EnglishIndexBuilder {
  public:
   // The keys of one Finnish-English gloss of `headword`: each head (Exact)
-  // and each content word of it (Contains).
-  void add_gloss(uint32_t headword, std::string_view gloss, bool verb);
+  // and each content word of it (Contains). `first_gloss`: the headword's
+  // first Finnish-English sense, its main meaning.
+  void add_gloss(uint32_t headword, std::string_view gloss, bool verb, bool first_gloss = false);
   // An English headword that an English-Finnish dictionary translates with
   // `headword`: its key (Exact) and its content words (Contains).
   void add_translation(std::string_view english, uint32_t headword);
+  // How common `headword` is (0 when never set): a larger weight ranks
+  // first among the headwords of the same match.
+  void set_weight(uint32_t headword, uint64_t weight);
 
   // The file. `id_of` maps a headword number to its id in the lexicon, or
   // to kNoHeadword when it is none, which fails the build with the error
@@ -90,11 +91,14 @@ class EnglishIndexBuilder {
  private:
   struct Posting {
     uint32_t headword;
-    uint8_t rank;  // match * 2 + source: lower is better
+    uint8_t rank;  // match * 2 + source: lower is better; kFirstGloss added
   };
-  void add(std::string key, uint32_t headword, EnglishMatch match, EnglishSource source);
+  static constexpr uint8_t kFirstGloss = 0x80;
+  void add(std::string key, uint32_t headword, EnglishMatch match, EnglishSource source,
+           bool first_gloss = false);
 
   std::unordered_map<std::string, std::vector<Posting>> postings_;
+  std::unordered_map<uint32_t, uint64_t> weights_;  // by headword number
 };
 
 }  // namespace kvm::lexdata

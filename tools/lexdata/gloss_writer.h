@@ -26,8 +26,14 @@ inline constexpr size_t kMaxGlossBytes = 65535;
 Status append_group(std::vector<uint8_t>& record, uint8_t pos_idx,
                     std::span<const std::string_view> glosses);
 
+// The zstd level of the record frame: the fastest to decompress of the
+// levels measured in data/SOURCES.txt ("Record frame"), at a frame 1.6 times
+// the size of level 19's. Every look-up decompresses the frame up to its
+// records, and the full-screen program all of it before its first screen.
+inline constexpr int kRecordFrameLevel = 1;
+
 struct GlossFileOptions {
-  int level = 19;  // zstd compression level
+  int level = kRecordFrameLevel;  // zstd compression level
   // The frame header states the content size. Only tests of the reader turn
   // this off; the program's files always record it.
   bool record_content_size = true;

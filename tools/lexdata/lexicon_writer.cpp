@@ -171,7 +171,8 @@ Status LexiconWriter::add_english_gloss(std::string_view headword, std::string_v
     if (auto st = check_text("headword " + in_quotes(headword), headword); !st) return st;
     if (auto st = check_text("gloss of " + in_quotes(headword), gloss); !st) return st;
   }
-  english_.add_gloss(slot_of(headword), gloss, pos == "verb");
+  const uint32_t slot = slot_of(headword);
+  english_.add_gloss(slot, gloss, pos == "verb", english_glossed_.insert(slot).second);
   return Ok{};
 }
 
@@ -183,6 +184,13 @@ Status LexiconWriter::add_english_translation(std::string_view english,
     if (auto st = check_text("headword " + in_quotes(headword), headword); !st) return st;
   }
   english_.add_translation(english, slot_of(headword));
+  return Ok{};
+}
+
+Status LexiconWriter::set_weight(std::string_view headword, uint64_t weight) {
+  if (!options_.allow_non_utf8)
+    if (auto st = check_text("headword " + in_quotes(headword), headword); !st) return st;
+  english_.set_weight(slot_of(headword), weight);
   return Ok{};
 }
 

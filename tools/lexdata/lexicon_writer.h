@@ -37,6 +37,7 @@
 //   w.add_form("talossa", bases);              // any order, repeats merge
 //   w.add_english_gloss("talo", "noun", "building");
 //   w.add_english_translation("house", "talo");
+//   w.set_weight("talo", 1000);                // ranks it in English keys
 //   auto files = w.build();                    // checks bases, writes bytes
 //   if (files) write_data_dir(*files, out_dir); // data/data_dir.h
 //
@@ -51,11 +52,13 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "data/data_dir.h"
 #include "format/inflection_tag.h"
 #include "tools/lexdata/english_writer.h"
+#include "tools/lexdata/gloss_writer.h"
 #include "util/error.h"
 
 namespace kvm::lexdata {
@@ -66,7 +69,7 @@ struct LexiconFiles : DataFileBytes {
 };
 
 struct LexiconWriterOptions {
-  int zstd_level = 19;  // of the record area; lower builds faster
+  int zstd_level = kRecordFrameLevel;  // of the record area
   bool allow_non_utf8 = false;  // store texts that are not UTF-8 as given
 };
 
@@ -101,7 +104,8 @@ class LexiconWriter {
 
   // A Finnish-English sense of `headword` (a headword by the time build()
   // runs): the heads of `gloss` and their content words become English keys
-  // of it; `pos` "verb" drops the infinitive's "to ". Fails on a text that
+  // of it; `pos` "verb" drops the infinitive's "to ". The first sense given
+  // for a headword is its main one, which ranks it higher. Fails on a text that
   // is not UTF-8 (a gloss that is not gives no keys when raw bytes are
   // allowed).
   Status add_english_gloss(std::string_view headword, std::string_view pos,
@@ -110,6 +114,10 @@ class LexiconWriter {
   // `headword`: ranked after the Finnish-English senses. Fails on a text
   // that is not UTF-8.
   Status add_english_translation(std::string_view english, std::string_view headword);
+
+  // How common `headword` is: ranks it among the headwords of an English
+  // key (english_writer.h). Fails on a text that is not UTF-8.
+  Status set_weight(std::string_view headword, uint64_t weight);
 
   // True once add_group has been called for `headword`.
   bool has_headword(std::string_view headword) const;
@@ -158,6 +166,7 @@ class LexiconWriter {
   std::vector<FormRec> forms_;
   std::vector<uint32_t> form_bases_;
   EnglishIndexBuilder english_;  // its headword numbers are slots
+  std::unordered_set<uint32_t> english_glossed_;  // slots given an English gloss
   // add_tags calls: form text, base slot, tag codes.
   struct TagRec {
     std::string form;

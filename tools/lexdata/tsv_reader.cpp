@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "tools/lexdata/tag_names.h"
+#include "util/options.h"
 
 namespace kvm::lexdata {
 
@@ -91,7 +92,8 @@ Status TsvReader::read_line(std::string_view line, uint32_t source,
     if (auto st = writer_.add_group(views_[1], views_[2], std::span(views_).subspan(3)); !st)
       return st;
     for (size_t i = 3; i < views_.size(); ++i)
-      glosses_.emplace(fields_[1], fields_[2], fields_[i]);
+      if (glosses_.emplace(fields_[1], fields_[2], fields_[i]).second)
+        gloss_order_.emplace_back(fields_[1], fields_[2], fields_[i]);
     return Ok{};
   }
   if (kind == "N") {
@@ -109,6 +111,12 @@ Status TsvReader::read_line(std::string_view line, uint32_t source,
       first_translation_use_.try_emplace(fields_[i], Place{source, number});
     }
     return Ok{};
+  }
+  if (kind == "W") {
+    if (views_.size() != 3) return Error("W line needs a headword and a weight");
+    auto weight = parse_number<uint64_t>(views_[2]);
+    if (!weight) return Error("weight of \"" + fields_[1] + "\": " + weight.error().message);
+    return writer_.set_weight(views_[1], *weight);
   }
   if (kind == "F") {
     if (views_.size() < 3) return Error("F line needs a form and a base");
@@ -131,7 +139,7 @@ Status TsvReader::read_line(std::string_view line, uint32_t source,
     return writer_.add_tags(views_[1], views_[2], tags_);
   }
   return Error("unknown record type \"" + std::string(kind) +
-               "\" (E, F, T, N or G expected)");
+               "\" (E, F, T, N, W or G expected)");
 }
 
 Status TsvReader::read_text(std::string_view name, std::string_view text) {
@@ -200,11 +208,12 @@ Status TsvReader::finish() {
     return Error(where(n->second) + ": gloss \"" + gloss + "\" of \"" + headword + "\" (" +
                  pos + ") is in no E line");
   }
-  for (const auto& [headword, pos, gloss] : glosses_) {
+  for (const auto& [headword, pos, gloss] : gloss_order_) {
     if (not_fin_eng_.contains(GlossKey{headword, pos, gloss})) continue;
     if (auto st = writer_.add_english_gloss(headword, pos, gloss); !st) return st;
   }
   glosses_.clear();
+  gloss_order_.clear();
   return Ok{};
 }
 

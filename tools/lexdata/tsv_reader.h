@@ -18,6 +18,9 @@
 //                                         present indicative"; an empty
 //                                         field: the word itself); an F line
 //                                         must name the pair
+//   W<TAB>headword<TAB>weight             how common the headword is (a
+//                                         decimal number), for the ranking of
+//                                         the English index
 //
 // Sources with G lines give the lexicon inflections-tags.bin; a pair that
 // no G line names has no tags there.
@@ -78,10 +81,11 @@ class TsvReader {
   std::unordered_map<std::string, Place> first_translation_use_;
   // The glosses of the E lines, and those that N lines name with the place
   // of the first naming, as (headword, pos, gloss). The E lines' glosses go
-  // to the writer in key order and each once, which gives the same English
-  // index as reading order would: its lists are ranked and merged.
+  // to the writer each once, in reading order: a headword's first sense is
+  // its main one, which the English index ranks higher.
   using GlossKey = std::tuple<std::string, std::string, std::string>;
   std::set<GlossKey> glosses_;
+  std::vector<GlossKey> gloss_order_;  // glosses_ in reading order
   std::map<GlossKey, Place> not_fin_eng_;
   // Scratch, reused from line to line.
   std::vector<std::string_view> raw_;

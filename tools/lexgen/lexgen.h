@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tools/lexdata/gloss_writer.h"
 #include "util/error.h"
 
 namespace kvm::lexgen {
@@ -25,7 +26,7 @@ struct Options {
   uint64_t headwords = 242'109;
   uint64_t forms = 24'527'395;
   uint64_t seed = 1;
-  int zstd_level = 19;
+  int zstd_level = lexdata::kRecordFrameLevel;
 };
 
 struct Summary {

@@ -27,7 +27,7 @@ constexpr Option<Args> kOptions[] = {
      [](Args& a, std::string_view v) { return kvm::set_number(a.options.forms, v); }},
     {{"seed", 0, "N", "the seed of the generator (default 1)"},
      [](Args& a, std::string_view v) { return kvm::set_number(a.options.seed, v); }},
-    {{"zstd-level", 0, "N", "compression of the gloss records, 1 to 22 (default 19)"},
+    {{"zstd-level", 0, "N", "compression of the gloss records, 1 to 22 (default: the level data/SOURCES.txt gives)"},
      [](Args& a, std::string_view v) { return kvm::set_number(a.options.zstd_level, v, 1, 22); }},
     {{"help", 'h', "", "show this help and exit"},
      [](Args& a, std::string_view) -> Status {

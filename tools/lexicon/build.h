@@ -1,9 +1,12 @@
 // The lexicon builder's pipeline: reads the dictionaries and extracts into
-// the headword table, finds the inflected forms of the headwords with the
-// morphology (word-list forms, forms generated from learnt ending rules,
-// extract forms, the headwords themselves; each confirmed), tags every
-// (form, base) pair with what the morphology says of it, and hands all of it
-// to the data-file writer. Also makes the record of what went in.
+// the headword table, adds entries for derived words of the word lists,
+// finds the inflected forms of the headwords with the morphology (word-list
+// forms, forms generated from learnt ending rules, extract forms, the
+// headwords themselves; each confirmed), weighs the headwords by the
+// frequency lists, adds form-of entries, orders every entry by commonness,
+// tags every (form, base) pair with what the morphology says of it, and
+// hands the table, the forms and their tags to the data-file writer. Also
+// makes the record of what went in.
 #pragma once
 
 #include <cstddef>
@@ -38,6 +41,9 @@ struct BuildInputs {
   // Words to analyse for forms and to learn ending rules from, one a line
   // (a leading "~" is dropped); may be gzipped.
   std::vector<std::filesystem::path> word_lists;
+  // Frequency-ranked word lists (commonness.h): how common each headword
+  // is; their words are analysed like a word list's.
+  std::vector<std::filesystem::path> frequency_lists;
 };
 
 struct BuildOptions {
@@ -71,6 +77,10 @@ struct BuildReport {
   size_t form_of_entries = 0;  // of them, those given form-of senses
   size_t form_of_joined = 0;   // of them, headwords already
   size_t form_of_glosses = 0;
+  size_t derived_candidates = 0;  // lemmas that derive from a headword
+  size_t derived_entries = 0;     // of them, given a derived sense
+  size_t frequency_list_words = 0;
+  size_t headwords_with_weight = 0;
   size_t tagged_pairs = 0;  // pairs with at least one tag
   size_t pair_tags = 0;     // tags of all pairs
 };
@@ -78,6 +88,7 @@ struct BuildReport {
 struct BuiltLexicon {
   HeadwordTable table;
   std::vector<FormPair> pairs;  // sorted, base = id in the table's key order
+  std::vector<uint64_t> weights;  // by id: how common (commonness.h), 0 unknown
   PairTags tags;                // tags[i]: the tags of pairs[i]
   BuildReport report;
 };
@@ -95,8 +106,9 @@ Result<lexdata::LexiconFiles> write_lexicon(const BuiltLexicon& lexicon, int zst
 // The lexicon in the TSV source format of kvm-build, fields escaped: an "E"
 // line per group, each followed by an "N" line naming its glosses that are
 // no Finnish-English sense when it has any, then a "T" line per
-// translation, then "F" lines, one per form, then a "G" line per tagged
-// pair. kvm-build makes the same six files of it.
+// translation, then a "W" line per weighed headword, then "F" lines, one per
+// form, then a "G" line per tagged pair. kvm-build makes the same six files
+// of it.
 void write_tsv(const BuiltLexicon& lexicon, std::ostream& out);
 
 // The counts of the English index as "name: value" lines.

@@ -252,7 +252,8 @@ std::vector<FormOfSense> form_of_senses(std::string_view base,
 }
 
 std::vector<FormNeed> forms_needing_entries(const std::vector<FormPair>& pairs,
-                                            const std::vector<std::string>& heads) {
+                                            const std::vector<std::string>& heads,
+                                            const std::vector<uint64_t>* weights) {
   std::vector<FormNeed> out;
   for (std::span<const FormPair> run : by_form(pairs)) {
     const std::string& form = run.front().form;
@@ -266,7 +267,17 @@ std::vector<FormNeed> forms_needing_entries(const std::vector<FormPair>& pairs,
       out.push_back(std::move(need));
       continue;
     }
-    if (at != heads.end() && std::string_view(*at).starts_with(form)) out.push_back(std::move(need));
+    if (at != heads.end() && std::string_view(*at).starts_with(form)) {
+      out.push_back(std::move(need));
+      continue;
+    }
+    if (weights && run.size() > 1) {
+      const uint64_t first = (*weights)[run.front().base];
+      const bool commoner_later = std::any_of(run.begin() + 1, run.end(), [&](const FormPair& p) {
+        return (*weights)[p.base] > first;
+      });
+      if (commoner_later) out.push_back(std::move(need));
+    }
   }
   return out;
 }

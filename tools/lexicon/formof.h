@@ -61,9 +61,12 @@ struct FormNeed {
 // The forms that need a form-of entry: those with a base other than
 // themselves that are a headword already (the form-of sense joins the
 // entry) or that another headword begins with (which would otherwise be the
-// first match and hide the base). `pairs` are sorted; `heads` are the
+// first match and hide the base), and, given the headwords' `weights` (by
+// id), those of several bases whose commonest base is not the first in id
+// order (the program shows the first). `pairs` are sorted; `heads` are the
 // headwords in id (byte) order.
 std::vector<FormNeed> forms_needing_entries(const std::vector<FormPair>& pairs,
-                                            const std::vector<std::string>& heads);
+                                            const std::vector<std::string>& heads,
+                                            const std::vector<uint64_t>* weights = nullptr);
 
 }  // namespace kvm::tools

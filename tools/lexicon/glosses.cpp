@@ -145,7 +145,8 @@ void add_fin_eng(HeadwordTable& table, const std::vector<DictdEntry>& entries) {
   }
 }
 
-void add_eng_fin(HeadwordTable& table, const std::vector<DictdEntry>& entries) {
+void add_eng_fin(HeadwordTable& table, const std::vector<DictdEntry>& entries,
+                 const InversionFilter& keep) {
   for (const DictdEntry& entry : entries) {
     ++table.stats.entries;
     auto pos = pos_of_dictd_tag(entry.pos_tag);
@@ -164,6 +165,10 @@ void add_eng_fin(HeadwordTable& table, const std::vector<DictdEntry>& entries) {
       std::string gloss = eng_fin_gloss(entry.headword, sense);
       if (!is_utf8(gloss)) continue;
       for (const std::string& term : side.terms) {
+        if (keep && !keep(entry.headword, term)) {
+          ++table.stats.junk_inversions;
+          continue;
+        }
         std::string headword = affix_headword(term, *pos);
         if (headword != term) ++table.stats.affix_headwords;
         add_gloss(table, headword, static_cast<uint8_t>(*pos), gloss, Source::EngFin);

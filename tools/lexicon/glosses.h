@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -47,6 +48,7 @@ struct GlossStats {
   size_t rejected_terms = 0;   // eng-fin items that are no Finnish term
   size_t rejected_sides = 0;   // eng-fin lines that explain instead of translating
   size_t affix_headwords = 0;  // suffix and prefix entries given their hyphen
+  size_t junk_inversions = 0;  // eng-fin pairs the filter turned down
   size_t duplicate_glosses = 0;
   size_t dropped_glosses = 0;  // past the per-group limit
   size_t cut_glosses = 0;      // shortened to the byte limit
@@ -101,7 +103,10 @@ void add_fin_eng(HeadwordTable& table, const std::vector<DictdEntry>& entries);
 
 // Adds the eng-fin entries: every Finnish term of every sense becomes (or
 // extends) a headword glossed by the English headword, and the pair goes
-// into the table's translations.
-void add_eng_fin(HeadwordTable& table, const std::vector<DictdEntry>& entries);
+// into the table's translations, unless `keep` (when given) turns down the
+// (English headword, Finnish term) pair.
+using InversionFilter = std::function<bool(std::string_view english, std::string_view term)>;
+void add_eng_fin(HeadwordTable& table, const std::vector<DictdEntry>& entries,
+                 const InversionFilter& keep = {});
 
 }  // namespace kvm::tools

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "data/data_dir.h"
+#include "tools/lexdata/gloss_writer.h"
 #include "tools/lexicon/build.h"
 #include "util/options.h"
 
@@ -20,7 +21,7 @@ constexpr std::string_view kProgram = "kvm-lexicon";
 struct Args {
   BuildInputs inputs;
   BuildOptions options;
-  int zstd_level = 19;
+  int zstd_level = lexdata::kRecordFrameLevel;
   std::string report_path, tsv_path, english_time_path;
   bool help = false;
 };
@@ -53,6 +54,11 @@ constexpr Option<Args> kOptions[] = {
        a.inputs.word_lists.emplace_back(v);
        return Ok{};
      }},
+    {{"frequency-list", 0, "FILE", "a frequency-ranked word list (repeatable)"},
+     [](Args& a, std::string_view v) -> Status {
+       a.inputs.frequency_lists.emplace_back(v);
+       return Ok{};
+     }},
     {{"threads", 0, "N", "analysing threads (default: all cores)"},
      [](Args& a, std::string_view v) {
        return set_number(a.options.threads, v, size_t{1}, size_t{1024});
@@ -62,7 +68,7 @@ constexpr Option<Args> kOptions[] = {
        a.options.generate = false;
        return Ok{};
      }},
-    {{"zstd-level", 0, "N", "compression of the gloss records, 1 to 22 (default 19)"},
+    {{"zstd-level", 0, "N", "compression of the gloss records, 1 to 22 (default: the level data/SOURCES.txt gives)"},
      [](Args& a, std::string_view v) { return set_number(a.zstd_level, v, 1, 22); }},
     {{"report", 0, "FILE", "write the counts of the build to FILE"}, set_path<&Args::report_path>},
     {{"tsv", 0, "FILE", "also write the lexicon as kvm-build TSV"}, set_path<&Args::tsv_path>},
@@ -77,7 +83,8 @@ constexpr Option<Args> kOptions[] = {
 
 std::string help_text() {
   return "usage: kvm-lexicon [options] OUT_DIR\n" + options_help(names_of<Option<Args>>(kOptions)) +
-         "DICT is a .dict or .dict.dz file with its .index beside it.\n";
+         "DICT is a .dict or .dict.dz file with its .index beside it. A frequency\n"
+         "list is a JSON array of words or one word a line, the commonest first.\n";
 }
 
 int fail(const Error& e) {

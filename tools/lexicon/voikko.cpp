@@ -90,6 +90,7 @@ std::vector<Analysis> VoikkoAnalyser::analyse(std::string_view word) {
     a.baseform = value_of(list[i], "BASEFORM", &has_base);
     if (!has_base) continue;
     a.word_class = value_of(list[i], "CLASS", nullptr);
+    a.wordbases = value_of(list[i], "WORDBASES", nullptr);
     value_of(list[i], "FOCUS", &focus);
     value_of(list[i], "KYSYMYSLIITE", &question);
     std::string possessive_suffix = value_of(list[i], "POSSESSIVE", &possessive);

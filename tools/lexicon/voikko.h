@@ -45,6 +45,9 @@ struct Analysis {
   // The raw output's ending, for readings whose attributes leave the case
   // out (the second infinitive: "tehdessä", "tehden").
   std::string ending;
+  // WORDBASES: the parts with their bases, derivations as "(+us)":
+  // "+tulost(tulostaa)+us(+us)".
+  std::string wordbases;
   bool operator==(const Analysis&) const = default;
 };
 

@@ -20,6 +20,7 @@
 #include "search/lookup.h"
 #include "tools/lexicon/voikko.h"
 #include "tools/coverage/corpus.h"
+#include "tools/report/running.h"
 #include "tools/report/verdict.h"
 #include "util/lower_case.h"
 #include "util/options.h"
@@ -30,9 +31,10 @@ namespace {
 struct Args {
   std::filesystem::path data = "data";
   std::string words_path;
+  std::string program;
   std::vector<std::filesystem::path> texts;
   size_t top = 300;
-  bool quiet = false, startup = false, help = false;
+  bool quiet = false, startup = false, running = false, help = false;
 };
 
 template <bool Args::*flag>
@@ -59,20 +61,33 @@ constexpr kvm::Option<Args> kOptions[] = {
      }},
     {{"top", 0, "N", "how many of the most frequent words (default 300)"},
      [](Args& a, std::string_view v) { return kvm::set_number(a.top, v, size_t{1}); }},
+    {{"running", 0, "", "every running word of the texts as typed (see below)"},
+     set_flag<&Args::running>},
+    {{"program", 0, "EXE", "--running: the answers of that build, through --json -"},
+     [](Args& a, std::string_view v) -> kvm::Status {
+       a.program = v;
+       return kvm::Ok{};
+     }},
     {{"quiet", 0, "", "only the summary"}, set_flag<&Args::quiet>},
     {{"startup", 0, "", "the start-up figures only (see below)"}, set_flag<&Args::startup>},
     {{"help", 'h', "", "show this help and exit"}, set_flag<&Args::help>},
 };
 
 std::string help_text() {
-  return "usage: kvm-report [--data DIR] [--top N] (--words FILE | --text FILE...)\n"
+  return "usage: kvm-report [--data DIR] [--top N] (--words FILE | --text FILE... [--running])\n"
+         "       (one line a word: the word, the headword shown, the verdict, the first\n"
+         "       gloss, and for texts the word's occurrences; then a summary)\n"
          "       kvm-report [--data DIR] --startup\n" +
          kvm::options_help(kvm::names_of<kvm::Option<Args>>(kOptions)) +
          "A text is HTML when its name ends in .html, the translations of a gettext\n"
          "catalogue when in .mo, else plain; a directory stands for the .html, .txt\n"
          "and .mo files below it. Only Voikko-known words are counted. --startup\n"
          "prints the size of the record area, the time both loaders take and the\n"
-         "time opening english.bin takes (medians of 9 runs), and nothing else.\n";
+         "time opening english.bin takes (medians of 9 runs), and nothing else.\n"
+         "--running looks every running word of the texts up as it stands (capitals\n"
+         "kept), as a complete word the way the command line does, and prints the\n"
+         "wrong first answers, the most frequent first (at most --top), and the\n"
+         "share of the Voikko-known running words whose first answer is right.\n";
 }
 
 int usage_error(std::string_view message) {
@@ -203,6 +218,21 @@ int main(int argc, char** argv) {
       }
     }
     std::sort(files.begin(), files.end());
+    if (a.running) {
+      std::vector<std::string> all;
+      for (const auto& f : files) {
+        const std::string bytes = read_file(f);
+        if (auto texts = kvm::tools::corpus_texts(f, bytes_of(bytes), {".html"}))
+          for (std::string& t : *texts) all.push_back(std::move(t));
+      }
+      std::optional<kvm::EnglishIndex> english;
+      if (auto opened = kvm::load_english_index(data_bytes.files())) english = *opened;
+      std::printf("# %zu files\n", files.size());
+      return kvm::tools::report_running_words(lexicon, english ? &*english : nullptr, **voikko,
+                                              all, top, quiet, a.program)
+                 ? 0
+                 : 1;
+    }
     std::map<std::string, size_t> counts;
     for (const auto& f : files) {
       const std::string bytes = read_file(f);
@@ -248,8 +278,10 @@ int main(int argc, char** argv) {
     if (entry && !entry->groups.empty() && !entry->groups[0].glosses.empty())
       first = entry->groups[0].pos + ": " + entry->groups[0].glosses[0];
     if (first.size() > 100) first = first.substr(0, kvm::byte_offset_of_chars(first, 100));
-    std::printf("%s\t%s\t%s\t%s\n", w.c_str(), shown.headword.value_or("-").c_str(),
+    std::printf("%s\t%s\t%s\t%s", w.c_str(), shown.headword.value_or("-").c_str(),
                 std::string(kvm::tools::verdict_name(v)).c_str(), first.c_str());
+    if (!occurrences.empty()) std::printf("\t%zu", occurrences[i]);
+    std::printf("\n");
   }
   size_t right = tally[kvm::tools::Verdict::Base] + tally[kvm::tools::Verdict::FormOf];
   std::printf("# %zu words: %zu show the word or its base first (%zu base, %zu form-of), "

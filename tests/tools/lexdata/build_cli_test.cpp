@@ -32,7 +32,10 @@ fs::path temp_path(const std::string& name) {
 
 Run run_build(const std::string& args) {
   const fs::path err = temp_path("stderr.txt");
-  const std::string cmd = std::string(KVM_BUILD_EXE) + " " + args + " 2>" + err.string();
+  // Appended, not `std::string(KVM_BUILD_EXE) + ...`: GCC 12 takes that
+  // for a write past the temporary (a false -Warray-bounds).
+  std::string cmd = KVM_BUILD_EXE;
+  cmd += " " + args + " 2>" + err.string();
   const int raw = std::system(cmd.c_str());
   auto bytes = testing::read_file(err);
   fs::remove(err);

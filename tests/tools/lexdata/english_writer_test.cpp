@@ -132,27 +132,28 @@ class EnglishIndexTest : public ::testing::Test {
   EnglishIndex index_;
 };
 
-TEST_F(EnglishIndexTest, RankedByMatchThenSourceThenLengthThenBytes) {
+TEST_F(EnglishIndexTest, RankedByTierThenBothSidesThenWeightThenSourceThenLength) {
   headwords({"aab", "aaa", "aaaa", "eeeee", "ff", "zz", "cccccc", "dd", "kaikki"});
-  // Whole heads from Finnish-English glosses: by length, then bytes.
+  // Whole heads of Finnish-English senses: by length, then bytes.
   gloss("aaaa", "station");
   gloss("aab", "station");
   gloss("aaa", "location, station");
   // One headword with both kinds counts once, by its better one.
   gloss("eeeee", "station (broadcasting)");
   gloss("eeeee", "radio station");
-  // Whole heads only from the English-Finnish side come after those, however
-  // short; a word of a head does not lift one.
+  // A word of a head of the first sense comes before a whole head that only
+  // the English-Finnish side gives; the headword that both sides give the
+  // key first among those.
   translation("Station", "zz");
   translation("station", "ff");
   gloss("ff", "station wagon");
-  // Words of longer heads come last, Finnish-English before English-Finnish.
   gloss("cccccc", "railway station");
+  // Words of other heads come last.
   translation("space station", "dd");
   build();
 
   EXPECT_EQ(of("station"),
-            (Strings{"aaa", "aab", "aaaa", "eeeee", "ff", "zz", "cccccc", "dd"}));
+            (Strings{"aaa", "aab", "aaaa", "eeeee", "ff", "cccccc", "zz", "dd"}));
   EXPECT_EQ(of("railway station"), Strings{"cccccc"});
   EXPECT_EQ(of("railway"), Strings{"cccccc"});
   EXPECT_EQ(of("space station"), Strings{"dd"});
@@ -164,6 +165,26 @@ TEST_F(EnglishIndexTest, RankedByMatchThenSourceThenLengthThenBytes) {
   EXPECT_EQ(of("Station"), Strings{"<absent>"});
   EXPECT_EQ(keys(), (Strings{"location", "radio", "radio station", "railway", "railway station",
                              "space", "space station", "station", "station wagon", "wagon"}));
+}
+
+TEST_F(EnglishIndexTest, AmongWholeHeadsTheCommonerHeadwordRanksFirst) {
+  headwords({"juosta", "käyttää", "paeta", "valua", "pyörittää", "vuotaa"});
+  gloss("käyttää", "use, utilise");
+  gloss("käyttää", "run");
+  gloss("juosta", "run");
+  gloss("pyörittää", "run");
+  gloss("valua", "run");
+  // A word of a main sense, before a whole translation of the other side.
+  gloss("vuotaa", "leak, run out");
+  translation("run", "paeta");
+  // Among whole heads the heavier headword, then the shorter one.
+  ASSERT_TRUE(writer_.set_weight("pyörittää", 50).ok());
+  ASSERT_TRUE(writer_.set_weight("käyttää", 1000).ok());
+  ASSERT_TRUE(writer_.set_weight("valua", 0).ok());
+  ASSERT_TRUE(writer_.set_weight("paeta", 5000).ok());
+  build();
+  EXPECT_EQ(of("run"), (Strings{"käyttää", "pyörittää", "valua", "juosta", "vuotaa", "paeta"}));
+  EXPECT_EQ(of("use"), Strings{"käyttää"});
 }
 
 TEST_F(EnglishIndexTest, AVerbsInfinitiveIsFoundWithoutItsTo) {

@@ -146,9 +146,9 @@ TEST(TsvReader, ErrorsNameFileAndLine) {
   };
   const std::vector<Case> cases = {
       {"unknown kind", {{"a.tsv", "E\ttalo\tnoun\nX\ttalo\n"}},
-       "a.tsv:2: unknown record type \"X\" (E, F, T, N or G expected)"},
+       "a.tsv:2: unknown record type \"X\" (E, F, T, N, W or G expected)"},
       {"line of spaces", {{"a.tsv", "  \n"}},
-       "a.tsv:1: unknown record type \"  \" (E, F, T, N or G expected)"},
+       "a.tsv:1: unknown record type \"  \" (E, F, T, N, W or G expected)"},
       {"E without pos", {{"a.tsv", "# c\nE\ttalo\n"}},
        "a.tsv:2: E line needs a headword and a part of speech"},
       {"F without base", {{"a.tsv", "F\ttalo\n"}}, "a.tsv:1: F line needs a form and a base"},

@@ -389,11 +389,11 @@ TEST_F(LexiconAnswersTest, InflectedFormsShowAnEntryNamingTheirBase) {
     EXPECT_EQ(app.shown_headword, c.word);
     ASSERT_FALSE(app.shown_entry->groups.empty());
     EXPECT_EQ(app.shown_entry->groups[0].glosses.at(0), c.first_gloss) << c.word;
-    ASSERT_FALSE(app.expansions.empty());
-    ASSERT_FALSE(app.expansions[0].empty()) << c.word;
-    EXPECT_EQ(app.expansions[0][0].phrase, c.base) << c.word;
-    ASSERT_FALSE(app.links[0].empty()) << c.word;
-    EXPECT_EQ(app.links[0].back().target, c.base) << c.word;
+    ASSERT_TRUE(app.expansions);
+    ASSERT_FALSE(app.expansions->expansions_of(0).empty()) << c.word;
+    EXPECT_EQ(app.expansions->expansions_of(0)[0].phrase, c.base) << c.word;
+    ASSERT_FALSE(app.expansions->links_of(0).empty()) << c.word;
+    EXPECT_EQ(app.expansions->links_of(0).back().target, c.base) << c.word;
   }
   // "on" keeps what the inverted side says of it, after the form-of sense.
   EXPECT_TRUE(has_gloss_containing(groups("on"), "there is (exists)"));
