@@ -110,7 +110,9 @@ TEST(CommandLineEndToEnd, TheShippedLexiconAnswersCompleteWords) {
       {"heti,", 0, "heti (as typed: heti,)\nheti\n\n(adv)\n", "", 1000},
       {"Jos", 0, "jos (as typed: Jos)\njos\n\n(conj)\n", "", 1000},
       // ole: the entry of olla beneath its form-of gloss, nothing deeper.
-      {"ole", 0, "ole: inflected form of olla\nole\n\n(verb)\n- second-person singular imperative of olla\n  ~> olla (verb)\n",
+      {"ole", 0,
+       "ole: second-person singular imperative, present indicative connegative of olla\nole\n\n"
+       "(verb)\n- second-person singular imperative of olla\n  ~> olla (verb)\n",
        "", 1000},
       {"position", 1, "position\n\n(not in the lexicon)\n- English: position \u2192 ",
        "kvorrimelatuna: 'position' is not in the lexicon; English: position \u2192 ", 1000},
