@@ -206,12 +206,15 @@ void layout_row(const InflectionTable& t, const TableRow& row, size_t columns,
   }
 }
 
+// The headers of the columns [from, to) at `starts`; a header that would
+// pass `width` there starts the line instead.
 void header_line(const TableSection& s, std::span<const size_t> starts, size_t from, size_t to,
-                 EntryView& out) {
+                 size_t width, EntryView& out) {
   LineMaker m;
   for (size_t c = from; c < to; ++c) {
     if (s.columns[c].empty()) continue;
-    m.pad_to(starts[c]);
+    const bool fits = starts[c] + chars(s.columns[c]) <= width;
+    m.pad_to(fits || c > from ? starts[c] : m.column);
     m.text(s.columns[c], kHeader);
   }
   if (!m.line.spans.empty()) m.finish(out);
@@ -231,7 +234,7 @@ void layout_section(const InflectionTable& t, const TableSection& s, size_t widt
     for (size_t c = 0, at = cells_at; c < n; at += (*grid)[c] + kGap, ++c) starts[c] = at;
     const size_t spanned =
         std::accumulate(grid->begin(), grid->end(), size_t{0}) + kGap * (n - 1);
-    header_line(s, starts, 0, n, out);
+    header_line(s, starts, 0, n, width, out);
     for (const TableRow& row : s.rows)
       layout_row(t, row, n, starts, *grid, 0, n, std::max(spanned, room), out);
     return;
@@ -241,7 +244,7 @@ void layout_section(const InflectionTable& t, const TableSection& s, size_t widt
   const std::vector<size_t> starts(n, cells_at), widths(n, room);
   for (size_t c = 0; c < n; ++c) {
     if (c > 0) plain_line(out, {}, {});
-    header_line(s, starts, c, c + 1, out);
+    header_line(s, starts, c, c + 1, width, out);
     for (const TableRow& row : s.rows)
       if (!spans(row, n)) layout_row(t, row, n, starts, widths, c, c + 1, room, out);
   }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -289,6 +290,41 @@ TEST(TableView, NarrowColumnsWrapBetweenFormsThenStandOneBelowTheOther) {
   EXPECT_EQ(cut_text.at(i + 1), "             an");
   EXPECT_EQ(cut.links.at(i), (std::vector<LineLink>{{13, 16, "kalan"}}));
   EXPECT_EQ(cut.links.at(i + 1), (std::vector<LineLink>{{13, 15, "kalan"}}));
+}
+
+// Every width from nothing to wide: the lines fit it once it holds the
+// longest label and a column of two characters, the columns side by side or
+// one below the other, and every form of the table is still there.
+TEST(TableView, EveryWidthFitsOnceTheLabelsDo) {
+  auto verb = lexicon_from_tsv(kVerb);
+  auto nominals = lexicon_from_tsv(kNominals);
+  const std::vector<InflectionTable> tables = {table_of(fixture_lexicon(), "talo"),
+                                               table_of(*verb->lexicon, "olla"),
+                                               table_of(*nominals->lexicon, "maa"),
+                                               table_of(*nominals->lexicon, "nopea")};
+  for (const InflectionTable& t : tables) {
+    std::set<std::string> forms;
+    for (const TableSection& s : t.sections)
+      for (const TableRow& r : s.rows)
+        for (TableCell c : r.cells)
+          for (uint32_t f : t.cell(c)) forms.emplace(t.form(f));
+    size_t labels = 0;
+    for (const TableSection& s : t.sections)
+      for (const TableRow& r : s.rows) labels = std::max(labels, char_count(r.label));
+    for (uint16_t width = 0; width <= 90; ++width) {
+      const EntryView v = layout_table(t, width);
+      ASSERT_EQ(v.links.size(), v.lines.size());
+      std::set<std::string> linked;
+      for (size_t i = 0; i < v.lines.size(); ++i) {
+        if (width >= labels + 4) {
+          EXPECT_LE(char_count(text_of(v.lines[i])), width)
+              << t.headword << " at " << width << ": " << text_of(v.lines[i]);
+        }
+        for (const LineLink& l : v.links[i]) linked.insert(l.target);
+      }
+      EXPECT_EQ(linked, forms) << t.headword << " at " << width;
+    }
+  }
 }
 
 TEST(TableView, AHeadwordWithoutATableSaysSo) {
