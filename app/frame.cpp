@@ -26,7 +26,8 @@ constexpr std::array<std::string_view, 3> kTableTitles = {
     " table "};
 
 void draw_list(tui::Frame& frame, const App& app, Pane list, tui::Rect rect) {
-  const ListPaneView pane = list_pane_view(app, list);
+  // Only the rows the pane shows are made.
+  const ListPaneView pane = list_pane_view(app, list, rect.height > 2 ? rect.height - 2u : 0u);
   draw_list_pane(frame, pane.rows, pick_title(pane.titles, rect.width), rect, pane.focused,
                  pane.selected);
 }

@@ -171,17 +171,20 @@ Span as_typed_mark(std::string_view query) {
 
 }  // namespace
 
-ListPaneView list_pane_view(const Session& s, Pane list) {
-  if (s.mode == Mode::English) return english_list_pane_view(s, list);
+ListPaneView list_pane_view(const Session& s, Pane list, size_t visible_rows) {
+  if (s.mode == Mode::English) return english_list_pane_view(s, list, visible_rows);
   // The rows of another case that the search put first say so.
   const Analysis& a = s.analysis;
   const bool marked = a.kind == AnalysisKind::Case && a.folded_first;
   if (list == Pane::Matches)
-    return make_list_pane_view(s, list, kMatchesTitles, s.matches, [&](const std::string& h) {
-      Line line = match_row(h);
-      if (marked && h == a.folded) line.spans.push_back(as_typed_mark(s.query));
-      return line;
-    });
+    return make_list_pane_view(
+        s, list, kMatchesTitles, s.matches,
+        [&](const std::string& h) {
+          Line line = match_row(h);
+          if (marked && h == a.folded) line.spans.push_back(as_typed_mark(s.query));
+          return line;
+        },
+        visible_rows);
   return make_list_pane_view(s, list, kInflectionsTitles, s.inflection_rows,
                              [&](const InflectionRow& row) {
                                Line line = inflection_row(row);
@@ -190,7 +193,8 @@ ListPaneView list_pane_view(const Session& s, Pane list) {
                                if (marked && row.form == a.folded)
                                  line.spans.insert(line.spans.begin() + 3, as_typed_mark(s.query));
                                return line;
-                             });
+                             },
+                             visible_rows);
 }
 
 namespace {
