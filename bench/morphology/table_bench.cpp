@@ -123,6 +123,8 @@ int run(int argc, char** argv) {
   std::printf("  floor  (entry_of):              p50 %.2f us  p99 %.2f us  max %.2f us\n",
               entry_us.at(0.5), entry_us.at(0.99), entry_us.at(1));
   std::printf("  table / entry, median of per-round ratios: %.2f\n", bench::median(ratios));
+  std::printf("RESULT table_entry_p99_us %.2f\nRESULT table_ratio %.2f\n", entry_us.at(0.99),
+              bench::median(ratios));
   return 0;
 }
 
