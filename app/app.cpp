@@ -28,7 +28,8 @@ void focus_list(App& app, Pane list) {
 
 void move_selection(App& app, int32_t delta) {
   if (app.entry_fullscreen) {
-    app.entry_scroll = add_saturating(app.entry_scroll, delta);
+    uint16_t& scroll = entry_pane_scroll(app);
+    scroll = add_saturating(scroll, delta);
     return;
   }
   const Pane list = focused_list(app);
@@ -89,10 +90,39 @@ void enter(App& app) {
   keep_entry_and_clear(app);
 }
 
+// A new search shows entries again: the table belongs to the headword that
+// the last search showed.
+void close_table(App& app) {
+  app.table_shown = false;
+  app.table_scroll = 0;
+}
+
+void toggle_table(App& app) {
+  if (!app.lexicon || !app.lexicon->has_tags()) {
+    app.notice = kNoTables;
+    return;
+  }
+  const bool open = !shows_table(app);
+  close_table(app);
+  if (open && !app.shown_headword) app.notice = kNoTableHeadword;
+  app.table_shown = open && app.shown_headword;
+}
+
+// The list actions keep the table shown; it follows the selection to
+// another headword's table, from its top.
+template <class ListAction>
+void on_lists(App& app, ListAction&& act) {
+  if (!app.table_shown) return act();
+  const std::optional<std::string> before = app.shown_headword;
+  act();
+  if (app.shown_headword != before) app.table_scroll = 0;
+}
+
 // After an edit of the query (typing, pasting, the deletions): the
-// full-screen view ends and the query runs in the mode.
+// full-screen view and the table end and the query runs in the mode.
 void query_edited(App& app) {
   leave_fullscreen(app);
+  close_table(app);
   search_mode(app.mode).run(app);
 }
 
@@ -170,6 +200,7 @@ void settle(App& app) { record(app.history, app); }
 void apply(App& app, const Action& a) {
   ++app.revision;  // unsigned: wraps at 2^64
   app.copied.reset();  // the title says "copied" until the next action
+  app.notice = {};
   if (app.help_open) {
     apply_in_help(app, a);
     return;
@@ -206,37 +237,56 @@ void apply(App& app, const Action& a) {
           },
           [&](const action::MoveCursor& m) { editing::move_cursor(app, m.move); },
           [&](const action::Page& p) {
-            app.entry_scroll = add_saturating(app.entry_scroll, page_lines(app.entry_page, p));
+            uint16_t& scroll = entry_pane_scroll(app);
+            scroll = add_saturating(scroll, page_lines(app.entry_page, p));
           },
-          [&](const action::Move& m) { move_selection(app, m.delta); },
+          [&](const action::Move& m) { on_lists(app, [&] { move_selection(app, m.delta); }); },
           [&](const action::Scroll& s) {
-            app.entry_scroll = add_saturating(app.entry_scroll, s.delta);
+            uint16_t& scroll = entry_pane_scroll(app);
+            scroll = add_saturating(scroll, s.delta);
           },
-          [&](const action::Enter&) { navigate(app, [&] { enter(app); }); },
+          [&](const action::Enter&) {
+            navigate(app, [&] {
+              // In full screen Enter only leaves it; elsewhere it searches.
+              if (!app.entry_fullscreen) close_table(app);
+              enter(app);
+            });
+          },
           [&](const action::Tab&) {
             const bool to_lower = focused_list(app) == Pane::Matches &&
                                   row_count(app, Pane::Inflections) > 0;
-            focus_list(app, to_lower ? Pane::Inflections : Pane::Matches);
+            on_lists(app, [&] { focus_list(app, to_lower ? Pane::Inflections : Pane::Matches); });
           },
-          [&](const action::Focus& f) { focus_list(app, f.pane); },
+          [&](const action::Focus& f) { on_lists(app, [&] { focus_list(app, f.pane); }); },
           [&](const action::ToggleFullscreen&) {
             app.entry_fullscreen = !app.entry_fullscreen;
             app.entry_scroll = 0;
+            app.table_scroll = 0;
           },
           [&](const action::SelectRow& r) {
-            navigate(app, [&] { select_row(app, r.list, r.index); });
+            navigate(app, [&] { on_lists(app, [&] { select_row(app, r.list, r.index); }); });
           },
-          // The links of an entry name Finnish headwords.
+          // The links of an entry (and the cells of a table) name Finnish
+          // headwords and forms.
           [&](const action::Search& s) {
-            navigate(app, [&] { search_in_finnish(app, s.text); });
+            navigate(app, [&] {
+              close_table(app);
+              search_in_finnish(app, s.text);
+            });
           },
           [&](const action::Legal&) {
             app.legal_scroll = 0;
             app.legal_document = 0;
           },
-          [](const action::Escape&) {},
+          // Esc closes the table; it quits otherwise (app/keys.cpp).
+          [&](const action::Escape&) { close_table(app); },
           [&](const action::ToggleEnglish&) {
+            if (!app.english_index) {
+              app.notice = kNoEnglishIndex;
+              return;
+            }
             navigate(app, [&] {
+              close_table(app);
               switch_mode(app, app.mode == Mode::English ? Mode::Finnish : Mode::English);
             });
           },
@@ -257,6 +307,7 @@ void apply(App& app, const Action& a) {
             app.entry_compact = !app.entry_compact;
             app.layout.compact_entry = app.entry_compact;
           },
+          [&](const action::ToggleTable&) { toggle_table(app); },
       },
       a);
 }

@@ -154,6 +154,11 @@ struct Copy {
 struct Help {
   bool operator==(const Help&) const = default;
 };
+// ctrl+g: the entry pane shows the inflection table of the shown headword,
+// or its entry again.
+struct ToggleTable {
+  bool operator==(const ToggleTable&) const = default;
+};
 }  // namespace action
 
 // The user commands, in their fixed order: those of the Finnish search
@@ -161,8 +166,8 @@ struct Help {
 // English search, the one edit that a paste or a burst of typing makes,
 // the switch of the entry pane between the whole tree and the compact
 // entry, the line editing of the query, paging, the steps in the history,
-// copying, and the key help. The list actions (Move, Tab, Focus, SelectRow,
-// Enter) act on the
+// copying, the key help, and the inflection table. The list actions (Move,
+// Tab, Focus, SelectRow, Enter) act on the
 // two lists of whichever mode fills them: in English mode the English keys
 // stand in place of the matches and the Finnish headwords in place of the
 // inflections.
@@ -174,12 +179,18 @@ using Action =
                  action::InsertText, action::ToggleCompact, action::MoveCursor,
                  action::DeleteForward, action::DeleteWord, action::ClearQuery,
                  action::Page, action::Back, action::Forward, action::Copy,
-                 action::Help>;
+                 action::Help, action::ToggleTable>;
 
 // The longest query, in characters: far beyond any headword, and small
 // enough that no search over it can be slow. Characters past it are dropped
 // (editing::insert_at_cursor, through which typing and pasting go).
 inline constexpr size_t kMaxQueryChars = 256;
+
+// What the entry pane says for a key whose data this build lacks.
+inline constexpr std::string_view kNoEnglishIndex = "(this build has no English index)";
+inline constexpr std::string_view kNoTables = "(this build has no inflection tables)";
+// ctrl+g while no headword is shown.
+inline constexpr std::string_view kNoTableHeadword = "(no headword shown to make a table of)";
 
 // Applies one command; never fails. Call it as kvm::apply: an Action is a
 // std::variant, so an unqualified call also finds std::apply.

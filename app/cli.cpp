@@ -28,8 +28,8 @@ constexpr std::string_view kProgram = "kvorrimelatuna";
 
 constexpr std::string_view kUsage =
     "Usage: kvorrimelatuna\n"
-    "       kvorrimelatuna [--english] [--json] [--expand] [--] WORD...\n"
-    "       kvorrimelatuna [--english] [--json] [--expand] -\n"
+    "       kvorrimelatuna [--english | --table] [--json] [--expand] [--] WORD...\n"
+    "       kvorrimelatuna [--english | --table] [--json] [--expand] -\n"
     "       kvorrimelatuna --text [--count] [--json] [FILE...]\n"
     "       kvorrimelatuna --help | --version\n";
 
@@ -45,6 +45,7 @@ constexpr std::string_view kAbout =
     "entries of the words its form-of glosses name; --expand prints the whole\n"
     "expansion tree of the entry pane. With --english the words are English,\n"
     "and it prints the Finnish headwords that English mode (ctrl+e) lists.\n"
+    "With --table it prints the inflection table (ctrl+g) of each word's headword.\n"
     "With --text it reads running text (the files, or standard input) and\n"
     "prints a study list: one line per distinct word, in the order of first\n"
     "appearance, with four tab-separated fields: the word as written, its\n"
@@ -137,9 +138,14 @@ int run_look_ups(const Lexicon& lexicon, const CommandLine& cl, LineReader& in,
                  std::ostream& out, std::ostream& err, const TextStyle& style,
                  const EnglishIndex* english) {
   if (cl.english && !english) {
-    err << kProgram << ": no English index\n";
+    err << kProgram << ": this build has no English index\n";
     return kExitTrouble;
   }
+  if (cl.table && !lexicon.has_tags()) {
+    err << kProgram << ": this build has no inflection tables\n";
+    return kExitTrouble;
+  }
+  InflectionTable table;
   bool all_found = true;
   bool text_written = false;
   // One session for every word: its caches serve the next word.
@@ -200,8 +206,18 @@ int run_look_ups(const Lexicon& lexicon, const CommandLine& cl, LineReader& in,
         note = std::string(kProgram) + ": no entry for '" + printable(word) + "'\n";
       }
     }
-    const std::string printed = cl.json ? look_up_json(lexicon, result, compact)
-                                        : look_up_text(lexicon, result, style, compact);
+    if (cl.table) {
+      if (result.found() && !make_inflection_table(lexicon, *result.headword, table)) {
+        note += std::string(kProgram) + ": no inflection table for '" +
+                printable(*result.headword) + "'\n";
+      }
+      if (!result.found()) table = InflectionTable{};
+    }
+    const std::string printed =
+        cl.table ? (cl.json ? table_json(lexicon, result, table, compact)
+                            : table_text(lexicon, result, table, style))
+                 : (cl.json ? look_up_json(lexicon, result, compact)
+                            : look_up_text(lexicon, result, style, compact));
     if (stop_if_damaged()) return;
     if (!note.empty()) all_found = false;
     err << note;
@@ -289,8 +305,8 @@ int command_line_main(const DataFiles& files, std::span<const std::string_view> 
   // look-ups use it for English words in Finnish text; without it they do
   // without that analysis.
   std::optional<EnglishIndex> english;
-  if (Result<EnglishIndex> opened = load_english_index(files); opened.ok()) {
-    english = *opened;
+  if (Result<std::optional<EnglishIndex>> opened = load_english_index(files); opened.ok()) {
+    english = std::move(opened).value();
   } else if (cl.english) {
     std::cerr << format_report(opened.error()) << std::flush;
     return kExitTrouble;

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "app/command_line.h"
+#include "core/inflection_table.h"
 #include "core/morphology.h"
 #include "data/embedded.h"
 #include "search/english.h"
@@ -35,7 +36,8 @@ struct TextStyle {
 
 // The entry of one look-up as the entry pane lays it out (headword, groups,
 // glosses, the expansions of the look-up indented beneath), preceded by a
-// line naming the words the query is an inflected form of when it is one. A
+// line naming what the query is as an inflected form of other words when it
+// is one ("taloissa: inessive plural of talo", form_line). A
 // word the lexicon lacks gives its analysis as the entry pane shows it (the
 // folded spelling's entry under "talossa (as typed: Talossa)", or the word
 // marked "(not in the lexicon)" with "compound: kohde + valikko", a line
@@ -47,7 +49,9 @@ std::string look_up_text(const Lexicon& lexicon, const LookUp& look_up, const Te
 
 // One JSON object on one line, ending in a newline. The fields, always
 // present and in this order: "query", "headword" (null when not found),
-// "bases", "groups" ({"pos", "glosses"}), "expansions" (those of the
+// "bases", "forms" ({"base", "tags"}: what the query is as a form of each of
+// its bases, itself included, "tags" the names of the tags, empty without a
+// tags file), "groups" ({"pos", "glosses"}), "expansions" (those of the
 // look-up: {"gloss", "phrase", "base", "groups", "expansions"}, the nested
 // ones with "group" in place of "gloss" and without "expansions"),
 // "analysis" (null, or {"kind", "word", "folded", "parts" ({"text",
@@ -55,6 +59,19 @@ std::string look_up_text(const Lexicon& lexicon, const LookUp& look_up, const Te
 // a word the lexicon lacks; its expansions without nested ones when
 // `compact`). Bytes of the query that are not UTF-8 appear as U+FFFD.
 std::string look_up_json(const Lexicon& lexicon, const LookUp& look_up, bool compact = false);
+
+// The inflection table of a look-up's headword as the entry pane shows it
+// (core/table_view.h), after the line naming the word as a form when it is
+// one; no text without a table.
+std::string table_text(const Lexicon& lexicon, const LookUp& look_up, const InflectionTable& table,
+                       const TextStyle& style);
+
+// look_up_json with a last field "table": null without a table, else
+// {"headword", "sections"}, each section {"title", "columns", "rows"}, each
+// row {"label", "cells"}, each cell the list of its forms (a row with one
+// cell in a section of several columns spans them).
+std::string table_json(const Lexicon& lexicon, const LookUp& look_up, const InflectionTable& table,
+                       bool compact = false);
 
 // The Finnish headwords of an English look-up as English mode lists them:
 // the key the word selects, an empty line, then one line per headword, best
@@ -84,7 +101,9 @@ inline constexpr size_t kMaxLineBytes = 4096;
 // that is not text (a NUL byte) or cannot be read ends the run with a
 // failure ("standard input is not text", "cannot read standard input").
 // With cl.english the words are looked up in `english` (a run without it is
-// a failure). Returns the exit status.
+// a failure); with cl.table each word gives the table of its headword (a run
+// on a lexicon without tags is a failure, a word without a table is not
+// found). Returns the exit status.
 int run_look_ups(const Lexicon& lexicon, const CommandLine& cl, LineReader& in,
                  std::ostream& out, std::ostream& err, const TextStyle& style,
                  const EnglishIndex* english = nullptr);

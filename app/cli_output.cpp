@@ -3,6 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/cli.h"
+#include "core/form_names.h"
+#include "core/table_view.h"
 #include "core/view.h"
 #include "tui/styled_text.h"
 #include "util/utf8.h"
@@ -94,6 +96,54 @@ void append_escaping_controls(std::string& out, std::string_view valid) {
   }
 }
 
+// The line naming the query as a form of its bases ("taloissa: inessive
+// plural of talo"; "inflected form of" where the lexicon has no tags), as
+// the entry pane's first line names it.
+void form_note(const Lexicon& lexicon, const LookUp& look_up, const TextStyle& style,
+               std::vector<tui::Line>& lines) {
+  if (look_up.bases.empty()) return;
+  const std::vector<std::string_view> bases(look_up.bases.begin(), look_up.bases.end());
+  EntryView wrapped = wrap_words("", form_line(lexicon, look_up.query, bases), {},
+                                 entry_style::kHint, style.width);
+  for (tui::Line& line : wrapped.lines) lines.push_back(std::move(line));
+}
+
+// What the query is as an inflected form, of each of its bases (itself
+// included), with the names of its tags: empty lists without a tags file,
+// and for the word itself with nothing to name.
+Json forms_json(const Lexicon& lexicon, std::string_view query) {
+  Json forms = Json::array();
+  for (std::string_view base : lexicon.bases_of(query)) {
+    Json tags = Json::array();
+    for (const InflectionTag& t : lexicon.tags_of(query, base).to_vector())
+      if (std::string text = tag_text(t); !text.empty()) tags.push_back(std::move(text));
+    forms.push_back(Json{{"base", base}, {"tags", std::move(tags)}});
+  }
+  return forms;
+}
+
+Json look_up_object(const Lexicon& lexicon, const LookUp& look_up, bool compact) {
+  Json out;
+  out["query"] = look_up.query;
+  out["headword"] = look_up.headword ? Json(*look_up.headword) : Json(nullptr);
+  out["bases"] = look_up.bases;
+  out["forms"] = forms_json(lexicon, look_up.query);
+  out["groups"] = groups_json(look_up.entry);
+  Json expansions = Json::array();
+  for (size_t k = 0; k < look_up.expansions.size(); ++k)
+    for (const Expansion& x : look_up.expansions[k])
+      expansions.push_back(expansion_json(x, "gloss", k, false));
+  out["expansions"] = std::move(expansions);
+  out["analysis"] = analysis_json(lexicon, look_up.analysis, look_up.query, compact);
+  return out;
+}
+
+// The query is the only text that does not come from the lexicon; the
+// replacement keeps a word of the wrong encoding from aborting the dump.
+std::string dump_line(const Json& j) {
+  return j.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
 }  // namespace
 
 std::string look_up_text(const Lexicon& lexicon, const LookUp& look_up,
@@ -109,14 +159,8 @@ std::string look_up_text(const Lexicon& lexicon, const LookUp& look_up,
   if (searches_other_spelling(a.kind) && !look_up.query.empty()) {
     // The entry of the folded spelling, under the line that says so.
     lines.push_back(tui::Line{{tui::Span{case_note(a, look_up.query), entry_style::kHint}}});
-  } else if (!look_up.bases.empty()) {
-    std::string note = look_up.query + ": inflected form of ";
-    for (size_t i = 0; i < look_up.bases.size(); ++i) {
-      if (i > 0) note += ", ";
-      note += look_up.bases[i];
-    }
-    EntryView wrapped = wrap_words("", note, {}, entry_style::kHint, style.width);
-    for (tui::Line& line : wrapped.lines) lines.push_back(std::move(line));
+  } else {
+    form_note(lexicon, look_up, style, lines);
   }
   EntryView view = layout_entry(*look_up.headword, look_up.entry.groups, look_up.expansions,
                                 look_up.links, false, style.width);
@@ -125,20 +169,42 @@ std::string look_up_text(const Lexicon& lexicon, const LookUp& look_up,
 }
 
 std::string look_up_json(const Lexicon& lexicon, const LookUp& look_up, bool compact) {
-  Json out;
-  out["query"] = look_up.query;
-  out["headword"] = look_up.headword ? Json(*look_up.headword) : Json(nullptr);
-  out["bases"] = look_up.bases;
-  out["groups"] = groups_json(look_up.entry);
-  Json expansions = Json::array();
-  for (size_t k = 0; k < look_up.expansions.size(); ++k)
-    for (const Expansion& x : look_up.expansions[k])
-      expansions.push_back(expansion_json(x, "gloss", k, false));
-  out["expansions"] = std::move(expansions);
-  out["analysis"] = analysis_json(lexicon, look_up.analysis, look_up.query, compact);
-  // The query is the only text that does not come from the lexicon; the
-  // replacement keeps a word of the wrong encoding from aborting the dump.
-  return out.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+  return dump_line(look_up_object(lexicon, look_up, compact));
+}
+
+std::string table_text(const Lexicon& lexicon, const LookUp& look_up, const InflectionTable& table,
+                       const TextStyle& style) {
+  if (!look_up.found() || table.empty()) return {};
+  std::vector<tui::Line> lines;
+  form_note(lexicon, look_up, style, lines);
+  EntryView view = layout_table(table, style.width);
+  for (tui::Line& line : view.lines) lines.push_back(std::move(line));
+  return styled_text(lines, style.colour);
+}
+
+std::string table_json(const Lexicon& lexicon, const LookUp& look_up, const InflectionTable& table,
+                       bool compact) {
+  Json out = look_up_object(lexicon, look_up, compact);
+  if (table.empty()) {
+    out["table"] = nullptr;
+    return dump_line(out);
+  }
+  Json sections = Json::array();
+  for (const TableSection& s : table.sections) {
+    Json rows = Json::array();
+    for (const TableRow& row : s.rows) {
+      Json cells = Json::array();
+      for (TableCell c : row.cells) {
+        Json forms = Json::array();
+        for (uint32_t f : table.cell(c)) forms.push_back(table.form(f));
+        cells.push_back(std::move(forms));
+      }
+      rows.push_back(Json{{"label", row.label}, {"cells", std::move(cells)}});
+    }
+    sections.push_back(Json{{"title", s.title}, {"columns", s.columns}, {"rows", std::move(rows)}});
+  }
+  out["table"] = Json{{"headword", table.headword}, {"sections", std::move(sections)}};
+  return dump_line(out);
 }
 
 std::string english_look_up_text(const EnglishLookUp& look_up, const TextStyle& style) {

@@ -7,7 +7,7 @@ namespace kvm {
 
 namespace {
 
-constexpr std::array<OptionSpec, 7> kOptions = {{
+constexpr std::array<OptionSpec, 8> kOptions = {{
     {"help", 'h', "", "show this help and exit",
      [](CommandLine& c, std::string_view) { c.mode = RunMode::Help; }},
     {"version", 'V', "", "show the version and the size of the lexicon and exit",
@@ -24,6 +24,8 @@ constexpr std::array<OptionSpec, 7> kOptions = {{
      [](CommandLine& c, std::string_view) { c.text = true; }},
     {"count", 'c', "", "with --text: add how often each word occurs",
      [](CommandLine& c, std::string_view) { c.count = true; }},
+    {"table", 'T', "", "print the inflection table of the headword of each word",
+     [](CommandLine& c, std::string_view) { c.table = true; }},
 }};
 
 }  // namespace
@@ -51,6 +53,7 @@ Result<CommandLine> parse_command_line(std::span<const std::string_view> args,
     return cl;
   }
   if (words.empty()) return Error("no words to look up");
+  if (cl.table && cl.english) return Error("--table shows Finnish words: not with --english");
   if (std::find(words.begin(), words.end(), "-") != words.end()) {
     if (words.size() > 1)
       return Error("'-' (the words of standard input) must be the only word");

@@ -27,6 +27,7 @@ struct CommandLine {
   bool expand = false;      // the whole expansion tree, not the compact entry
   bool text = false;        // --text: a study list of the text read
   bool count = false;       // --count: each word's number of occurrences
+  bool table = false;       // the inflection tables of the words' headwords
   bool operator==(const CommandLine&) const = default;
 };
 
@@ -42,8 +43,8 @@ std::span<const OptionSpec> option_table();
 // Parses the arguments after the program name against `options`. No
 // arguments at all is the full-screen program; anything else is a one-shot
 // use, and an argument list that asks for nothing runnable (no words, an
-// unknown option, "-" beside other words) is a usage error whose message
-// says why. Options may follow words; "--" ends them. An option with a value
+// unknown option, "-" beside other words, --table with --english) is a
+// usage error whose message says why. Options may follow words; "--" ends them. An option with a value
 // takes it as "--name=VALUE", "--name VALUE", "-xVALUE" or "-x VALUE".
 // With --text the arguments are files (none: standard input), --english does
 // not go with it, and --count goes only with it.

@@ -28,7 +28,8 @@ std::string copy_text(const Session& s, CopyWhat what) {
     return tui::styled_text(lines, false);
   }
   switch (content.kind) {
-    case Kind::Entry: return s.shown_headword.value_or(std::string());
+    case Kind::Entry:
+    case Kind::Table: return s.shown_headword.value_or(std::string());
     case Kind::KeptEntry: return s.previous_headword.value_or(std::string());
     case Kind::Analysis: return s.query;
     case Kind::Hint: break;

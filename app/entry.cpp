@@ -93,7 +93,7 @@ Status enter_screen(ScreenState& screen) {
 Status run_program(const DataFiles& files) {
   Result<Lexicon> lexicon = load_lexicon(files);
   if (!lexicon.ok()) return std::move(lexicon).error();
-  Result<EnglishIndex> english = load_english_index(files);
+  Result<std::optional<EnglishIndex>> english = load_english_index(files);
   if (!english.ok()) return std::move(english).error();
 
   // Found before anything is written to standard output, or the terminal
@@ -122,7 +122,7 @@ Status run_program(const DataFiles& files) {
     }
     {
       App app = make_app(*lexicon, load_layout());
-      app.english_index = &*english;
+      app.english_index = *english ? &**english : nullptr;
       ViewState view;
       outcome = run_main_loop(*terminal, *input, app, view);
 

@@ -41,8 +41,14 @@ uint16_t page_of(tui::Rect pane) {
   return static_cast<uint16_t>(std::max(pane.height, uint16_t{4}) - 3);
 }
 
+// The entry pane while it shows an inflection table.
+constexpr std::array<std::string_view, 3> kTableTitles = {
+    " table (ctrl+g or Esc: the entry; ctrl+f: fullscreen) ", " table (Esc: the entry) ",
+    " table "};
+
 void draw_list(tui::Frame& frame, const App& app, Pane list, tui::Rect rect) {
-  const ListPaneView pane = list_pane_view(app, list);
+  // Only the rows the pane shows are made.
+  const ListPaneView pane = list_pane_view(app, list, rect.height > 2 ? rect.height - 2u : 0u);
   draw_list_pane(frame, pane.rows, pick_title(pane.titles, rect.width), rect, pane.focused,
                  pane.selected);
 }
@@ -116,8 +122,8 @@ void compose_frame(tui::Frame& frame, App& app, ViewState& view) {
   if (app.entry_fullscreen) {
     const FullscreenSplit split = split_fullscreen(area);
     draw_search_box(frame, app, split.search, titles);
-    draw_entry_pane(frame, app, app.entry_scroll, view, split.entry,
-                    entry_titles(app, kFullscreenEntryTitles));
+    draw_entry_pane(frame, app, entry_pane_scroll(app), view, split.entry,
+                    shows_table(app) ? kTableTitles : entry_titles(app, kFullscreenEntryTitles));
     app.entry_page = page_of(split.entry);
     return;
   }
@@ -127,8 +133,8 @@ void compose_frame(tui::Frame& frame, App& app, ViewState& view) {
   draw_search_box(frame, app, left.search, titles);
   draw_list(frame, app, Pane::Matches, left.matches);
   view.matches_area = left.matches;
-  draw_entry_pane(frame, app, app.entry_scroll, view, columns.entry,
-                  entry_titles(app, kEntryTitles));
+  draw_entry_pane(frame, app, entry_pane_scroll(app), view, columns.entry,
+                  shows_table(app) ? kTableTitles : entry_titles(app, kEntryTitles));
   app.entry_page = page_of(columns.entry);
   view.inflections_area = left.inflections;
   if (left.inflections) draw_list(frame, app, Pane::Inflections, *left.inflections);

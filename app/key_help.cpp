@@ -10,7 +10,7 @@ namespace kvm {
 
 namespace {
 
-constexpr std::array<KeyHelp, 25> kKeyHelp = {{
+constexpr std::array<KeyHelp, 26> kKeyHelp = {{
     {"typing, Backspace", "edit the word searched for, at the cursor"},
     {"Left, Right", "move the cursor in the word"},
     {"Home, End", "the cursor to the start or the end of the word"},
@@ -31,10 +31,12 @@ constexpr std::array<KeyHelp, 25> kKeyHelp = {{
     {"ctrl+f", "entry pane full screen and back"},
     {"ctrl+t", "entry pane: the whole expansion tree or the compact entry "
                "(kept in the layout file)"},
+    {"ctrl+g", "the inflection table of the shown word, and back;\n"
+               "Esc closes it too; click a form to search for it"},
     {"ctrl+l", "licence, privacy, sources and verification documents\n"
                "(Tab: the next one)"},
     {"F1", "this list of keys (Esc closes it)"},
-    {"Esc, ctrl+c", "quit (close the documents or the keys when open)"},
+    {"Esc, ctrl+c", "quit (close the documents, the keys or the table when open)"},
     {"ctrl+z", "suspend to the shell (fg brings the program back)"},
     {"click", "a row: select it; a link: search for it; the entry pane's "
               "top border: full screen and back"},

@@ -8,8 +8,10 @@ namespace kvm {
 
 namespace {
 
+// Esc and ctrl+c close what covers the entry (the legal viewer, the
+// inflection table) before they quit.
 KeyResult quit_or_escape(const App& app) {
-  if (app.legal_document || app.help_open) return Action{action::Escape{}};
+  if (app.legal_document || app.help_open || shows_table(app)) return Action{action::Escape{}};
   return KeyQuit{};
 }
 
@@ -21,6 +23,7 @@ KeyResult character_key(const App& app, char32_t ch, bool control) {
     case U'c': return quit_or_escape(app);
     case U'e': return Action{action::ToggleEnglish{}};
     case U'f': return Action{action::ToggleFullscreen{}};
+    case U'g': return Action{action::ToggleTable{}};
     case U'l': return Action{action::Legal{}};
     case U'o': return Action{action::Copy{CopyWhat::Headword}};
     case U't': return Action{action::ToggleCompact{}};

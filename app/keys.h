@@ -1,7 +1,7 @@
 // Keyboard handling: turns one key event into quit, an Action, or nothing.
-// It reads only whether the legal viewer or the key help is open (Esc then
-// closes it instead of quitting); what a key does in each mode follows from
-// the Action and apply().
+// It reads only whether the legal viewer, the key help or the inflection
+// table is open (Esc then closes it instead of quitting); what a key does in
+// each mode follows from the Action and apply().
 #pragma once
 
 #include <optional>

@@ -19,7 +19,7 @@ std::optional<Action> click_action(const ViewState& view, const App& app,
                              selected_row(app, Pane::Inflections)))
       return Action{action::SelectRow{Pane::Inflections, *i}};
   }
-  if (auto target = entry_link_at(view, app.entry_scroll, column, row))
+  if (auto target = entry_link_at(view, entry_pane_scroll(app), column, row))
     return Action{action::Search{std::string(*target)}};
   const tui::Rect& entry = view.entry_area;
   if (entry.height > 0 && row == entry.y && entry.contains(column, row))

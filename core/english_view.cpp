@@ -36,11 +36,12 @@ tui::Line english_headword_row(const EnglishRow& row) {
   return line;
 }
 
-ListPaneView english_list_pane_view(const Session& s, Pane list) {
+ListPaneView english_list_pane_view(const Session& s, Pane list, size_t visible_rows) {
   if (list == Pane::Matches)
-    return make_list_pane_view(s, list, kEnglishKeysTitles, s.english.keys, english_key_row);
+    return make_list_pane_view(s, list, kEnglishKeysTitles, s.english.keys, english_key_row,
+                               visible_rows);
   return make_list_pane_view(s, list, kEnglishHeadwordsTitles, s.english.rows,
-                             english_headword_row);
+                             english_headword_row, visible_rows);
 }
 
 }  // namespace kvm

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -34,6 +35,6 @@ tui::Line english_key_row(std::string_view key);
 tui::Line english_headword_row(const EnglishRow& row);
 
 // list_pane_view() of English mode: the keys (upper) or the headwords (lower).
-ListPaneView english_list_pane_view(const Session& s, Pane list);
+ListPaneView english_list_pane_view(const Session& s, Pane list, size_t visible_rows = SIZE_MAX);
 
 }  // namespace kvm

@@ -33,13 +33,14 @@ tui::Line sentence_reading_row(const ReadingRow& row) {
   return english_headword_row(EnglishRow{row.headword, row.gloss});
 }
 
-ListPaneView sentence_list_pane_view(const Session& s, Pane list) {
+ListPaneView sentence_list_pane_view(const Session& s, Pane list, size_t visible_rows) {
   if (list == Pane::Matches)
-    return make_list_pane_view(s, list, kSentenceWordsTitles, s.sentence.words, sentence_word_row);
+    return make_list_pane_view(s, list, kSentenceWordsTitles, s.sentence.words, sentence_word_row,
+                               visible_rows);
   static const std::vector<ReadingRow> kNone;
   const std::vector<ReadingRow>* readings = selected_readings(s.sentence);
   return make_list_pane_view(s, list, kSentenceReadingsTitles, readings ? *readings : kNone,
-                             sentence_reading_row);
+                             sentence_reading_row, visible_rows);
 }
 
 }  // namespace kvm

@@ -35,6 +35,7 @@ tui::Line sentence_word_row(const WordReading& word);
 // A headwords-pane row: as English mode's ("asema  location, station").
 tui::Line sentence_reading_row(const ReadingRow& row);
 
-ListPaneView sentence_list_pane_view(const Session& s, Pane list);
+ListPaneView sentence_list_pane_view(const Session& s, Pane list,
+                                     size_t visible_rows = SIZE_MAX);
 
 }  // namespace kvm

@@ -40,6 +40,8 @@ enum class Mode : uint8_t { Finnish, English, Sentence };
 struct InflectionRow {
   std::string form;
   std::string base;
+  // What the form is of the base; empty without a tags file.
+  TagList tags = {};
   bool operator==(const InflectionRow&) const = default;
 };
 
@@ -89,6 +91,10 @@ struct SearchState {
   SentenceState sentence;
   // What the entry pane shows, and what Enter on the upper list kept of it.
   std::optional<std::string> shown_headword;
+  // The form the shown headword was reached through, when it was: the
+  // selected inflections row's form, or the query as an exact form that no
+  // headword begins with (the Finnish search only); empty otherwise.
+  std::string shown_form;
   std::optional<Entry> shown_entry;
   // The expansions and links of the shown entry, one list of each per gloss,
   // computed as far as they are asked for (the entry pane asks for what it
@@ -109,6 +115,14 @@ struct SearchState {
   // entry only for a headword or form, never a longer headword that merely
   // begins with it, and analyses anything else.
   bool complete_words = false;
+  // The entry pane shows the inflection table of the shown headword instead
+  // of its entry (ctrl+g), scrolled by a position of its own; it follows the
+  // shown headword until a new search closes it.
+  bool table_shown = false;
+  uint16_t table_scroll = 0;
+  // A line for the frame after the action that set it (a key whose data
+  // this build lacks says so); the next action clears it.
+  std::string_view notice;
   bool no_results = false;
   // What the query is when the search as typed found nothing (kind None
   // otherwise), or, for a complete word, when it is no headword or form; a
@@ -142,6 +156,7 @@ inline Session make_session(const Lexicon& lexicon, const EnglishIndex* english 
 // Nothing shown: no headword, no entry, no expansions or links.
 inline void clear_shown_entry(Session& s) {
   s.shown_headword.reset();
+  s.shown_form.clear();
   s.shown_entry.reset();
   s.expansions.reset();
 }
@@ -153,6 +168,19 @@ inline size_t query_cursor(const Session& s) {
   while (at > 0 && at < s.query.size() && (static_cast<uint8_t>(s.query[at]) & 0xC0) == 0x80)
     --at;
   return at;
+}
+
+// Whether the entry pane shows the inflection table: asked for, and a
+// headword shown to make it of.
+inline bool shows_table(const Session& s) { return s.table_shown && s.shown_headword; }
+
+// The scroll position of what the entry pane shows: the table's while it is
+// shown, else the entry's.
+inline uint16_t& entry_pane_scroll(Session& s) {
+  return shows_table(s) ? s.table_scroll : s.entry_scroll;
+}
+inline uint16_t entry_pane_scroll(const Session& s) {
+  return shows_table(s) ? s.table_scroll : s.entry_scroll;
 }
 
 // ---- The two lists, whichever mode fills them -----------------------------

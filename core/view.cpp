@@ -7,8 +7,10 @@
 #include <utility>
 
 #include "core/english_view.h"
+#include "core/form_names.h"
 #include "core/sentence_view.h"
 #include "core/layout.h"
+#include "core/table_view.h"
 #include "tui/block.h"
 #include "tui/list.h"
 #include "tui/paragraph.h"
@@ -133,6 +135,10 @@ Line inflection_row(const InflectionRow& row) {
   line.spans.push_back(Span{row.form, Style{}});
   line.spans.push_back(Span{"  ~> ", Style{Color::DarkGray, tui::kNoModifier}});
   line.spans.push_back(Span{row.base, Style{Color::Cyan, tui::kNoModifier}});
+  if (!row.tags.empty()) {
+    if (const std::string names = tags_text(row.tags); !names.empty())
+      line.spans.push_back(Span{"  " + names, Style{Color::DarkGray, tui::kNoModifier}});
+  }
   return line;
 }
 
@@ -166,25 +172,31 @@ Span as_typed_mark(std::string_view query) {
 
 }  // namespace
 
-ListPaneView list_pane_view(const Session& s, Pane list) {
-  if (s.mode == Mode::English) return english_list_pane_view(s, list);
-  if (s.mode == Mode::Sentence) return sentence_list_pane_view(s, list);
+ListPaneView list_pane_view(const Session& s, Pane list, size_t visible_rows) {
+  if (s.mode == Mode::English) return english_list_pane_view(s, list, visible_rows);
+  if (s.mode == Mode::Sentence) return sentence_list_pane_view(s, list, visible_rows);
   // The rows of another case that the search put first say so.
   const Analysis& a = s.analysis;
   const bool marked = a.kind == AnalysisKind::Case && a.folded_first;
   if (list == Pane::Matches)
-    return make_list_pane_view(s, list, kMatchesTitles, s.matches, [&](const std::string& h) {
-      Line line = match_row(h);
-      if (marked && h == a.folded) line.spans.push_back(as_typed_mark(s.query));
-      return line;
-    });
+    return make_list_pane_view(
+        s, list, kMatchesTitles, s.matches,
+        [&](const std::string& h) {
+          Line line = match_row(h);
+          if (marked && h == a.folded) line.spans.push_back(as_typed_mark(s.query));
+          return line;
+        },
+        visible_rows);
   return make_list_pane_view(s, list, kInflectionsTitles, s.inflection_rows,
                              [&](const InflectionRow& row) {
                                Line line = inflection_row(row);
+                               // The mark stands by the base, before the
+                               // names of the form.
                                if (marked && row.form == a.folded)
-                                 line.spans.push_back(as_typed_mark(s.query));
+                                 line.spans.insert(line.spans.begin() + 3, as_typed_mark(s.query));
                                return line;
-                             });
+                             },
+                             visible_rows);
 }
 
 namespace {
@@ -362,10 +374,13 @@ bool next_gloss_blocks(std::span<const PosGroup> groups,
       out);
 }
 
-// A note above the entry (that of a Case analysis), the headword and the
-// empty line below it.
-void head_lines(std::string_view note, std::string_view headword, bool dimmed, EntryView& out) {
+// A note above the entry (that of a Case analysis), the line naming the
+// form the headword was reached through (wrapped: the names of a form with a
+// possessive suffix are long), the headword and the empty line below it.
+void head_lines(std::string_view note, std::string_view form_line, std::string_view headword,
+                bool dimmed, uint16_t width, EntryView& out) {
   if (!note.empty()) append_plain(out, one_span_line(std::string(note), entry_style::kHint));
+  if (!form_line.empty()) append(out, wrap_words("", form_line, {}, entry_style::kHint, width));
   append_plain(out, one_span_line(std::string(headword), dimmed_or(dimmed, entry_style::kHeadword)));
   append_plain(out, Line{});
 }
@@ -428,7 +443,7 @@ EntryView layout_entry(std::string_view headword, std::span<const PosGroup> grou
                        std::span<const std::vector<GlossLink>> links, bool dimmed,
                        uint16_t width) {
   EntryView out;
-  head_lines({}, headword, dimmed, out);
+  head_lines({}, {}, headword, dimmed, width, out);
   std::vector<Block> blocks;
   EntryBlockCursor at;
   while (next_gloss_blocks(groups, expansions, links, dimmed, at, blocks)) {
@@ -465,20 +480,36 @@ EntryView layout_analysis(std::string_view query, const AnalysisText& text, uint
   return layout_entry(query, entry.groups, expansions, links, false, width);
 }
 
-EntryPaneContent entry_pane_content(const Session& s) {
+namespace {
+
+EntryPaneContent content_without_notice(const Session& s) {
   using Kind = EntryPaneContent::Kind;
+  if (shows_table(s) && s.lexicon) return {Kind::Table, {}, {}};
   if (shows_derived_analysis(s.analysis, s.query)) return {Kind::Analysis, {}, {}};
   // The search of another spelling is shown under a note while it is that
   // spelling's row that is shown.
   const bool folded = shows_folded_row(s);
   std::string note = folded ? case_note(s.analysis, s.query) : std::string();
   if (s.mode == Mode::Sentence) note = std::string(kSentenceNote);
-  if (s.shown_entry) return {Kind::Entry, std::move(note), {}};
+  if (s.shown_entry) {
+    std::string form_line;
+    if (s.mode == Mode::Finnish && s.lexicon && s.shown_headword)
+      form_line = shown_form_line(*s.lexicon, s.shown_form, *s.shown_headword);
+    return {Kind::Entry, std::move(note), {}, std::move(form_line)};
+  }
   if (!folded && s.previous_headword && s.previous_entry) return {Kind::KeptEntry, {}, {}};
   const std::string_view hint = s.query.empty()                       ? kHintEmptyQuery
                                 : row_count(s, Pane::Matches) == 0 ? kHintNoMatches
                                                                       : kHintNoEntry;
   return {Kind::Hint, std::move(note), hint};
+}
+
+}  // namespace
+
+EntryPaneContent entry_pane_content(const Session& s) {
+  EntryPaneContent content = content_without_notice(s);
+  content.notice = s.notice;
+  return content;
 }
 
 namespace {
@@ -493,23 +524,35 @@ std::shared_ptr<EntryExpansions> shown_expansions(bool compact, const Entry& ent
                                            tree->all_links());
 }
 
-// What the lines of the content are laid out from; absent for a hint.
-std::optional<EntryViewSource> source_of(const Session& s, const EntryPaneContent& content,
-                                         uint16_t width) {
+// What the lines of the content are laid out from, but for the notice.
+std::optional<EntryViewSource> source_without_notice(const Session& s,
+                                                     const EntryPaneContent& content,
+                                                     uint16_t width) {
   using Kind = EntryPaneContent::Kind;
   switch (content.kind) {
     case Kind::Hint: return std::nullopt;
-    case Kind::Entry:
-      return EntryViewSource{false,
-                             s.entry_compact,
-                             width,
-                             content.note,
-                             s.shown_headword.value_or(std::string()),
-                             *s.shown_entry,
-                             s.expansions,
-                             shown_expansions(s.entry_compact, *s.shown_entry, s.expansions),
-                             true,
-                             std::nullopt};
+    case Kind::Table: {
+      if (!s.shown_headword) return std::nullopt;
+      // Laid out whole from the headword (see start_lines).
+      EntryViewSource src{false, false, width, {}, *s.shown_headword, Entry{},
+                          nullptr, nullptr, false, std::nullopt};
+      src.table = true;
+      return src;
+    }
+    case Kind::Entry: {
+      EntryViewSource src{false,
+                          s.entry_compact,
+                          width,
+                          content.note,
+                          s.shown_headword.value_or(std::string()),
+                          *s.shown_entry,
+                          s.expansions,
+                          shown_expansions(s.entry_compact, *s.shown_entry, s.expansions),
+                          true,
+                          std::nullopt};
+      src.form_line = content.form_line;
+      return src;
+    }
     case Kind::KeptEntry:
       return EntryViewSource{true,
                              s.entry_compact,
@@ -536,6 +579,14 @@ std::optional<EntryViewSource> source_of(const Session& s, const EntryPaneConten
   return std::nullopt;
 }
 
+// What the lines of the content are laid out from; absent for a hint.
+std::optional<EntryViewSource> source_of(const Session& s, const EntryPaneContent& content,
+                                         uint16_t width) {
+  std::optional<EntryViewSource> src = source_without_notice(s, content, width);
+  if (src) src->notice = std::string(content.notice);
+  return src;
+}
+
 // Whether the lines laid out from `src` are those the content would give
 // now. The cheap fields go first; the entry is compared only when the
 // headword and the expansions (by identity: the session's shared ones, of
@@ -544,11 +595,16 @@ std::optional<EntryViewSource> source_of(const Session& s, const EntryPaneConten
 bool same_source(const EntryViewSource& src, const Session& s, const EntryPaneContent& content,
                  uint16_t width) {
   using Kind = EntryPaneContent::Kind;
-  if (src.wrap_width != width || src.compact != s.entry_compact) return false;
+  if (src.wrap_width != width || src.notice != content.notice) return false;
+  if (src.table != (content.kind == Kind::Table)) return false;
+  if (content.kind == Kind::Table) return s.shown_headword && src.headword == *s.shown_headword;
+  if (src.compact != s.entry_compact) return false;
   switch (content.kind) {
-    case Kind::Hint: return false;
+    case Kind::Hint:
+    case Kind::Table: return false;
     case Kind::Entry:
       return !src.dimmed && !src.analysis && src.note == content.note &&
+             src.form_line == content.form_line &&
              src.tree == s.expansions &&
              src.headword == s.shown_headword.value_or(std::string()) &&
              src.entry == *s.shown_entry;
@@ -561,9 +617,11 @@ bool same_source(const EntryViewSource& src, const Session& s, const EntryPaneCo
   return false;
 }
 
-// The lines of a hint: its note, if any, and the hint.
+// The lines of a hint: the notice and the note, if any, and the hint.
 EntryView hint_view(const EntryPaneContent& content) {
   EntryView out;
+  if (!content.notice.empty())
+    out.lines.push_back(one_span_line(std::string(content.notice), entry_style::kHint));
   if (!content.note.empty()) out.lines.push_back(one_span_line(content.note, entry_style::kHint));
   out.lines.push_back(one_span_line(std::string(content.hint), entry_style::kHint));
   return out;
@@ -598,6 +656,20 @@ void lay_out_until(const EntryViewSource& src, uint16_t width, size_t lines,
   }
 }
 
+// The first lines of the view of `src`: the notice, then the head of the
+// entry, whose glosses follow as the lines reach them; a table is laid out
+// whole.
+void start_lines(const Session& s, const EntryViewSource& src, EntryView& out) {
+  if (!src.notice.empty()) append_plain(out, one_span_line(src.notice, entry_style::kHint));
+  if (src.table) {
+    InflectionTable table;
+    make_inflection_table(*s.lexicon, src.headword, table);
+    append(out, layout_table(table, src.wrap_width));
+    return;
+  }
+  head_lines(src.note, src.form_line, src.headword, src.dimmed, src.wrap_width, out);
+}
+
 }  // namespace
 
 EntryView build_entry_view(const Session& s, uint16_t width) {
@@ -605,7 +677,7 @@ EntryView build_entry_view(const Session& s, uint16_t width) {
   std::optional<EntryViewSource> src = source_of(s, content, width);
   if (!src) return hint_view(content);
   EntryView out;
-  head_lines(src->note, src->headword, src->dimmed, out);
+  start_lines(s, *src, out);
   EntryBlocks blocks;
   lay_out_until(*src, width, SIZE_MAX, blocks, out);
   return out;
@@ -630,7 +702,7 @@ void draw_entry_pane(tui::Frame& frame, const Session& s, uint16_t& scroll, View
       pending = EntryBlocks{};
       EntryView head;
       if (const std::optional<EntryViewSource>& src = view.entry_source)
-        head_lines(src->note, src->headword, src->dimmed, head);
+        start_lines(s, *src, head);
       else
         head = hint_view(content);
       view.entry_lines = std::move(head.lines);

@@ -7,6 +7,7 @@
 // go is decided by the caller (app/frame).
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -52,7 +53,10 @@ std::string_view pick_title(std::span<const std::string_view> candidates,
 
 // A matches-pane row: the headword, unstyled.
 tui::Line match_row(std::string_view headword);
-// An inflections-pane row: the form, "  ~> " in dark gray, the base in cyan.
+// An inflections-pane row: the form, "  ~> " in dark gray, the base in cyan,
+// and, when the row has tags, two spaces and their names in dark gray
+// ("taloissa  ~> talo  inessive plural"; the pane cuts the row at its
+// border).
 tui::Line inflection_row(const InflectionRow& row);
 
 // One list pane: cyan border and title when focused, dark gray otherwise; the
@@ -63,6 +67,12 @@ void draw_list_pane(tui::Frame& frame, std::span<const tui::Line> rows,
                     std::string_view title, tui::Rect rect, bool focused,
                     uint32_t selected);
 
+// The row shown on the pane's first inner line: the window is recomputed from
+// the top every frame, so a selection beyond the first `inner_height` rows
+// stands on the last inner line.
+size_t list_first_visible(uint32_t selected, size_t row_count,
+                          uint16_t inner_height);
+
 // What one list pane shows in the session's mode: its rows, its title
 // candidates (longest first; the typing hint only while the query is
 // empty), its selection and whether it has the focus.
@@ -72,14 +82,18 @@ struct ListPaneView {
   uint32_t selected = 0;
   bool focused = false;
 };
-ListPaneView list_pane_view(const Session& s, Pane list);
+// Only the `visible_rows` rows that the pane's inner height shows (from
+// list_first_visible on) are made; the others are left empty, as the pane
+// draws none of them.
+ListPaneView list_pane_view(const Session& s, Pane list, size_t visible_rows = SIZE_MAX);
 
 // The view of `list` whose rows are `items`, each drawn by `row_of`, under
 // the title candidates `all_titles`: what each mode's list_pane_view makes.
 template <class Items, class RowOf>
 ListPaneView make_list_pane_view(const Session& s, Pane list,
                                  std::span<const std::string_view> all_titles,
-                                 const Items& items, RowOf&& row_of);
+                                 const Items& items, RowOf&& row_of,
+                                 size_t visible_rows = SIZE_MAX);
 
 // The title candidates of a list pane: the first one carries the typing
 // hint, which only makes sense while nothing has been typed.
@@ -91,21 +105,25 @@ inline std::span<const std::string_view> list_titles(std::span<const std::string
 template <class Items, class RowOf>
 ListPaneView make_list_pane_view(const Session& s, Pane list,
                                  std::span<const std::string_view> all_titles,
-                                 const Items& items, RowOf&& row_of) {
+                                 const Items& items, RowOf&& row_of, size_t visible_rows) {
   ListPaneView out;
   out.titles = list_titles(all_titles, s);
   out.selected = selected_row(s, list);
   out.focused = focused_list(s) == list;
-  out.rows.reserve(items.size());
-  for (const auto& item : items) out.rows.push_back(row_of(item));
+  const size_t first = visible_rows == SIZE_MAX
+                           ? 0
+                           : list_first_visible(out.selected, items.size(),
+                                                static_cast<uint16_t>(std::min<size_t>(
+                                                    visible_rows, UINT16_MAX)));
+  out.rows.resize(items.size());
+  size_t i = 0;
+  for (const auto& item : items) {
+    if (i >= first && i - first < visible_rows) out.rows[i] = row_of(item);
+    ++i;
+  }
   return out;
 }
 
-// The row shown on the pane's first inner line: the window is recomputed from
-// the top every frame, so a selection beyond the first `inner_height` rows
-// stands on the last inner line.
-size_t list_first_visible(uint32_t selected, size_t row_count,
-                          uint16_t inner_height);
 
 // The row under the screen cell (column, row) of a pane drawn in `rect`;
 // absent on the border, outside, and below the last row.
@@ -132,16 +150,21 @@ struct EntryView {
   bool operator==(const EntryView&) const = default;
 };
 
-// What the entry pane shows, decided in this one place: the derived view of
-// an analysed query, the shown entry (under the note of the search of
-// another spelling while that spelling's row is shown), the entry kept by
-// Enter (dimmed), or a one-line hint. The entry and the kept entry are
-// compact when the session says so.
+// What the entry pane shows, decided in this one place: the inflection
+// table of the shown headword while it is shown, the derived view of an
+// analysed query, the shown entry (under the note of the search of another
+// spelling while that spelling's row is shown), the entry kept by Enter
+// (dimmed), or a one-line hint; any of them under the session's notice. The
+// entry and the kept entry are compact when the session says so.
 struct EntryPaneContent {
-  enum class Kind : uint8_t { Hint, Entry, KeptEntry, Analysis };
+  enum class Kind : uint8_t { Hint, Entry, KeptEntry, Analysis, Table };
   Kind kind = Kind::Hint;
   std::string note;       // a line above the entry or hint; empty: none
   std::string_view hint;  // Hint
+  // Entry: the line that names the form the headword was reached through
+  // (shown_form_line), between the note and the headword; empty: none.
+  std::string form_line = {};
+  std::string_view notice = {};  // the first line; empty: none
 };
 EntryPaneContent entry_pane_content(const Session& s);
 
@@ -207,6 +230,11 @@ struct EntryViewSource {
   bool linked = false;
   // An analysis shown as an entry: the facts it was made from.
   std::optional<Analysis> analysis;
+  std::string form_line = {};
+  std::string notice = {};
+  // The inflection table of this headword, laid out whole, instead of an
+  // entry.
+  bool table = false;
 };
 
 // One piece of the entry view still to be laid out, viewing the

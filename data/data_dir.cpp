@@ -16,6 +16,12 @@ namespace {
 
 constexpr size_t kEnglish = 4;  // english.bin's place in kDataFileNames
 
+// Whether file `i` of kDataFileNames may be missing from a directory.
+bool may_be_missing(size_t i, EnglishFile english) {
+  if (i == kEnglish) return english == EnglishFile::Optional;
+  return i >= kRequiredDataFiles;
+}
+
 // One data file opened for reading, closed when it goes.
 struct OpenFile {
   int fd = -1;
@@ -70,28 +76,30 @@ Status read_one(const std::filesystem::path& path, bool optional, std::vector<ui
 
 }  // namespace
 
-std::array<std::pair<std::string_view, std::vector<uint8_t>*>, 5> DataFileBytes::named() {
+std::array<std::pair<std::string_view, std::vector<uint8_t>*>, 6> DataFileBytes::named() {
   return {{{kDataFileNames[0], &glosses_fst},
            {kDataFileNames[1], &glosses_bin},
            {kDataFileNames[2], &inflections_fst},
            {kDataFileNames[3], &inflections_multi_bin},
-           {kDataFileNames[4], &english_bin}}};
+           {kDataFileNames[4], &english_bin},
+           {kDataFileNames[5], &inflections_tags_bin}}};
 }
 
-std::array<std::pair<std::string_view, const std::vector<uint8_t>*>, 5> DataFileBytes::named()
+std::array<std::pair<std::string_view, const std::vector<uint8_t>*>, 6> DataFileBytes::named()
     const {
   return {{{kDataFileNames[0], &glosses_fst},
            {kDataFileNames[1], &glosses_bin},
            {kDataFileNames[2], &inflections_fst},
            {kDataFileNames[3], &inflections_multi_bin},
-           {kDataFileNames[4], &english_bin}}};
+           {kDataFileNames[4], &english_bin},
+           {kDataFileNames[5], &inflections_tags_bin}}};
 }
 
 Result<DataFileBytes> read_data_dir(const std::filesystem::path& dir, EnglishFile english) {
   DataFileBytes files;
   size_t i = 0;
   for (auto& [name, bytes] : files.named()) {
-    const bool optional = i++ == kEnglish && english == EnglishFile::Optional;
+    const bool optional = may_be_missing(i++, english);
     if (Status st = read_one(dir / name, optional, *bytes); !st) return std::move(st).error();
   }
   return files;
@@ -101,8 +109,14 @@ Status write_data_dir(const DataFileBytes& files, const std::filesystem::path& d
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   if (ec) return Error("creating " + dir.string() + ": " + ec.message());
+  size_t i = 0;
   for (const auto& [name, bytes] : files.named()) {
     const auto path = dir / name;
+    if (i++ >= kRequiredDataFiles && bytes->empty()) {
+      std::filesystem::remove(path, ec);
+      if (ec) return Error("removing " + path.string() + ": " + ec.message());
+      continue;
+    }
     auto tmp = path;
     tmp += ".tmp";
     {
@@ -126,7 +140,7 @@ Result<MappedDataDir> MappedDataDir::open(const std::filesystem::path& dir, Engl
     bool missing = false;
     if (Status st = open_file(path, f, missing); !st) return std::move(st).error();
     if (missing) {
-      if (i == kEnglish && english == EnglishFile::Optional) continue;
+      if (may_be_missing(i, english)) continue;
       return file_error(path, ENOENT);
     }
     // mmap takes no empty range; an empty file is an empty view.
@@ -160,7 +174,7 @@ void MappedDataDir::unmap() {
 }
 
 DataFiles MappedDataDir::files() const {
-  return {maps_[0], maps_[1], maps_[2], maps_[3], maps_[4]};
+  return {maps_[0], maps_[1], maps_[2], maps_[3], maps_[4], maps_[5]};
 }
 
 }  // namespace kvm

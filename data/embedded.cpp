@@ -7,6 +7,7 @@ extern const uint8_t kvm_data_inflections_fst[], kvm_data_inflections_fst_end[];
 extern const uint8_t kvm_data_inflections_multi_bin[],
     kvm_data_inflections_multi_bin_end[];
 extern const uint8_t kvm_data_english_bin[], kvm_data_english_bin_end[];
+extern const uint8_t kvm_data_inflections_tags_bin[], kvm_data_inflections_tags_bin_end[];
 }
 
 namespace kvm {
@@ -24,6 +25,7 @@ DataFiles embedded_data_files() {
       range(kvm_data_inflections_fst, kvm_data_inflections_fst_end),
       range(kvm_data_inflections_multi_bin, kvm_data_inflections_multi_bin_end),
       range(kvm_data_english_bin, kvm_data_english_bin_end),
+      range(kvm_data_inflections_tags_bin, kvm_data_inflections_tags_bin_end),
   };
 }
 

@@ -1,6 +1,7 @@
 #include "format/inflection_tag.h"
 
 #include <initializer_list>
+#include <iterator>
 #include <tuple>
 
 namespace kvm {
@@ -69,72 +70,118 @@ std::string_view name_of(const std::string_view (&names)[N], E v) {
   return i < N ? names[i] : std::string_view{};
 }
 
-std::string join(std::initializer_list<std::string_view> parts) {
-  std::string out;
-  for (std::string_view p : parts) {
-    if (p.empty()) continue;
-    if (!out.empty()) out += ' ';
-    out += p;
+// Appends words to a text, a space between each two: a tag's text is made
+// in place, without a text per part.
+class Words {
+ public:
+  explicit Words(std::string& out) : out_(out), start_(out.size()) {}
+  bool empty() const { return out_.size() == start_; }
+  void add(std::string_view word) {
+    if (word.empty()) return;
+    if (!empty()) out_ += ' ';
+    out_ += word;
   }
-  return out;
-}
+  // "X of the WHAT" after the words so far, or WHAT alone.
+  void of_the(std::string_view what) {
+    if (!empty()) {
+      add("of");
+      add("the");
+    }
+    add(what);
+  }
 
-std::string of_the(std::string head, std::string_view what) {
-  if (head.empty()) return std::string(what);
-  head += " of the ";
-  head += what;
-  return head;
-}
+ private:
+  std::string& out_;
+  size_t start_;
+};
 
 bool nominative_singular(const InflectionTag& t) {
   return t.grammatical_case == Case::Nominative && t.number != Number::Plural;
 }
 
 // The tag's text without its possessive suffix.
-std::string inflection_text(const InflectionTag& t) {
+void put_inflection(Words& w, const InflectionTag& t) {
   if (t.mood != Mood::None) {
     const bool imperative = t.mood == Mood::Imperative;
     const std::string_view tense = imperative ? std::string_view{} : name_of(kTenseNames, t.tense);
     const std::string_view mood = name_of(kMoodNames, t.mood);
-    if (t.voice == Voice::Passive)
-      return join({"passive", tense, mood, t.connegative ? "connegative" : ""});
-    if (t.connegative) return join({tense, mood, "connegative"});
-    std::string who(name_of(kPersonNames, t.person));
-    if (!who.empty() && t.number != Number::None) {
-      who += ' ';
-      who += name_of(kNumberNames, t.number);
+    if (t.voice == Voice::Passive) {
+      w.add("passive");
+      w.add(tense);
+      w.add(mood);
+      if (t.connegative) w.add("connegative");
+      return;
     }
-    return join({who, tense, mood});
+    if (t.connegative) {
+      w.add(tense);
+      w.add(mood);
+      w.add("connegative");
+      return;
+    }
+    const std::string_view who = name_of(kPersonNames, t.person);
+    w.add(who);
+    if (!who.empty()) w.add(name_of(kNumberNames, t.number));
+    w.add(tense);
+    w.add(mood);
+    return;
   }
   const std::string_view case_name = name_of(kCaseNames, t.grammatical_case);
   if (t.infinitive != Infinitive::None) {
     const std::string_view inf = name_of(kInfinitiveNames, t.infinitive);
-    if (case_name.empty() || nominative_singular(t)) return std::string(inf);
+    if (case_name.empty() || nominative_singular(t)) return w.add(inf);
+    w.add(case_name);
     if (t.infinitive == Infinitive::Fourth || t.infinitive == Infinitive::Fifth)
-      return of_the(join({case_name, name_of(kNumberNames, t.number)}), inf);
-    return of_the(std::string(case_name), inf);
+      w.add(name_of(kNumberNames, t.number));
+    return w.of_the(inf);
   }
   // The adverb has no number: "adverb", "adverb of the comparative".
-  const std::string case_number =
-      t.grammatical_case == Case::Adverb ? std::string(case_name)
-                                         : join({case_name, name_of(kNumberNames, t.number)});
+  auto case_number = [&] {
+    w.add(case_name);
+    if (t.grammatical_case != Case::Adverb) w.add(name_of(kNumberNames, t.number));
+  };
   const std::string_view degree = t.comparison == Comparison::Comparative   ? "comparative"
                                   : t.comparison == Comparison::Superlative ? "superlative"
                                                                             : "";
   if (t.participle != Participle::None) {
     const std::string_view p = name_of(kParticipleNames, t.participle);
-    if (nominative_singular(t)) return degree.empty() ? std::string(p) : of_the(std::string(degree), p);
-    return of_the(case_number, p);
+    if (nominative_singular(t)) {
+      w.add(degree);
+      return w.of_the(p);
+    }
+    case_number();
+    return w.of_the(p);
   }
-  if (!degree.empty())
-    return nominative_singular(t) ? std::string(degree) + " degree" : of_the(case_number, degree);
-  return case_number;
+  if (!degree.empty()) {
+    if (nominative_singular(t)) {
+      w.add(degree);
+      return w.add("degree");
+    }
+    case_number();
+    return w.of_the(degree);
+  }
+  case_number();
+}
+
+void put_possessive(Words& w, const InflectionTag& t) {
+  const std::string_view who = name_of(kPossessorNames, t.possessive);
+  if (who.empty()) return;
+  w.add("with");
+  w.add(who);
+  w.add("possessive suffix");
+}
+
+std::string inflection_text(const InflectionTag& t) {
+  std::string out;
+  Words w(out);
+  put_inflection(w, t);
+  return out;
 }
 
 std::string possessive_text(const InflectionTag& t) {
-  const std::string_view who = name_of(kPossessorNames, t.possessive);
-  if (who.empty()) return {};
-  return "with " + std::string(who) + " possessive suffix";
+  std::string out;
+  Words w(out);
+  put_possessive(w, t);
+  return out;
 }
 
 // How common a kind of form is, lower first (see tag_before).
@@ -185,21 +232,66 @@ bool unpack_tag(uint32_t code, InflectionTag& out) {
   return true;
 }
 
+void append_tag_text(std::string& out, const InflectionTag& tag) {
+  Words w(out);
+  put_inflection(w, tag);
+  put_possessive(w, tag);
+}
+
 std::string tag_text(const InflectionTag& tag) {
-  std::string text = inflection_text(tag);
-  std::string suffix = possessive_text(tag);
-  if (suffix.empty()) return text;
-  if (text.empty()) return suffix;
-  return text + " " + suffix;
+  std::string out;
+  append_tag_text(out, tag);
+  return out;
 }
 
 std::string form_of_text(const InflectionTag& tag, std::string_view base) {
-  std::string text = inflection_text(tag);
-  if (!text.empty()) text += " of ";
-  text += base;
-  std::string suffix = possessive_text(tag);
-  if (!suffix.empty()) text += " " + suffix;
-  return text;
+  std::string out;
+  Words w(out);
+  put_inflection(w, tag);
+  if (!w.empty()) w.add("of");
+  w.add(base);
+  put_possessive(w, tag);
+  return out;
+}
+
+std::string tags_text(std::span<const InflectionTag> tags) {
+  std::string out;
+  for (const InflectionTag& t : tags) append_tag_name(out, t);
+  return out;
+}
+
+void append_tag_name(std::string& out, const InflectionTag& tag) {
+  const size_t before = out.size();
+  if (before > 0) out += ", ";
+  const size_t at = out.size();
+  append_tag_text(out, tag);
+  if (out.size() == at) out.resize(before);  // the empty tag names nothing
+}
+
+std::string forms_of_text(std::span<const InflectionTag> tags, std::string_view base) {
+  std::string out;
+  // The groups in the order of their first tag.
+  bool done[static_cast<size_t>(Possessive::Third) + 1] = {};
+  for (const InflectionTag& first : tags) {
+    const auto p = static_cast<size_t>(first.possessive);
+    if (p >= std::size(done) || done[p]) continue;
+    done[p] = true;
+    std::string names;
+    for (const InflectionTag& t : tags) {
+      if (t.possessive != first.possessive) continue;
+      const std::string text = inflection_text(t);
+      if (text.empty()) continue;
+      if (!names.empty()) names += ", ";
+      names += text;
+    }
+    if (!out.empty()) out += "; ";
+    if (!names.empty()) out += names + " of ";
+    out += base;
+    const std::string suffix = possessive_text(first);
+    if (!suffix.empty()) out += " " + suffix;
+  }
+  if (out.empty()) out = std::string(base);
+  return out;
 }
 
 bool tag_before(const InflectionTag& a, const InflectionTag& b) {

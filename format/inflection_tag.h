@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -71,12 +72,30 @@ bool unpack_tag(uint32_t code, InflectionTag& out);
 // "comparative degree", "adverb", "inessive singular with first-person
 // singular possessive suffix"; empty for the empty tag.
 std::string tag_text(const InflectionTag& tag);
+// tag_text appended to `out`.
+void append_tag_text(std::string& out, const InflectionTag& tag);
 
 // The whole form-of phrase, as a form-of entry has it: "inessive plural of
 // talo"; a possessive suffix comes after the base ("inessive singular of
 // käsi with first-person singular possessive suffix"). The empty tag gives
 // the base alone.
 std::string form_of_text(const InflectionTag& tag, std::string_view base);
+
+// Several tags of one form, as the inflections list names them: their
+// tag_texts joined by ", " ("genitive singular, accusative singular");
+// empty tags (the word itself) give nothing.
+std::string tags_text(std::span<const InflectionTag> tags);
+// One more name of such a list appended to `out` (", " before it unless
+// `out` is empty; nothing for the empty tag).
+void append_tag_name(std::string& out, const InflectionTag& tag);
+
+// What a form with these tags is of `base`, in one phrase: the tags that
+// share a possessive suffix joined by ", " before " of " and the base, the
+// suffix after it, the groups joined by "; " ("genitive singular,
+// accusative singular of talo"; "nominative singular of kuu with
+// second-person singular possessive suffix"). Only empty tags give the
+// base alone.
+std::string forms_of_text(std::span<const InflectionTag> tags, std::string_view base);
 
 // How common a kind of form is, lower first: finite forms (indicative
 // present, past, conditional, imperative, potential, connegative), then

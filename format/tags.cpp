@@ -103,6 +103,19 @@ InflectionTag TagList::operator[](size_t i) const {
   return tag;
 }
 
+std::string tags_text(const TagList& tags) {
+  std::string out;
+  for (size_t i = 0; i < tags.size(); ++i) append_tag_name(out, tags[i]);
+  return out;
+}
+
+bool TagList::operator==(const TagList& other) const {
+  if (size() != other.size()) return false;
+  for (size_t i = 0; i < size(); ++i)
+    if (!((*this)[i] == other[i])) return false;
+  return true;
+}
+
 std::vector<InflectionTag> TagList::to_vector() const {
   std::vector<InflectionTag> out;
   out.reserve(size());
@@ -128,6 +141,57 @@ std::optional<TagList> TagStore::tags_of(std::string_view form, uint32_t id,
     return false;
   });
   return found;
+}
+
+bool TagStore::tags_of_forms(uint32_t id, std::string_view headword,
+                             std::span<const std::string_view> forms, std::span<TagList> out) const {
+  for (TagList& t : out) t = TagList{};
+  const std::optional<uint32_t> paradigm = paradigm_of(*this, id);
+  if (!paradigm) return true;
+  // The slots by a hash of (bytes stripped, suffix), for a binary search
+  // per form that compares numbers; the texts are compared on a hit.
+  struct Entry {
+    uint64_t key;
+    std::string_view suffix;
+    uint8_t strip;
+    uint16_t set;
+    bool operator<(const Entry& o) const { return key < o.key; }
+  };
+  auto key_of = [](uint8_t strip, std::string_view suffix) {
+    uint64_t h = 1469598103934665603ull ^ strip;  // FNV-1a
+    for (char c : suffix) h = (h ^ static_cast<uint8_t>(c)) * 1099511628211ull;
+    return h;
+  };
+  std::vector<Entry> entries;
+  const bool whole = walk_paradigm(*this, *paradigm, [&](const Slot& slot) {
+    const std::string_view suffix = as_chars(suffixes.subspan(slot.suffix_at, slot.suffix_size));
+    entries.push_back({key_of(slot.strip, suffix), suffix, slot.strip, slot.set});
+    return true;
+  });
+  if (!whole) return false;
+  std::sort(entries.begin(), entries.end());
+  for (size_t i = 0; i < forms.size() && i < out.size(); ++i) {
+    const std::string_view form = forms[i];
+    // The stem is a prefix of both: at most their common prefix long.
+    size_t common = 0;
+    while (common < form.size() && common < headword.size() && form[common] == headword[common])
+      ++common;
+    bool found = false;
+    for (size_t stem = common + 1; stem-- > 0 && !found;) {
+      const size_t strip = headword.size() - stem;
+      if (strip > 0xFF) break;
+      const std::string_view suffix = form.substr(stem);
+      const Entry key{key_of(static_cast<uint8_t>(strip), suffix), {}, 0, 0};
+      for (auto at = std::lower_bound(entries.begin(), entries.end(), key);
+           at != entries.end() && at->key == key.key; ++at)
+        if (at->strip == strip && at->suffix == suffix) {
+          out[i] = tags_of_set(*this, at->set);
+          found = true;
+          break;
+        }
+    }
+  }
+  return true;
 }
 
 Status TagStore::forms_of(uint32_t id, std::string_view headword, HeadwordForms& out) const {

@@ -49,6 +49,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,11 +70,16 @@ class TagList {
   bool empty() const { return numbers_.empty(); }
   InflectionTag operator[](size_t i) const;
   std::vector<InflectionTag> to_vector() const;
+  // The same tags in the same order.
+  bool operator==(const TagList& other) const;
 
  private:
   Bytes numbers_;  // 2-byte tag numbers
   Bytes tags_;     // the tag table, checked when the file was opened
 };
+
+// The names of the tags, as tags_text (format/inflection_tag.h) names a list.
+std::string tags_text(const TagList& tags);
 
 // The forms of one headword with their tags, in the paradigm's stored order
 // (the lexicon's commonest slots first; not byte order). The form texts lie
@@ -118,6 +124,14 @@ struct TagStore {
   // damaged).
   std::optional<TagList> tags_of(std::string_view form, uint32_t id,
                                  std::string_view headword) const;
+
+  // The tags of each of `forms` as a form of the headword `id` (text
+  // `headword`) into `out` (as long as `forms`), empty for a form that is
+  // none of its: one walk over the paradigm for all of them, where tags_of
+  // walks it for each. False, with `out` left empty, when the paradigm is
+  // damaged.
+  bool tags_of_forms(uint32_t id, std::string_view headword, std::span<const std::string_view> forms,
+                     std::span<TagList> out) const;
 
   // Replaces `out` with the forms of the headword `id` (text `headword`);
   // empty when it has none. Errors: "headword id {} out of range",

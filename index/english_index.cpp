@@ -60,10 +60,11 @@ Status EnglishIndex::append_ids(uint64_t offset, std::vector<uint32_t>& out,
   return Ok{};
 }
 
-Result<EnglishIndex> load_english_index(const DataFiles& files) {
+Result<std::optional<EnglishIndex>> load_english_index(const DataFiles& files) {
+  if (files.english_bin.empty()) return std::optional<EnglishIndex>{};
   Result<EnglishIndex> index = open_english_index(files.english_bin);
   if (!index.ok()) return context("parsing english.bin", std::move(index).error());
-  return index;
+  return std::optional<EnglishIndex>(std::move(index).value());
 }
 
 }  // namespace kvm

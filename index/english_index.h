@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "data/embedded.h"
@@ -42,7 +43,8 @@ Result<EnglishIndex> open_english_index(Bytes file);
 
 // The English index of the embedded files, opened in place at start-up (it
 // reads its header and builds nothing, so English mode costs nothing until
-// it is used). Errors: "parsing english.bin" around the reader's error.
-Result<EnglishIndex> load_english_index(const DataFiles& files);
+// it is used); absent when the lexicon has no english.bin (empty bytes).
+// Errors: "parsing english.bin" around the reader's error.
+Result<std::optional<EnglishIndex>> load_english_index(const DataFiles& files);
 
 }  // namespace kvm

@@ -6,8 +6,8 @@
 //
 // Damage: a node whose bytes would lie outside the file, whose widths are
 // impossible (a delta width of 0 with transitions, a width above 8) or whose
-// address is past the end is unreadable (nullopt). A transition whose delta
-// is larger than the node's lowest byte is absent. Every target that is
+// address is past the end is unreadable (false or nullopt). A transition
+// whose delta is larger than the node's lowest byte is absent. Every target that is
 // handed out is the empty final state (0) or lies strictly below the lowest
 // byte of the node that holds it, so every walk over nodes terminates,
 // whatever the bytes.

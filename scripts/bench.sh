@@ -38,7 +38,7 @@ if [ -z "$bin" ]; then
   bin=build-release
   cmake --preset release >/dev/null
   cmake --build --preset release --target kvorrimelatuna kvm-bench-host kvm-lexgen kvm-dictd-tab \
-    keystroke_bench peer_bench startup_bench oneshot_bench pty_replay first_frame_bench
+    keystroke_bench peer_bench startup_bench oneshot_bench pty_replay first_frame_bench table_bench
 fi
 bin="$(cd "$bin" && pwd)"
 
@@ -84,6 +84,10 @@ run() {
   "$bin/bench/startup/startup_bench" "$data" --rounds "$startup_rounds" | tee -a "$file" >&2
   "$bin/bench/pty/first_frame_bench" "$data" --rounds "$startup_rounds" -- "$@" | tee -a "$file" >&2
   "$bin/bench/pty/pty_replay" "$data" --words "$words" -- "$@" | tee -a "$file" >&2
+  # The inflection table of every headword, where the lexicon has the tags.
+  if [ -f "$data/inflections-tags.bin" ]; then
+    "$bin/bench/morphology/table_bench" "$data" --rounds "$rounds" | tee -a "$file" >&2
+  fi
 }
 
 # oneshot NAME: the one-shot look-ups and --version against sdcv's, on the
@@ -177,6 +181,10 @@ for f in "${files[@]}"; do
       row(sprintf("peak RSS after the replay: %.1f MB", v["rss_peak_bytes"] / 1e6),
           sprintf("files + records %.1f MB", v["rss_floor_bytes"] / 1e6),
           sprintf("%.2fx", v["rss_ratio"]), "<= 1.25x", v["rss_ratio"] <= 1.25)
+      if ("table_p99_us" in v)
+        row(sprintf("inflection table of every headword (cells and lines): p99 %.0f us", v["table_p99_us"]),
+            sprintf("entry_of p99 %.1f us", v["table_entry_p99_us"]),
+            sprintf("%.1fx (median of per-round totals)", v["table_ratio"]), "p99 <= 2000 us", v["table_p99_us"] <= 2000)
       row(sprintf("unchanged cells rewritten: %d", v["unchanged_cells_rewritten"]), "-", "-", "0", v["unchanged_cells_rewritten"] == 0)
     }' "$f"
 done

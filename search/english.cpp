@@ -95,6 +95,7 @@ void show_english_selection(Session& s) {
   // The entry pane is the Finnish search's, with its expansions, links and
   // what is kept of them.
   show_headword(s, e.rows[e.selected_row].headword);
+  s.shown_form.clear();  // a headword, not reached through a form
 }
 
 EnglishLookUp look_up_english(const Lexicon& lexicon, const EnglishIndex& index,

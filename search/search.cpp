@@ -71,6 +71,42 @@ std::vector<InflectionRow> inflection_rows_of(
   return rows;
 }
 
+void tag_rows(const Lexicon& lexicon, std::vector<InflectionRow>& rows) {
+  if (!lexicon.has_tags()) return;
+  const TagStore& store = *lexicon.tags;
+  // The rows of a prefix are mostly forms of a few bases: a base with many
+  // rows has its paradigm walked once for all of them.
+  constexpr size_t kWalkPerRow = 8;
+  std::vector<bool> done(rows.size(), false);
+  std::vector<size_t> of_base;
+  std::vector<std::string_view> forms;
+  std::vector<TagList> tags;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (done[i]) continue;
+    const std::string_view base = rows[i].base;
+    of_base.clear();
+    forms.clear();
+    for (size_t j = i; j < rows.size(); ++j) {
+      if (done[j] || rows[j].base != base) continue;
+      done[j] = true;
+      of_base.push_back(j);
+      forms.push_back(rows[j].form);
+    }
+    const std::optional<uint32_t> id = lexicon.inflections.headword_id(base);
+    if (!id) continue;
+    // A few rows: the walk stops at each one's slot, and the commonest
+    // slots come first.
+    if (forms.size() <= kWalkPerRow) {
+      for (size_t k = 0; k < of_base.size(); ++k)
+        rows[of_base[k]].tags = store.tags_of(forms[k], *id, base).value_or(TagList{});
+      continue;
+    }
+    tags.assign(forms.size(), TagList{});
+    if (!store.tags_of_forms(*id, base, forms, tags)) continue;
+    for (size_t k = 0; k < of_base.size(); ++k) rows[of_base[k]].tags = tags[k];
+  }
+}
+
 namespace {
 
 void fill_lists(Session& s, std::string_view spelling) {
@@ -138,6 +174,7 @@ void run_complete_word(Session& s) {
   const Lexicon& lexicon = *s.lexicon;
   if (is_headword_or_form(lexicon, s.query)) {
     select_exact(s, s.query);
+    tag_rows(lexicon, s.inflection_rows);
     show_selection(s);
     return;
   }
@@ -146,6 +183,7 @@ void run_complete_word(Session& s) {
     fill_lists(s, s.analysis.folded);
     s.no_results = s.matches.empty() && s.inflection_rows.empty();
     select_exact(s, s.analysis.folded);
+    tag_rows(lexicon, s.inflection_rows);
     show_selection(s);
     return;
   }
@@ -187,27 +225,30 @@ void run_query(Session& s) {
     s.analysis.folded_first = true;
     put_first(s, *exact);
   }
+  tag_rows(lexicon, s.inflection_rows);
   show_selection(s);
 }
 
 std::optional<ChosenHeadword> choose_headword(const Session& s) {
   if (s.focus == Pane::Inflections) {
     if (s.selected_inflection >= s.inflection_rows.size()) return std::nullopt;
-    return ChosenHeadword{s.inflection_rows[s.selected_inflection].base, std::nullopt};
+    const InflectionRow& row = s.inflection_rows[s.selected_inflection];
+    return ChosenHeadword{row.base, std::nullopt, row.form};
   }
   if (s.selected_match < s.matches.size())
-    return ChosenHeadword{s.matches[s.selected_match], std::nullopt};
+    return ChosenHeadword{s.matches[s.selected_match], std::nullopt, {}};
   // No headword begins with the query: fall back to the bases of the query
   // as an exact inflected form, preferring one that has an entry.
   const Lexicon& lexicon = *s.lexicon;
-  const std::vector<std::string_view> bases = lexicon.bases_of(
+  const std::string& form =
       searches_other_spelling(s.analysis.kind) && !s.analysis.folded_first ? s.analysis.folded
-                                                                           : s.query);
+                                                                           : s.query;
+  const std::vector<std::string_view> bases = lexicon.bases_of(form);
   if (bases.empty()) return std::nullopt;
   for (std::string_view b : bases)
     if (std::optional<Entry> entry = lexicon.entry_of(b))
-      return ChosenHeadword{std::string(b), std::move(entry)};
-  return ChosenHeadword{std::string(bases.front()), std::nullopt};
+      return ChosenHeadword{std::string(b), std::move(entry), form};
+  return ChosenHeadword{std::string(bases.front()), std::nullopt, form};
 }
 
 void show_headword(Session& s, std::string_view headword, std::optional<Entry> entry) {
@@ -241,6 +282,7 @@ void show_selection(Session& s) {
     return;
   }
   show_headword(s, chosen->headword, std::move(chosen->entry));
+  s.shown_form = std::move(chosen->form);
 }
 
 }  // namespace kvm

@@ -27,6 +27,9 @@ std::vector<FormBases> search_inflections(const InflectionIndex& index,
                                           std::string_view query, size_t limit);
 std::vector<InflectionRow> inflection_rows_of(
     const std::vector<FormBases>& forms, size_t limit);
+// Gives each row the tags of its form as a form of its base (none without a
+// tags file).
+void tag_rows(const Lexicon& lexicon, std::vector<InflectionRow>& rows);
 
 // Recomputes both lists for s.query, forgets the kept previous entry, sets
 // no_results (analysing the query when it is set) and calls show_selection.
@@ -46,6 +49,9 @@ void run_query(Session& s);
 struct ChosenHeadword {
   std::string headword;
   std::optional<Entry> entry;  // already looked up, when the choice needed it
+  // The form the headword was reached through (the row's form, or the
+  // query); empty when the headword was chosen as a match.
+  std::string form;
 };
 std::optional<ChosenHeadword> choose_headword(const Session& s);
 
@@ -57,7 +63,8 @@ void show_headword(Session& s, std::string_view headword,
                    std::optional<Entry> entry = std::nullopt);
 
 // Brings the shown entry in line with the selection of the focused pane:
-// choose_headword, then show_headword (nothing shown without a choice).
+// choose_headword, then show_headword (nothing shown without a choice), and
+// shown_form.
 void show_selection(Session& s);
 
 }  // namespace kvm

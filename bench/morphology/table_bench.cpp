@@ -1,47 +1,32 @@
-// The inflection table of every headword with forms: its forms and tags
-// from inflections-tags.bin (forms_of), grouped into cells by tag as a table
-// view would group them. The floor, timed in the same loop headword by
-// headword, is decoding the headword's entry (entry_of), which showing the
-// headword costs anyway. Prints the percentiles of both and the median over
-// rounds of the ratio of their totals.
+// The inflection table of every headword with a table, as the program makes
+// it: make_inflection_table (the forms and tags from inflections-tags.bin,
+// put into cells) and layout_table (the lines at the 78 columns of a full-
+// screen entry pane on an 80-column terminal). The floor, timed in the same
+// loop headword by headword, is decoding the headword's entry (entry_of),
+// which showing the headword costs anyway. Prints the percentiles of both,
+// the median over rounds of the ratio of their totals, the widest line (the
+// table fits 80 columns) and what opening the tags file adds to start-up.
 //
 //   table_bench DATA_DIR [--rounds N]
 //
-// DATA_DIR holds the five data files and inflections-tags.bin.
+// DATA_DIR holds the data files, inflections-tags.bin among them.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "bench/support/bench_support.h"
 #include "core/morphology.h"
+#include "core/table_view.h"
+#include "util/utf8.h"
 
 namespace kvm {
 namespace {
 
-// A table: each (tag, form) of the headword, in tag order.
-struct Cell {
-  uint32_t tag;
-  uint32_t form;
-};
-
-size_t build_table(const Lexicon& lexicon, std::string_view headword, HeadwordForms& forms,
-                   std::vector<Cell>& cells) {
-  cells.clear();
-  if (!lexicon.forms_of(headword, forms)) return 0;
-  for (uint32_t i = 0; i < forms.size(); ++i)
-    for (size_t k = 0; k < forms.forms[i].tags.size(); ++k)
-      cells.push_back({pack_tag(forms.forms[i].tags[k]), i});
-  std::sort(cells.begin(), cells.end(), [](const Cell& a, const Cell& b) {
-    return a.tag != b.tag ? a.tag < b.tag : a.form < b.form;
-  });
-  return cells.size();
-}
+constexpr uint16_t kWidth = 78;
 
 int run(int argc, char** argv) {
   if (argc < 2) {
@@ -54,14 +39,12 @@ int run(int argc, char** argv) {
     if (std::string(argv[i]) == "--rounds") rounds = std::max(1, std::atoi(argv[i + 1]));
 
   const DataFileBytes bytes = bench::read_lexicon_dir(dir);
-  std::ifstream in(dir + "/inflections-tags.bin", std::ios::binary);
-  if (!in) {
+  if (bytes.inflections_tags_bin.empty()) {
     std::fprintf(stderr, "table_bench: %s has no inflections-tags.bin\n", dir.c_str());
     return 2;
   }
-  const std::vector<uint8_t> tags_bin(std::istreambuf_iterator<char>(in), {});
-  DataFiles files = bytes.files();
-  files.inflections_tags_bin = tags_bin;
+  const DataFiles files = bytes.files();
+  const std::vector<uint8_t>& tags_bin = bytes.inflections_tags_bin;
   Result<Lexicon> loaded = load_lexicon(files);
   if (!loaded) {
     std::fputs(format_report(loaded.error()).c_str(), stderr);
@@ -69,28 +52,44 @@ int run(int argc, char** argv) {
   }
   const Lexicon& lexicon = *loaded;
 
+  // Every headword whose table has a section, in random order.
   std::vector<std::string_view> heads;
-  for (uint32_t id = 0; id < lexicon.inflections.base_words.size(); ++id)
-    if (lexicon.tags->has_forms(id)) heads.push_back(lexicon.inflections.base_words[id]);
+  InflectionTable table;
+  for (uint32_t id = 0; id < lexicon.inflections.base_words.size(); ++id) {
+    if (!lexicon.tags->has_forms(id)) continue;
+    const std::string_view h = lexicon.inflections.base_words[id];
+    if (make_inflection_table(lexicon, h, table)) heads.push_back(h);
+  }
   std::shuffle(heads.begin(), heads.end(), std::mt19937(20));
 
-  HeadwordForms forms;
-  std::vector<Cell> cells;
-  bench::Samples table_us(heads.size() * rounds), entry_us(heads.size() * rounds);
+  bench::Samples make_us(heads.size() * rounds), table_us(heads.size() * rounds),
+      entry_us(heads.size() * rounds);
   std::vector<double> ratios;
-  size_t checksum = 0, largest = 0;
-  std::string_view largest_head;
+  size_t checksum = 0, largest = 0, widest = 0;
+  std::string_view largest_head, widest_head;
   for (int r = 0; r < rounds; ++r) {
     double table_total = 0, entry_total = 0;
     for (std::string_view h : heads) {
+      size_t lines = 0;
       table_total += table_us.time([&] {
-        const size_t n = build_table(lexicon, h, forms, cells);
-        checksum += n;
-        if (n > largest) {
-          largest = n;
-          largest_head = h;
-        }
+        make_us.time([&] { checksum += make_inflection_table(lexicon, h, table); });
+        const EntryView view = layout_table(table, kWidth);
+        lines = view.lines.size();
+        if (r == 0)
+          for (const tui::Line& line : view.lines) {
+            size_t w = 0;
+            for (const tui::Span& span : line.spans) w += char_count(span.text);
+            if (w > widest) {
+              widest = w;
+              widest_head = h;
+            }
+          }
       });
+      checksum += lines;
+      if (lines > largest) {
+        largest = lines;
+        largest_head = h;
+      }
       entry_total += entry_us.time([&] { checksum += lexicon.entry_of(h).has_value(); });
     }
     ratios.push_back(table_total / entry_total);
@@ -111,13 +110,21 @@ int run(int argc, char** argv) {
               rounds, checksum);
   std::printf("  start-up: opening inflections-tags.bin %.0f us of %.0f us for the whole lexicon\n",
               bench::median(open_us), bench::median(load_us));
-  std::printf("  largest table: %.*s, %zu cells\n", static_cast<int>(largest_head.size()),
-              largest_head.data(), largest);
-  std::printf("  table  (forms_of + cells): p50 %.2f us  p99 %.2f us  max %.2f us\n",
+  std::printf("  longest table: %.*s, %zu lines; widest line: %zu characters (%.*s), "
+              "for %d columns\n",
+              static_cast<int>(largest_head.size()), largest_head.data(), largest, widest,
+              static_cast<int>(widest_head.size()), widest_head.data(), kWidth);
+  std::printf("  cells  (make_inflection_table): p50 %.2f us  p99 %.2f us  max %.2f us\n",
+              make_us.at(0.5), make_us.at(0.99), make_us.at(1));
+  std::printf("  table  (cells + layout_table):  p50 %.2f us  p99 %.2f us  max %.2f us\n",
               table_us.at(0.5), table_us.at(0.99), table_us.at(1));
-  std::printf("  floor  (entry_of):         p50 %.2f us  p99 %.2f us  max %.2f us\n",
+  std::printf("RESULT table_p99_us %.2f\nRESULT table_widest_line %zu\n", table_us.at(0.99),
+              widest);
+  std::printf("  floor  (entry_of):              p50 %.2f us  p99 %.2f us  max %.2f us\n",
               entry_us.at(0.5), entry_us.at(0.99), entry_us.at(1));
   std::printf("  table / entry, median of per-round ratios: %.2f\n", bench::median(ratios));
+  std::printf("RESULT table_entry_p99_us %.2f\nRESULT table_ratio %.2f\n", entry_us.at(0.99),
+              bench::median(ratios));
   return 0;
 }
 

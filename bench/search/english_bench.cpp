@@ -77,8 +77,12 @@ const BenchData& bench_data() {
       d.problem = format_report(e.error());
       return d;
     }
+    if (!*e) {
+      d.problem = "needs english.bin in " + dir;
+      return d;
+    }
     d.lexicon = std::make_unique<Lexicon>(std::move(lexicon).value());
-    d.english = *e;
+    d.english = **e;
     std::fprintf(stderr, "lexicon: %s, %llu headwords, %llu forms, %llu English keys\n",
                  dir.c_str(), static_cast<unsigned long long>(d.lexicon->headword_count()),
                  static_cast<unsigned long long>(d.lexicon->form_count()),

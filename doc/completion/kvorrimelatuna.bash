@@ -6,6 +6,6 @@ _kvorrimelatuna() {
     [[ ${COMP_WORDS[i]} == -- ]] && return 0
   done
   [[ $cur == -* ]] || return 0
-  COMPREPLY=($(compgen -W '--help --version --json --english --expand --text --count --' -- "$cur"))
+  COMPREPLY=($(compgen -W '--help --version --json --english --expand --table --text --count --' -- "$cur"))
 }
 complete -F _kvorrimelatuna kvorrimelatuna

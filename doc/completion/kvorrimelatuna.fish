@@ -7,3 +7,4 @@ complete -c kvorrimelatuna -s e -l english -d 'look the words up as English: the
 complete -c kvorrimelatuna -s x -l expand -d 'print the whole expansion tree, not the compact entry'
 complete -c kvorrimelatuna -s t -l text -d 'list the words of running text (files or standard input)'
 complete -c kvorrimelatuna -s c -l count -d 'with --text: add how often each word occurs'
+complete -c kvorrimelatuna -s T -l table -d 'print the inflection table of the headword of each word'

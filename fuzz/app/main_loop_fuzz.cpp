@@ -30,6 +30,8 @@ void check(const kvm::App& app) {
   require(app.matches.empty() || app.selected_match < app.matches.size());
   require(app.inflection_rows.empty() || app.selected_inflection < app.inflection_rows.size());
   require(!app.legal_document || *app.legal_document <= 3);
+  // The table is shown only of a headword, and only with tags.
+  require(!kvm::shows_table(app) || (app.shown_headword && app.lexicon->has_tags()));
   for (uint16_t v : {app.layout.left_pct, app.layout.matches_pct}) require(v >= 10 && v <= 90);
 }
 

@@ -361,6 +361,11 @@ void write_all(const fs::path& root) {
     c.add("suspend", LoopProgram{}.push("talo\x1a").resume().push("x").wait(300, true).bytes);
     c.add("english", LoopProgram{}.push("\x05station").push("\x1b[B\t\r").push("\x05").bytes);
     c.add("esc-quit", LoopProgram{}.push("ta").wait(100).push("\x1b").wait(100).bytes);
+    // The table: shown, scrolled, followed through the lists, a form
+    // clicked, closed by Esc.
+    c.add("table", LoopProgram{}.push("talo\x07").push("\x1b[1;5B\x1b[B\x1b[A\x06\x1b[B\x06")
+                       .push(sgr(0, 58, 9) + sgr(0, 58, 9, false)).push("\x07\x07").wait(100)
+                       .push("\x1b").wait(100).bytes);
   }
 }
 

@@ -18,13 +18,11 @@ const DataFileBytes& fixture_files() {
 }
 
 const Lexicon& fixture_lexicon() {
+  // With its tags: the drivers reach the names of forms and the tables.
   static const Lexicon lexicon = [] {
-    const DataFileBytes& f = fixture_files();
-    auto glosses = load_gloss_store(f.glosses_fst, f.glosses_bin);
-    if (!glosses) std::abort();
-    auto inflections = load_inflection_index(f.inflections_fst, f.inflections_multi_bin, *glosses);
-    if (!inflections) std::abort();
-    return Lexicon{std::move(*glosses), std::move(*inflections)};
+    auto loaded = load_lexicon(fixture_files().files());
+    if (!loaded) std::abort();
+    return std::move(loaded).value();
   }();
   return lexicon;
 }

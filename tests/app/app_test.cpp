@@ -26,7 +26,7 @@ std::vector<Action> all_actions() {
           action::Focus{Pane::Inflections},              action::ToggleFullscreen{},
           action::SelectRow{Pane::Matches, 0},   action::SelectRow{Pane::Inflections, 0},
           action::Search{"kuu"},    action::Legal{},     action::Escape{},
-          action::InsertText{"ta"}, action::ToggleCompact{}};
+          action::InsertText{"ta"}, action::ToggleCompact{}, action::ToggleTable{}};
 }
 
 TEST(ApplyTest, EveryActionBumpsTheRevisionInEveryMode) {
@@ -265,10 +265,12 @@ TEST(ApplyTest, LegalViewerIgnoresEverythingButItsOwnKeys) {
   const std::vector<Action> ignored = {
       action::InsertChar{U'x'}, action::Backspace{}, action::Enter{},
       action::Focus{Pane::Inflections}, action::ToggleFullscreen{},
-      action::SelectRow{Pane::Matches, 2}, action::SelectRow{Pane::Inflections, 1}, action::Search{"kuu"}};
+      action::SelectRow{Pane::Matches, 2}, action::SelectRow{Pane::Inflections, 1}, action::Search{"kuu"},
+      action::ToggleTable{}};
   for (const Action& a : ignored) {
     App app = base;
     kvm::apply(app, a);
+    EXPECT_FALSE(app.table_shown) << a.index();
     EXPECT_EQ(app.query, "talo") << a.index();
     EXPECT_EQ(app.shown_headword, "talo") << a.index();
     EXPECT_EQ(app.focus, Pane::Matches) << a.index();

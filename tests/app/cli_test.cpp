@@ -20,17 +20,20 @@ namespace kvm {
 namespace {
 
 using testing::fixture_lexicon;
+using testing::fixture_lexicon_without_tags;
 
 // A complete word, with the whole expansion tree unless `compact`.
-std::string text_of(std::string_view word, TextStyle style = {}, bool compact = false) {
+// Over the lexicon of the four original files unless `lexicon` says
+// otherwise: no tags, so a form is an "inflected form of" its bases.
+std::string text_of(std::string_view word, TextStyle style = {}, bool compact = false,
+                    const Lexicon& lexicon = fixture_lexicon_without_tags()) {
   LookUpOptions options;
   options.compact = compact;
-  return look_up_text(fixture_lexicon(), look_up(fixture_lexicon(), word, options), style,
-                      compact);
+  return look_up_text(lexicon, look_up(lexicon, word, options), style, compact);
 }
 
-std::string json_of(std::string_view word) {
-  return look_up_json(fixture_lexicon(), look_up(fixture_lexicon(), word));
+std::string json_of(std::string_view word, const Lexicon& lexicon = fixture_lexicon_without_tags()) {
+  return look_up_json(lexicon, look_up(lexicon, word));
 }
 
 TEST(LookUpTextTest, EntriesAsTheEntryPaneLaysThemOut) {
@@ -171,6 +174,61 @@ TEST(LookUpTextTest, CompactShowsOnlyTheEntriesTheFormOfGlossesName) {
   for (const Case& c : cases) EXPECT_EQ(text_of(c.word, {}, true), c.expected) << c.word;
 }
 
+// With the tags, the line before the entry says what the form is, as the
+// entry pane's first line does; bases without tags are named as before.
+TEST(LookUpTextTest, TheFormLineNamesTheFormWithItsTags) {
+  struct Case {
+    std::string word;
+    std::string first_line;
+  };
+  const Case cases[] = {
+      {"taloissa", "taloissa: inessive plural of talo"},
+      {"taloa", "taloa: partitive singular of talo"},
+      {"talon", "talon: genitive singular, accusative singular of talo"},
+      {"taloani", "taloani: partitive singular of talo with first-person singular possessive suffix"},
+      // Likeliest first: the nominative before the genitive, the singular
+      // before the plural.
+      {"kuusi", "kuusi: nominative singular, nominative plural, genitive singular of kuu with "
+                "second-person singular possessive suffix"},
+      {"kuusta", "kuusta: elative singular of kuu; partitive singular of kuusi"},
+      {"alla", "alla: adessive singular of ala; inflected form of ala-, alta"},
+      {"voi", "voi: third-person singular present indicative, second-person singular imperative, "
+              "present indicative connegative of voida"},
+      {"kivet", "kivet: nominative plural, accusative plural of kivi"},
+      // A form without tags keeps the line it had.
+      {"rivin001", "rivin001: inflected form of rivi001"},
+  };
+  for (const Case& c : cases) {
+    const std::string text = text_of(c.word, {}, false, fixture_lexicon());
+    EXPECT_EQ(text.substr(0, text.find('\n')), c.first_line) << c.word;
+  }
+  // Wrapped like the rest of the entry.
+  const std::string wrapped =
+      "taloani: partitive singular of\ntalo with first-person\nsingular possessive suffix\ntalo\n";
+  EXPECT_EQ(text_of("taloani", TextStyle{false, 30}, false, fixture_lexicon())
+                .substr(0, wrapped.size()),
+            wrapped);
+}
+
+TEST(LookUpJsonTest, FormsNameTheTagsOfTheQueryAsAFormOfEachBase) {
+  const auto forms = [](std::string_view word) {
+    return nlohmann::json::parse(json_of(word, fixture_lexicon()))["forms"].dump();
+  };
+  EXPECT_EQ(forms("talon"),
+            R"j([{"base":"talo","tags":["genitive singular","accusative singular"]}])j");
+  EXPECT_EQ(forms("taloa"),
+            R"j([{"base":"talo","tags":["partitive singular"]},{"base":"taloa","tags":[]}])j");
+  EXPECT_EQ(forms("kuusi"),
+            R"j([{"base":"kuu","tags":["nominative singular with second-person singular possessive suffix",)j"
+            R"j("nominative plural with second-person singular possessive suffix",)j"
+            R"j("genitive singular with second-person singular possessive suffix"]},)j"
+            R"j({"base":"kuusi","tags":["nominative singular"]}])j");
+  // The proverb is its own form with nothing to name.
+  EXPECT_EQ(forms("talo elää tavallaan, vieras tulee ajallaan"),
+            R"j([{"base":"talo elää tavallaan, vieras tulee ajallaan","tags":[]}])j");
+  EXPECT_EQ(forms("xyzq"), "[]");
+}
+
 TEST(LookUpTextTest, WrapsToTheTerminalWidthLikeThePane) {
   EXPECT_EQ(text_of("talo elää tavallaan, vieras tulee ajallaan", TextStyle{false, 34}),
             "talo elää tavallaan, vieras tulee ajallaan\n"
@@ -224,7 +282,7 @@ TEST(LookUpJsonTest, OneObjectPerWordWithStableFields) {
   };
   const Case cases[] = {
       {"taloa",
-       R"j({"query":"taloa","headword":"taloa","bases":["talo"],)j"
+       R"j({"query":"taloa","headword":"taloa","bases":["talo"],"forms":[{"base":"talo","tags":[]},{"base":"taloa","tags":[]}],)j"
        R"j("groups":[{"pos":"noun","glosses":["partitive singular of talo"]}],)j"
        R"j("expansions":[{"gloss":0,"phrase":"talo","base":null,"groups":[{"pos":"noun",)j"
        R"j("glosses":["building","farm, homestead","house (building meant to serve as a human abode)"]}],)j"
@@ -235,14 +293,14 @@ TEST(LookUpJsonTest, OneObjectPerWordWithStableFields) {
        "\n"},
       // The gloss index counts across the groups.
       {"kuusi",
-       R"j({"query":"kuusi","headword":"kuusi","bases":["kuu"],)j"
+       R"j({"query":"kuusi","headword":"kuusi","bases":["kuu"],"forms":[{"base":"kuu","tags":[]},{"base":"kuusi","tags":[]}],)j"
        R"j("groups":[{"pos":"num","glosses":["six"]},{"pos":"noun","glosses":["spruce",)j"
        R"j("second-person singular possessive form of kuu"]}],)j"
        R"j("expansions":[{"gloss":2,"phrase":"kuu","base":null,)j"
        R"j("groups":[{"pos":"noun","glosses":["moon","month"]}],"expansions":[]}],"analysis":null})j"
        "\n"},
       {"alapuoli",
-       R"j({"query":"alapuoli","headword":"alapuoli","bases":[],)j"
+       R"j({"query":"alapuoli","headword":"alapuoli","bases":[],"forms":[],)j"
        R"j("groups":[{"pos":"noun","glosses":["underside, bottom ('alla'); cf. ala"]}],)j"
        R"j("expansions":[{"gloss":0,"phrase":"alla","base":null,)j"
        R"j("groups":[{"pos":"postp","glosses":["under, beneath"]}],"expansions":[]},)j"
@@ -251,12 +309,12 @@ TEST(LookUpJsonTest, OneObjectPerWordWithStableFields) {
        "\n"},
       // Texts that need escaping in JSON.
       {"ks.",
-       R"j({"query":"ks.","headword":"ks.","bases":[],)j"
+       R"j({"query":"ks.","headword":"ks.","bases":[],"forms":[],)j"
        R"j("groups":[{"pos":"abbrev","glosses":["see (in references)"]}],"expansions":[],"analysis":null})j"
        "\n"},
-      {"xyzq", R"j({"query":"xyzq","headword":null,"bases":[],"groups":[],"expansions":[],"analysis":null})j" "\n"},
+      {"xyzq", R"j({"query":"xyzq","headword":null,"bases":[],"forms":[],"groups":[],"expansions":[],"analysis":null})j" "\n"},
       {"a\"b\\c\x01",
-       R"j({"query":"a\"b\\c\u0001","headword":null,"bases":[],"groups":[],"expansions":[],"analysis":null})j" "\n"},
+       R"j({"query":"a\"b\\c\u0001","headword":null,"bases":[],"forms":[],"groups":[],"expansions":[],"analysis":null})j" "\n"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(json_of(c.word), c.expected) << c.word;
@@ -269,7 +327,7 @@ TEST(LookUpJsonTest, QueryOfTheWrongEncodingBecomesReplacementCharacters) {
   bad.query = "t\xe4lo\xc3";
   const std::string line = look_up_json(fixture_lexicon(), bad);
   EXPECT_EQ(line, "{\"query\":\"t\xef\xbf\xbdlo\xef\xbf\xbd\",\"headword\":null,\"bases\":[],"
-                  "\"groups\":[],\"expansions\":[],\"analysis\":null}\n");
+                  "\"forms\":[],\"groups\":[],\"expansions\":[],\"analysis\":null}\n");
 }
 
 TEST(PrintableTest, ControlsAndForeignBytesAreEscaped) {
@@ -318,7 +376,7 @@ TEST(LookUpJsonTest, EveryFieldIsDocumentedInTheManualPage) {
     collect_keys(nlohmann::json::parse(json_of(word)), keys);
   for (const char* word : {"talohisto", "muassa"})
     collect_keys(nlohmann::json::parse(json_of(word)), keys);
-  ASSERT_EQ(keys.size(), 22u);
+  ASSERT_EQ(keys.size(), 24u);
   const std::string section = man_section("JSON OUTPUT");
   ASSERT_FALSE(section.empty());
   for (const std::string& key : keys)
@@ -389,7 +447,7 @@ struct RunResult {
 RunResult run(const CommandLine& cl, const std::string& input = "") {
   LineReader in(input, kMaxLineBytes);
   std::ostringstream out, err;
-  const int status = run_look_ups(fixture_lexicon(), cl, in, out, err, TextStyle{},
+  const int status = run_look_ups(fixture_lexicon_without_tags(), cl, in, out, err, TextStyle{},
                                   &testing::fixture_english_index());
   return RunResult{status, out.str(), err.str()};
 }
@@ -470,13 +528,13 @@ TEST(RunLookUpsTest, ExitStatusOutputAndNotes) {
       {"input that is not text", from_stdin(), std::string("kuu\n\0alla\nalla\n", 15), kExitTrouble, kKuu,
        "kvorrimelatuna: standard input is not text (a NUL byte in line 2)\n"},
       {"JSON for every word, found or not", words({"kuu", "xyzq"}, true), "", kExitNotFound,
-       R"j({"query":"kuu","headword":"kuu","bases":[],"groups":[{"pos":"noun","glosses":["moon","month"]}],"expansions":[],"analysis":null})j"
+       R"j({"query":"kuu","headword":"kuu","bases":[],"forms":[{"base":"kuu","tags":[]}],"groups":[{"pos":"noun","glosses":["moon","month"]}],"expansions":[],"analysis":null})j"
        "\n"
-       R"j({"query":"xyzq","headword":null,"bases":[],"groups":[],"expansions":[],"analysis":null})j"
+       R"j({"query":"xyzq","headword":null,"bases":[],"forms":[],"groups":[],"expansions":[],"analysis":null})j"
        "\n",
        "kvorrimelatuna: no entry for 'xyzq'\n"},
       {"JSON of standard input", from_stdin(true), "t\xe4lo\n", kExitNotFound,
-       R"j({"query":"t)j" "\xef\xbf\xbd" R"j(lo","headword":null,"bases":[],"groups":[],"expansions":[],"analysis":null})j"
+       R"j({"query":"t)j" "\xef\xbf\xbd" R"j(lo","headword":null,"bases":[],"forms":[],"groups":[],"expansions":[],"analysis":null})j"
        "\n",
        "kvorrimelatuna: 't\\xe4lo' is not valid UTF-8\n"},
   };
@@ -524,7 +582,74 @@ TEST(RunLookUpsTest, EnglishWordsTheirStatusesAndNotes) {
   std::ostringstream out, err;
   EXPECT_EQ(run_look_ups(fixture_lexicon(), english({"farm"}), in, out, err, TextStyle{}),
             kExitTrouble);
-  EXPECT_EQ(err.str(), "kvorrimelatuna: no English index\n");
+  EXPECT_EQ(err.str(), "kvorrimelatuna: this build has no English index\n");
+}
+
+CommandLine tables(std::vector<std::string> w, bool json = false) {
+  CommandLine cl = words(std::move(w), json);
+  cl.table = true;
+  return cl;
+}
+
+TEST(RunLookUpsTest, TablesOfTheWordsHeadwords) {
+  auto run_tables = [](const CommandLine& cl, const Lexicon& lexicon = fixture_lexicon()) {
+    LineReader in(std::string_view(), kMaxLineBytes);
+    std::ostringstream out, err;
+    const int status = run_look_ups(lexicon, cl, in, out, err, TextStyle{});
+    return RunResult{status, out.str(), err.str()};
+  };
+  const RunResult talo = run_tables(tables({"talo", "taloissa"}));
+  EXPECT_EQ(talo.status, kExitFound);
+  EXPECT_EQ(talo.err, "");
+  // The table as the pane lays it out, unwrapped; a form's table after the
+  // line that names it, apart from the one before by an empty line.
+  const std::string head =
+      "talo\n\ncases\n             singular  plural\nnominative   talo      talot\n";
+  EXPECT_EQ(talo.out.substr(0, head.size()), head);
+  EXPECT_NE(talo.out.find("\n\ntaloissa: inessive plural of talo\ntalo\n\ncases\n"),
+            std::string::npos)
+      << talo.out;
+  EXPECT_NE(talo.out.find("inessive     talossa   taloissa\n"), std::string::npos);
+
+  // A headword without forms, a word without an entry: not found, a note
+  // each, no text.
+  const RunResult none = run_tables(tables({"talon etu", "xyzq"}));
+  EXPECT_EQ(none.status, kExitNotFound);
+  EXPECT_EQ(none.out, "");
+  EXPECT_EQ(none.err, "kvorrimelatuna: no inflection table for 'talon etu'\n"
+                      "kvorrimelatuna: no entry for 'xyzq'\n");
+
+  // JSON: the look-up with its table last, null where there is none.
+  const RunResult json = run_tables(tables({"talo", "talon etu"}, true));
+  std::istringstream lines(json.out);
+  std::string line;
+  ASSERT_TRUE(std::getline(lines, line));
+  const std::string first = line;
+  const nlohmann::ordered_json t = nlohmann::ordered_json::parse(first);
+  EXPECT_EQ(t.begin().key(), "query");
+  EXPECT_EQ((--t.end()).key(), "table");
+  EXPECT_EQ(t["table"]["headword"], "talo");
+  const nlohmann::ordered_json& cases = t["table"]["sections"][0];
+  EXPECT_EQ(cases["title"], "cases");
+  EXPECT_EQ(cases["columns"], nlohmann::ordered_json::parse(R"(["singular","plural"])"));
+  EXPECT_EQ(cases["rows"][4], nlohmann::ordered_json::parse(
+                                  R"({"label":"inessive","cells":[["talossa"],["taloissa"]]})"));
+  EXPECT_EQ(cases["rows"][5]["cells"][1], nlohmann::ordered_json::array());
+  ASSERT_TRUE(std::getline(lines, line));
+  EXPECT_TRUE(nlohmann::json::parse(line)["table"].is_null());
+  std::set<std::string> keys;
+  collect_keys(nlohmann::json::parse(first), keys);
+  const std::string section = man_section("JSON OUTPUT");
+  for (const char* key : {"table", "sections", "title", "columns", "rows", "label", "cells"}) {
+    EXPECT_TRUE(keys.count(key)) << key;
+    EXPECT_TRUE(std::regex_search(section, std::regex(std::string("\n\\.BR? ") + key + "( |,|\n)")))
+        << key << " is not documented under JSON OUTPUT";
+  }
+
+  // A build without the tags has no tables to print.
+  const RunResult four = run_tables(tables({"talo"}), fixture_lexicon_without_tags());
+  EXPECT_EQ(four.status, kExitTrouble);
+  EXPECT_EQ(four.err, "kvorrimelatuna: this build has no inflection tables\n");
 }
 
 TEST(RunLookUpsTest, OutputThatCannotBeWrittenIsAFailureNotSuccess) {

@@ -20,7 +20,7 @@ void PrintTo(const CommandLine& c, std::ostream* os) {
   *os << "mode " << static_cast<int>(c.mode) << (c.json ? " json" : "")
       << (c.from_stdin ? " stdin" : "") << (c.english ? " english" : "")
       << (c.expand ? " expand" : "") << (c.text ? " text" : "") << (c.count ? " count" : "")
-      << " words [";
+      << (c.table ? " table" : "") << " words [";
   for (const std::string& w : c.words) *os << '"' << w << "\" ";
   *os << ']';
 }
@@ -43,6 +43,12 @@ CommandLine english_of(std::vector<std::string> words, bool json = false) {
 
 CommandLine study_list_of(std::vector<std::string> files, bool json = false, bool count = false) {
   return CommandLine{RunMode::StudyList, json, false, std::move(files), false, false, true, count};
+}
+
+CommandLine table_of(std::vector<std::string> words, bool json = false) {
+  CommandLine cl{RunMode::LookUp, json, false, std::move(words)};
+  cl.table = true;
+  return cl;
 }
 
 struct Case {
@@ -105,6 +111,14 @@ TEST(CommandLineTest, ArgumentListsAndWhatTheyAskFor) {
       {{"-t", "book.txt", "-"}, study_list_of({"book.txt", "-"})},
       {{"--count", "--text", "--json", "-c"}, study_list_of({}, true, true)},
       {{"--text", "--", "-notes.txt"}, study_list_of({"-notes.txt"})},
+      // Tables, of words and of standard input.
+      {{"--table", "talo"}, table_of({"talo"})},
+      {{"olla", "-T", "--json"}, table_of({"olla"}, true)},
+      {{"-T", "-"}, [] {
+         CommandLine cl = table_of({});
+         cl.from_stdin = true;
+         return cl;
+       }()},
   };
   for (const Case& c : cases) check(c, option_table());
 }
@@ -124,6 +138,8 @@ TEST(CommandLineTest, UsageErrorsSayWhatIsWrong) {
       {{"--english=station"}, std::nullopt, "option '--english' takes no value"},
       {{"--english"}, std::nullopt, "no words to look up"},
       {{"--expand=all", "talo"}, std::nullopt, "option '--expand' takes no value"},
+      {{"--table"}, std::nullopt, "no words to look up"},
+      {{"--table", "-e", "house"}, std::nullopt, "--table shows Finnish words: not with --english"},
       // An unknown option is an error even beside --help.
       {{"--help", "--bogus"}, std::nullopt, "unknown option '--bogus'"},
       // Arguments that ask for nothing to be done.

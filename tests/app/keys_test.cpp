@@ -48,6 +48,7 @@ TEST(HandleKeyTest, KeysInBothModes) {
       {{U'l', kCtrl}, act(action::Legal{}), act(action::Legal{})},
       {{U't', kCtrl}, act(action::ToggleCompact{}), act(action::ToggleCompact{})},
       {{U'T', kCtrlShift}, nothing(), nothing()},
+      {{U'g', kCtrl}, act(action::ToggleTable{}), act(action::ToggleTable{})},
       {{U'z', kCtrl}, KeySuspend{}, KeySuspend{}},
       {{U'Z', kCtrlShift}, nothing(), nothing()},
       {{U'C', kCtrlShift}, nothing(), nothing()},

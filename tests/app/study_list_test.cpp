@@ -40,23 +40,23 @@ TEST(StudyList, DistinctWordsInTheOrderTheyFirstAppear) {
   const Listing r = run({}, kText);
   EXPECT_EQ(r.status, kExitFound);
   EXPECT_EQ(r.out,
-            "Talo\ttalo\t\tbuilding\n"
-            "on\tolla\t\tto be\n"
-            "kuusi\tkuusi\t\tsix\n"
-            "Talossa\ttalo\t\tbuilding\n"
+            "Talo\ttalo\tnominative singular\tbuilding\n"
+            "on\tolla\tthird-person singular present indicative\tto be\n"
+            "kuusi\tkuusi\tnominative singular\tsix\n"
+            "Talossa\ttalo\tinessive singular\tbuilding\n"
             "kerrosta\t\t\t\n"  // no answer: listed with an empty base
-            "kuu\tkuu\t\tmoon\n"
+            "kuu\tkuu\tnominative singular\tmoon\n"
             "ja\tja\t\talso, as well\n");
   EXPECT_EQ(r.err, "");
 
   const Listing counted = run({}, kText, false, true);
   EXPECT_EQ(counted.out,
-            "Talo\ttalo\t\tbuilding\t2\n"  // "talo" at the end is the same word
-            "on\tolla\t\tto be\t2\n"
-            "kuusi\tkuusi\t\tsix\t2\n"
-            "Talossa\ttalo\t\tbuilding\t1\n"
+            "Talo\ttalo\tnominative singular\tbuilding\t2\n"  // "talo" at the end is the same word
+            "on\tolla\tthird-person singular present indicative\tto be\t2\n"
+            "kuusi\tkuusi\tnominative singular\tsix\t2\n"
+            "Talossa\ttalo\tinessive singular\tbuilding\t1\n"
             "kerrosta\t\t\t\t1\n"
-            "kuu\tkuu\t\tmoon\t1\n"
+            "kuu\tkuu\tnominative singular\tmoon\t1\n"
             "ja\tja\t\talso, as well\t1\n");
   EXPECT_EQ(run({}, "").out, "");
 }
@@ -68,7 +68,8 @@ TEST(StudyList, JsonLinesWithTheSameFields) {
   std::vector<nlohmann::json> rows;
   while (std::getline(lines, line)) rows.push_back(nlohmann::json::parse(line));
   ASSERT_EQ(rows.size(), 7u);
-  EXPECT_EQ(rows[1], (nlohmann::json{{"word", "on"}, {"base", "olla"}, {"form", ""},
+  EXPECT_EQ(rows[1], (nlohmann::json{{"word", "on"}, {"base", "olla"},
+                                     {"form", "third-person singular present indicative"},
                                      {"gloss", "to be"}, {"count", 2}}));
   EXPECT_EQ(rows[4]["base"], "");
   // Without --count there is no count field.
@@ -93,14 +94,16 @@ TEST(StudyList, FilesInOrderStandardInputAndWhatCannotBeRead) {
   std::ofstream(second) << "talo kuu";
   const Listing r = run({first, "-", dir.path() + "/missing.txt", second}, "olen");
   EXPECT_EQ(r.status, kExitTrouble);
-  EXPECT_EQ(r.out, "kuu\tkuu\t\tmoon\nja\tja\t\talso, as well\nolen\tolla\t\tto be\n"
-                   "talo\ttalo\t\tbuilding\n");
+  EXPECT_EQ(r.out, "kuu\tkuu\tnominative singular\tmoon\n"
+                   "ja\tja\t\talso, as well\n"
+                   "olen\tolla\tfirst-person singular present indicative\tto be\n"
+                   "talo\ttalo\tnominative singular\tbuilding\n");
   EXPECT_EQ(r.err, "kvorrimelatuna: cannot open '" + dir.path() +
                        "/missing.txt': No such file or directory\n");
 
   const Listing broken = run({}, "kuu\xFF\xFEja \xC3");
   EXPECT_EQ(broken.status, kExitFound);
-  EXPECT_EQ(broken.out, "kuu\tkuu\t\tmoon\nja\tja\t\talso, as well\n");
+  EXPECT_EQ(broken.out, "kuu\tkuu\tnominative singular\tmoon\nja\tja\t\talso, as well\n");
   EXPECT_EQ(broken.err, "kvorrimelatuna: standard input: skipped 3 bytes that are not UTF-8\n");
 
   // A line past the bound is reported and skipped, the lines around it
@@ -108,12 +111,12 @@ TEST(StudyList, FilesInOrderStandardInputAndWhatCannotBeRead) {
   const Listing long_line =
       run({}, "kuu\n" + std::string(kMaxTextLineBytes + 1, 'a') + "\nja\n");
   EXPECT_EQ(long_line.status, kExitTrouble);
-  EXPECT_EQ(long_line.out, "kuu\tkuu\t\tmoon\nja\tja\t\talso, as well\n");
+  EXPECT_EQ(long_line.out, "kuu\tkuu\tnominative singular\tmoon\nja\tja\t\talso, as well\n");
   EXPECT_EQ(long_line.err, "kvorrimelatuna: standard input: line 2 is longer than " +
                                std::to_string(kMaxTextLineBytes) + " bytes; skipped\n");
   const Listing binary = run({}, std::string("kuu\nja\0talo\n", 12));
   EXPECT_EQ(binary.status, kExitTrouble);
-  EXPECT_EQ(binary.out, "kuu\tkuu\t\tmoon\n");
+  EXPECT_EQ(binary.out, "kuu\tkuu\tnominative singular\tmoon\n");
   EXPECT_EQ(binary.err, "kvorrimelatuna: standard input is not text (a NUL byte in line 2)\n");
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -81,7 +82,7 @@ TEST(EntryExpansionsTest, AgreeWithTheWholeComputationOnEveryFixtureHeadword) {
 }
 
 std::vector<uint8_t> data_file(const char* name) {
-  std::ifstream in(std::string(KVM_DATA_DIR) + "/" + name, std::ios::binary);
+  std::ifstream in(std::filesystem::path(KVM_DATA_DIR) / name, std::ios::binary);
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 

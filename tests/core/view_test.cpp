@@ -286,7 +286,7 @@ TEST(EntryView, GroupsAndEmptyPosNames) {
 
 TEST(EntryView, ShorterExpansionAndLinkListsCountAsEmpty) {
   Session app;
-  app.shown_headword.emplace("x");
+  app.shown_headword.emplace("x");  // (GCC 12 warns, wrongly, of an assignment)
   app.shown_entry = Entry{{PosGroup{"", {"one talo", "two talo"}}}};
   // Only the first gloss has links, and no gloss expansions.
   app.expansions = std::make_shared<EntryExpansions>(
@@ -568,6 +568,29 @@ TEST(ListPane, EmptyAndFlatPanesListNothing) {
   const std::vector<Line> rows = numbered_rows(5);
   const Buffer flat = draw_list(rows, " m ", Rect{0, 0, 10, 2}, true, 0);
   EXPECT_EQ(tui::buffer_lines(flat), (std::vector<std::string>{"┌ m ─────┐", "└────────┘"}));
+}
+
+// The frame makes only the rows a pane shows: drawn, they are the rows of
+// the whole list, wherever the selection stands.
+TEST(ListPane, OnlyTheShownRowsAreMadeAndTheyDrawAsAllRowsDo) {
+  Session s;
+  s.query = "rivi";
+  for (int i = 0; i < 30; ++i)
+    s.inflection_rows.push_back(InflectionRow{"rivin" + std::to_string(i), "rivi"});
+  s.focus = Pane::Inflections;
+  for (uint32_t selected : {0u, 4u, 5u, 17u, 29u, 99u}) {
+    s.selected_inflection = selected;
+    const ListPaneView all = list_pane_view(s, Pane::Inflections);
+    const ListPaneView shown = list_pane_view(s, Pane::Inflections, 5);
+    ASSERT_EQ(shown.rows.size(), all.rows.size());
+    size_t made = 0;
+    for (const Line& row : shown.rows) made += !row.spans.empty();
+    EXPECT_EQ(made, 5u) << selected;
+    const Rect rect{0, 0, 24, 7};
+    EXPECT_EQ(draw_list(shown.rows, " infl ", rect, true, shown.selected),
+              draw_list(all.rows, " infl ", rect, true, all.selected))
+        << selected;
+  }
 }
 
 TEST(ListPane, ClicksOutsideTheRowsSelectNothing) {

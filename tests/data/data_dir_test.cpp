@@ -16,10 +16,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Five different contents, one of them empty, so that a file read into the
+// Six different contents, one of them empty, so that a file read into the
 // wrong field or left out shows.
 DataFileBytes sample() {
-  return DataFileBytes{{1, 2, 3}, {4, 5}, {6}, {}, {7, 8, 9, 10}};
+  return DataFileBytes{{1, 2, 3}, {4, 5}, {6}, {}, {7, 8, 9, 10}, {11, 12}};
 }
 
 std::vector<uint8_t> copy_of(std::span<const uint8_t> s) { return {s.begin(), s.end()}; }
@@ -42,7 +42,7 @@ TEST_F(DataDirTest, WrittenFilesReadBackByBothReadersAndNoTemporaryIsLeft) {
     EXPECT_EQ(testing::read_file(dir / name), *bytes) << name;
   size_t entries = 0;
   for (const auto& e : fs::directory_iterator(dir)) entries += e.is_regular_file();
-  EXPECT_EQ(entries, 5u);
+  EXPECT_EQ(entries, 6u);
 
   auto read = read_data_dir(dir);
   ASSERT_TRUE(read.ok()) << read.error().message;
@@ -58,17 +58,45 @@ TEST_F(DataDirTest, WrittenFilesReadBackByBothReadersAndNoTemporaryIsLeft) {
   EXPECT_EQ(copy_of(view.inflections_fst), files.inflections_fst);
   EXPECT_TRUE(view.inflections_multi_bin.empty());
   EXPECT_EQ(copy_of(view.english_bin), files.english_bin);
+  EXPECT_EQ(copy_of(view.inflections_tags_bin), files.inflections_tags_bin);
 }
 
-TEST_F(DataDirTest, AMissingFileIsNamedUnlessItIsAnOptionalEnglishIndex) {
+// A lexicon of the four files that every lexicon has: the optional files it
+// lacks are not written as empty files, and those a previous lexicon left in
+// the directory go, so that the directory holds exactly the lexicon.
+TEST_F(DataDirTest, EmptyOptionalFilesAreNotWrittenAndStaleOnesRemoved) {
+  const fs::path dir = root_ / "data";
+  ASSERT_TRUE(write_data_dir(sample(), dir).ok());
+  DataFileBytes four = sample();
+  four.english_bin.clear();
+  four.inflections_tags_bin.clear();
+  ASSERT_TRUE(write_data_dir(four, dir).ok());
+  EXPECT_FALSE(fs::exists(dir / "english.bin"));
+  EXPECT_FALSE(fs::exists(dir / "inflections-tags.bin"));
+  // The empty required file is still written.
+  EXPECT_TRUE(fs::exists(dir / "inflections-multi.bin"));
+
+  auto read = read_data_dir(dir, EnglishFile::Optional);
+  ASSERT_TRUE(read.ok()) << read.error().message;
+  EXPECT_EQ(*read, four);
+  auto mapped = MappedDataDir::open(dir, EnglishFile::Optional);
+  ASSERT_TRUE(mapped.ok()) << mapped.error().message;
+  EXPECT_TRUE(mapped->files().english_bin.empty());
+  EXPECT_TRUE(mapped->files().inflections_tags_bin.empty());
+}
+
+TEST_F(DataDirTest, AMissingFileIsNamedUnlessItIsOptional) {
   const fs::path dir = root_ / "data";
   ASSERT_TRUE(write_data_dir(sample(), dir).ok());
   fs::remove(dir / "english.bin");
+  // The tags are optional whatever is asked of english.bin.
+  fs::remove(dir / "inflections-tags.bin");
 
   auto optional = read_data_dir(dir, EnglishFile::Optional);
   ASSERT_TRUE(optional.ok()) << optional.error().message;
   EXPECT_TRUE(optional->english_bin.empty());
   EXPECT_EQ(optional->glosses_fst, sample().glosses_fst);
+  EXPECT_TRUE(optional->inflections_tags_bin.empty());
   EXPECT_TRUE(MappedDataDir::open(dir, EnglishFile::Optional).ok());
 
   const std::string missing_english =

@@ -65,14 +65,15 @@ TEST(Analysis, EachKindAsTypedAt80x24) {
       {"Oli",
        {"> Oliver", ""},
        {"> oli  ~> olla (as typed: Oli)", ""},
-       {"oli (as typed: Oli)", "olla", "", "(verb)", "- to be"},
+       {"oli (as typed: Oli)", "oli: third-person singular past indicative of", "olla", "olla",
+        "", "(verb)", "- to be"},
        false},
       {"ISO", {"> iso (as typed: ISO)", "  ISO 9000"}, {""},
        {"iso (as typed: ISO)", "iso", "", "(adj)", "- big, large"}, false},
       // Punctuation copied along with the word.
       {"heti,", {"> heti", ""}, {""},
        {"heti (as typed: heti,)", "heti", "", "(adv)", "- at once, immediately"}, false},
-      {"(talossa)", {"> talossa", ""}, {"> talossa  ~> talo"},
+      {"(talossa)", {"> talossa", ""}, {"> talossa  ~> talo  inessive s"},
        {"talossa (as typed: (talossa))", "talossa", "", "(noun)"}, false},
       // Both meanings on the first screen, the head's entry first.
       {"kakkospainikkeella",

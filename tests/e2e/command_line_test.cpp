@@ -17,8 +17,10 @@ namespace kvm::testing {
 namespace {
 
 const std::string kKuu = "kuu\n\n(noun)\n- moon\n- month\n";
+// The fixture names alla as a form of ala only.
 const std::string kAlla =
-    "alla: inflected form of ala, ala-, alta\nalla\n\n(postp)\n- under, beneath\n";
+    "alla: adessive singular of ala; inflected form of ala-, alta\nalla\n\n(postp)\n"
+    "- under, beneath\n";
 const std::string kUsageHint = "Try 'kvorrimelatuna --help' for more information.\n";
 
 struct Outcome {
@@ -66,7 +68,7 @@ TEST(CommandLineEndToEnd, ExitStatusesAndMessages) {
       {{"t\xe4lo"}, 1, "", "kvorrimelatuna: 't\\xe4lo' is not valid UTF-8\n"},
       {{"--json", "xyzq"},
        1,
-       "{\"query\":\"xyzq\",\"headword\":null,\"bases\":[],\"groups\":[],\"expansions\":[],\"analysis\":null}\n",
+       "{\"query\":\"xyzq\",\"headword\":null,\"bases\":[],\"forms\":[],\"groups\":[],\"expansions\":[],\"analysis\":null}\n",
        "kvorrimelatuna: no entry for 'xyzq'\n"},
       {{"--", "-maan"},
        0,
@@ -108,7 +110,9 @@ TEST(CommandLineEndToEnd, TheShippedLexiconAnswersCompleteWords) {
       {"heti,", 0, "heti (as typed: heti,)\nheti\n\n(adv)\n", "", 1000},
       {"Jos", 0, "jos (as typed: Jos)\njos\n\n(conj)\n", "", 1000},
       // ole: the entry of olla beneath its form-of gloss, nothing deeper.
-      {"ole", 0, "ole: inflected form of olla\nole\n\n(verb)\n- second-person singular imperative of olla\n  ~> olla (verb)\n",
+      {"ole", 0,
+       "ole: second-person singular imperative, present indicative connegative of olla\nole\n\n"
+       "(verb)\n- second-person singular imperative of olla\n  ~> olla (verb)\n",
        "", 1000},
       {"position", 1, "position\n\n(not in the lexicon)\n- English: position \u2192 ",
        "kvorrimelatuna: 'position' is not in the lexicon; English: position \u2192 ", 1000},
@@ -293,7 +297,10 @@ TEST(CommandLineEndToEnd, OnATerminalColouredWrappedAndLeftAsItWas) {
       "      - house (genre of electronic",
       "        dance music)",
       "",
-      "kuusi: inflected form of kuu",
+      "kuusi: nominative singular,",
+      "nominative plural, genitive",
+      "singular of kuu with second-person",
+      "singular possessive suffix",
       "kuusi",
   };
   ASSERT_GE(screen.size(), expected.size());
@@ -310,8 +317,8 @@ TEST(CommandLineEndToEnd, OnATerminalColouredWrappedAndLeftAsItWas) {
   EXPECT_EQ(describe(styled.style(0, 4)), "plain");
   EXPECT_EQ(describe(styled.style(8, 4)), "underline");  // the link "house"
   EXPECT_EQ(describe(styled.style(2, 7)), "fg=darkgray");
-  EXPECT_EQ(describe(styled.style(0, 11)), "fg=darkgray");
-  EXPECT_EQ(describe(styled.style(0, 12)), "fg=cyan bold");
+  for (int row = 11; row <= 14; ++row) EXPECT_EQ(describe(styled.style(0, row)), "fg=darkgray");
+  EXPECT_EQ(describe(styled.style(0, 15)), "fg=cyan bold");
 }
 
 // NO_COLOR, and a terminal that says it has no colours (TERM unset or

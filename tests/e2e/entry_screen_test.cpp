@@ -56,12 +56,12 @@ const Rows kTaloScreen = {
     "│                              ││  ~> as (noun)                                │",
     "└──────────────────────────────┘│      - (colloquial) flat, apartment          │",
     "┌ inflections ─────────────────┐│                                              │",
-    "│> talo  ~> talo               ││                                              │",
+    "│> talo  ~> talo  nominative si││                                              │",
     "│  talo elää tavallaan, vieras ││                                              │",
-    "│  taloa  ~> talo              ││                                              │",
+    "│  taloa  ~> talo  partitive si││                                              │",
     "│  taloa  ~> taloa             ││                                              │",
-    "│  taloani  ~> talo            ││                                              │",
-    "│  taloihin  ~> talo           ││                                              │",
+    "│  taloani  ~> talo  partitive ││                                              │",
+    "│  taloihin  ~> talo  illative ││                                              │",
     "│  taloihin  ~> taloihin       ││                                              │",
     "└──────────────────────────────┘└──────────────────────────────────────────────┘",
 };
@@ -89,10 +89,12 @@ TEST(EntryScreen, HintBeforeTypingThenTheEntryOfTheTypedWord) {
   for (int c = 1; c <= 30; ++c) EXPECT_TRUE(s.style(c, 4).reverse) << c << " " << s.describe_row(4);
   EXPECT_FALSE(s.style(3, 5).reverse) << s.describe_row(5);
   EXPECT_FALSE(s.style(3, 16).reverse) << s.describe_row(16);
-  // Inflection rows: the form plain, "  ~> " dark gray, the base cyan.
+  // Inflection rows: the form plain, "  ~> " dark gray, the base cyan, the
+  // names of the form dark gray.
   EXPECT_EQ(describe(s.style(3, 16)), "plain") << s.describe_row(16);
   EXPECT_EQ(s.style(8, 16).fg, "darkgray") << s.describe_row(16);
   EXPECT_EQ(s.style(12, 16).fg, "cyan") << s.describe_row(16);
+  EXPECT_EQ(s.style(18, 16).fg, "darkgray") << s.describe_row(16);
 
   // Entry: headword cyan and bold, part of speech yellow, glosses plain.
   EXPECT_EQ(describe(s.style(33, 1)), "fg=cyan bold") << s.describe_row(1);
@@ -145,14 +147,17 @@ TEST(EntryScreen, NothingFoundTurnsTheSearchBoxRedUntilBackspace) {
   EXPECT_TRUE(await_screen(run.tmux, kEmptyScreen));
   EXPECT_EQ(run.tmux.styled_screen().area_fg(0, 0, 32, 3), "default");
 
-  // A form that begins no headword but is an inflection is no failure.
+  // A form that begins no headword but is an inflection is no failure; the
+  // entry of its base says first what the form is.
   ASSERT_TRUE(run.search("taloani"));
   Rows got = await_rows(run.tmux, [](const Rows& r) {
     return r.size() > 16 && r[1].find("> taloani ") != std::string::npos &&
            r[16].find("taloani  ~> talo") != std::string::npos;
   });
   ASSERT_GT(got.size(), 16u);
-  EXPECT_EQ(char_slice(got[1], 33, 5), "talo ") << compare_rows(got, {});
+  EXPECT_EQ(char_slice(got[1], 33, 46), "taloani: partitive singular of talo with      ")
+      << compare_rows(got, {});
+  EXPECT_EQ(char_slice(got[3], 33, 5), "talo ") << compare_rows(got, {});
   EXPECT_EQ(run.tmux.styled_screen().area_fg(0, 0, 32, 3), "default");
   EXPECT_TRUE(run.quit_cleanly());
 }

@@ -54,13 +54,17 @@ TEST(Mouse, ClicksOnRowsSelectAndOnBordersOnlyFocus) {
   EXPECT_TRUE(entry_starts(run, {"taloa", "", "(noun)", "- partitive singular of talo"}));
   EXPECT_EQ(await_focus(run, kMatchesFocused), kMatchesFocused);
 
-  // The fifth inflection row, taloani with base talo: focus and entry move.
+  // The fifth inflection row, taloani with base talo: focus and entry move,
+  // and the entry names the form first.
   click(run.tmux, 20, 20);
   EXPECT_EQ(await_focus(run, kInflectionsFocused), kInflectionsFocused);
   EXPECT_TRUE(await_region(run.tmux, 1, 16, 30,
-                           {"  talo  ~> talo", "  talo elää tavallaan, vieras", "  taloa  ~> talo",
-                            "  taloa  ~> taloa", "> taloani  ~> talo"}));
-  EXPECT_TRUE(entry_starts(run, {"talo", "", "(noun)", "- building"}));
+                           {"  talo  ~> talo  nominative si", "  talo elää tavallaan, vieras",
+                            "  taloa  ~> talo  partitive si", "  taloa  ~> taloa",
+                            "> taloani  ~> talo  partitive"}));
+  EXPECT_TRUE(entry_starts(run, {"taloani: partitive singular of talo with",
+                                 "first-person singular possessive suffix", "talo", "", "(noun)",
+                                 "- building"}));
   StyledScreen s = run.tmux.styled_screen();
   EXPECT_TRUE(s.style(3, 20).reverse) << s.describe_row(20);
   EXPECT_FALSE(s.style(3, 6).reverse) << s.describe_row(6);  // "> taloa", unfocused
@@ -74,8 +78,9 @@ TEST(Mouse, ClicksOnRowsSelectAndOnBordersOnlyFocus) {
   // The inflections pane's bottom border, then its left border: focus only.
   click(run.tmux, 10, 23);
   EXPECT_EQ(await_focus(run, kInflectionsFocused), kInflectionsFocused);
-  EXPECT_TRUE(entry_starts(run, {"talo", "", "(noun)"}));
-  EXPECT_TRUE(await_region(run.tmux, 1, 20, 30, {"> taloani  ~> talo"}));
+  EXPECT_TRUE(entry_starts(run, {"taloani: partitive singular of talo with",
+                                 "first-person singular possessive suffix", "talo", "", "(noun)"}));
+  EXPECT_TRUE(await_region(run.tmux, 1, 20, 30, {"> taloani  ~> talo  partitive"}));
   click(run.tmux, 0, 17);
   // Below the last match: inside the matches pane but on no row.
   click(run.tmux, 10, 13);

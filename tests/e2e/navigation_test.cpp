@@ -117,8 +117,9 @@ TEST(Navigation, TabToInflectionsAndEnterMakesTheBaseTheQuery) {
   // The fourth row is taloa with base taloa; its entry shows the second
   // level of expansions, dim.
   run.tmux.send_keys({"Down", "Down", "Down"});
-  EXPECT_TRUE(inflections_are(run, {"  talo  ~> talo", "  talo elää tavallaan, vieras",
-                                  "  taloa  ~> talo", "> taloa  ~> taloa", "  taloani  ~> talo"}));
+  EXPECT_TRUE(inflections_are(run, {"  talo  ~> talo  nominative si", "  talo elää tavallaan, vieras",
+                                  "  taloa  ~> talo  partitive si", "> taloa  ~> taloa",
+                                  "  taloani  ~> talo  partitive"}));
   EXPECT_TRUE(entry_is(run, kTaloaEntry));
   s = run.tmux.styled_screen();
   EXPECT_EQ(describe(s.style(kEntryX + 2, 5)), "fg=darkgray") << s.describe_row(5);
@@ -130,8 +131,8 @@ TEST(Navigation, TabToInflectionsAndEnterMakesTheBaseTheQuery) {
                          {"┌ kvorrimelatuna 203 · 147 ────┐", "│> taloa                       │",
                           "└──────────────────────────────┘", "┌ matches ─────────────────────┐",
                           "│> taloa                       │"}));
-  EXPECT_TRUE(inflections_are(run, {"> taloa  ~> talo", "  taloa  ~> taloa", "  taloani  ~> talo",
-                                  ""}));
+  EXPECT_TRUE(inflections_are(run, {"> taloa  ~> talo  partitive si", "  taloa  ~> taloa",
+                                  "  taloani  ~> talo  partitive", ""}));
   EXPECT_TRUE(entry_is(run, kTaloaEntry));
   s = await_styled(run.tmux,
                    [](const StyledScreen& s) { return border(s, kMatches) == "cyan"; });

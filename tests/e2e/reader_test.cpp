@@ -205,17 +205,19 @@ TEST(ReaderEndToEnd, StudyListsThroughAPipe) {
   int status = -1;
   const std::string exe = shell_quote(KVM_FIXTURE_EXE);
   EXPECT_EQ(run_capture("cat " + shell_quote(in) + " | " + exe + " --text", &status),
-            "Talo\ttalo\t\tbuilding\n"
-            "on\tolla\t\tto be\n"
-            "kuusi\tkuusi\t\tsix\n"
-            "Talossa\ttalo\t\tbuilding\n"
+            "Talo\ttalo\tnominative singular\tbuilding\n"
+            "on\tolla\tthird-person singular present indicative\tto be\n"
+            "kuusi\tkuusi\tnominative singular\tsix\n"
+            "Talossa\ttalo\tinessive singular\tbuilding\n"
             "kerrosta\t\t\t\n");
   EXPECT_EQ(status, 0);
   EXPECT_EQ(run_capture(exe + " --text --count --json " + shell_quote(in), &status),
-            R"({"word":"Talo","base":"talo","form":"","gloss":"building","count":1})" "\n"
-            R"({"word":"on","base":"olla","form":"","gloss":"to be","count":2})" "\n"
-            R"({"word":"kuusi","base":"kuusi","form":"","gloss":"six","count":2})" "\n"
-            R"({"word":"Talossa","base":"talo","form":"","gloss":"building","count":1})" "\n"
+            R"({"word":"Talo","base":"talo","form":"nominative singular","gloss":"building","count":1})" "\n"
+            R"({"word":"on","base":"olla","form":"third-person singular present indicative",)"
+            R"("gloss":"to be","count":2})" "\n"
+            R"({"word":"kuusi","base":"kuusi","form":"nominative singular","gloss":"six","count":2})" "\n"
+            R"({"word":"Talossa","base":"talo","form":"inessive singular",)"
+            R"("gloss":"building","count":1})" "\n"
             R"({"word":"kerrosta","base":"","form":"","gloss":"","count":1})" "\n");
   EXPECT_EQ(status, 0);
 }

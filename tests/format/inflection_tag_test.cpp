@@ -191,3 +191,44 @@ TEST(InflectionTag, OrderPutsTheCommonestKindsFirst) {
 
 }  // namespace
 }  // namespace kvm
+
+namespace kvm {
+namespace {
+
+// A form with several tags, as the inflections list and the entry's first
+// line name it.
+TEST(InflectionTag, SeveralTagsOfOneForm) {
+  using Tags = std::vector<InflectionTag>;
+  const InflectionTag genitive = nominal(Case::Genitive, Number::Singular);
+  const InflectionTag accusative = nominal(Case::Accusative, Number::Singular);
+  const InflectionTag with_2s = nominal(Case::Nominative, Number::Singular, Possessive::SecondSingular);
+  const InflectionTag plural_2s = nominal(Case::Nominative, Number::Plural, Possessive::SecondSingular);
+  struct Case {
+    Tags tags;
+    const char* list;     // tags_text
+    const char* form_of;  // forms_of_text, of "kuu"
+  };
+  const Case cases[] = {
+      {{genitive}, "genitive singular", "genitive singular of kuu"},
+      {{genitive, accusative}, "genitive singular, accusative singular",
+       "genitive singular, accusative singular of kuu"},
+      {{with_2s, plural_2s},
+       "nominative singular with second-person singular possessive suffix, nominative plural "
+       "with second-person singular possessive suffix",
+       "nominative singular, nominative plural of kuu with second-person singular possessive "
+       "suffix"},
+      {{genitive, with_2s}, "genitive singular, nominative singular with second-person singular "
+                            "possessive suffix",
+       "genitive singular of kuu; nominative singular of kuu with second-person singular "
+       "possessive suffix"},
+      {{InflectionTag{}}, "", "kuu"},
+      {{}, "", "kuu"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(tags_text(c.tags), c.list);
+    EXPECT_EQ(forms_of_text(c.tags, "kuu"), c.form_of);
+  }
+}
+
+}  // namespace
+}  // namespace kvm

@@ -138,6 +138,25 @@ TEST(TagStore, EveryPairHasItsTagsAndNothingElseHasAny) {
   EXPECT_FALSE(store.tags_of("talo", 99, "talo"));
 }
 
+// Many forms of one headword at once, as the inflections list asks: the
+// same tags as one by one, and none for what is no form of it.
+TEST(TagStore, TagsOfManyFormsAgreeWithTagsOfEach) {
+  const std::vector<Triple> triples = lexicon_triples();
+  const std::vector<uint8_t> file = build(triples);
+  const TagStore store = open(file);
+  for (uint32_t id = 0; id < kHeads.size(); ++id) {
+    std::vector<std::string_view> forms = {"", "talo", "valon", "tal", "taloissaa", "vedessäni",
+                                           "kädessäsi", "äit", "ä"};
+    for (const Triple& t : triples) forms.push_back(t.form);
+    std::vector<TagList> got(forms.size());
+    ASSERT_TRUE(store.tags_of_forms(id, kHeads[id], forms, got));
+    for (size_t i = 0; i < forms.size(); ++i) {
+      const std::optional<TagList> one = store.tags_of(forms[i], id, kHeads[id]);
+      EXPECT_EQ(got[i].to_vector(), one ? one->to_vector() : Tags{}) << forms[i] << " of " << kHeads[id];
+    }
+  }
+}
+
 TEST(TagStore, FormsOfAHeadwordAreExactlyItsPairs) {
   const std::vector<Triple> triples = lexicon_triples();
   const std::vector<uint8_t> file = build(triples);

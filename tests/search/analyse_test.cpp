@@ -497,7 +497,8 @@ TEST(RunQueryAnalysis, ACapitalisedWordPutsItsLowerCaseKeyFirst) {
   const Session oli = after("Oli");
   EXPECT_THAT(oli.matches, ElementsAre("Oliver"));
   ASSERT_FALSE(oli.inflection_rows.empty());
-  EXPECT_EQ(oli.inflection_rows.front(), (InflectionRow{"oli", "olla"}));
+  EXPECT_EQ(oli.inflection_rows.front().form, "oli");
+  EXPECT_EQ(oli.inflection_rows.front().base, "olla");
   EXPECT_EQ(oli.focus, Pane::Inflections);
   EXPECT_EQ(oli.shown_headword, "olla");
 

@@ -71,14 +71,17 @@ TEST(ReadWord, BaseGlossAndReadings) {
     const char* gloss;
     const char* headword;      // the entry shown for it
     Words readings;
+    const char* form = "";     // the form's name from the tags file
   };
   const Case cases[] = {
-      {"talo", "talo", "building", "talo", {"talo"}},
-      {"Talo", "talo", "building", "talo", {"talo"}},             // a sentence's first word
-      {"talossa", "talo", "building", "talo", {"talo", "talossa"}},  // a form-of headword
-      {"on", "olla", "to be", "olla", {"olla", "on"}},
-      {"olen", "olla", "to be", "olla", {"olla"}},                // a form alone
-      {"kuusi", "kuusi", "six", "kuusi", {"kuusi", "kuu"}},         // its own word first
+      {"talo", "talo", "building", "talo", {"talo"}, "nominative singular"},
+      {"Talo", "talo", "building", "talo", {"talo"}, "nominative singular"},             // a sentence's first word
+      {"talossa", "talo", "building", "talo", {"talo", "talossa"}, "inessive singular"},  // a form-of headword
+      {"on", "olla", "to be", "olla", {"olla", "on"},
+       "third-person singular present indicative"},
+      {"olen", "olla", "to be", "olla", {"olla"},
+       "first-person singular present indicative"},                // a form alone
+      {"kuusi", "kuusi", "six", "kuusi", {"kuusi", "kuu"}, "nominative singular"},         // its own word first
       {"alla", "alla", "under, beneath", "alla", {"alla", "ala", "ala-", "alta"}},
       {"Talonen", "Talonen", "a Finnish surname", "Talonen", {"Talonen"}},
       // Through the word analysis.
@@ -98,7 +101,7 @@ TEST(ReadWord, BaseGlossAndReadings) {
     EXPECT_EQ(r.base, c.base);
     EXPECT_EQ(r.gloss, c.gloss);
     EXPECT_EQ(r.headword, c.headword);
-    EXPECT_EQ(r.form, "");  // the fixture has no tags file
+    EXPECT_EQ(r.form, c.form);
     Words readings;
     for (const ReadingRow& row : r.readings) readings.emplace_back(row.headword);
     EXPECT_EQ(readings, c.readings);

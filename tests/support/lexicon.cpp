@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "tests/support/support.h"
+#include "tools/lexdata/tsv_reader.h"
 
 namespace kvm::testing {
 
@@ -19,18 +20,14 @@ DataFileBytes read_fixture_files() {
   auto files = read_data_dir(fixture_data_dir());
   if (!files) die(format_report(files.error()));
   for (const auto& [name, bytes] : files->named())
-    if (bytes->empty()) die(std::string(name) + " is empty\n");
+    if (bytes->empty()) die(std::string(name) + " is empty or missing\n");
   return std::move(files).value();
 }
 
 Lexicon load_fixture() {
-  const DataFileBytes& f = fixture_files();
-  auto glosses = load_gloss_store(f.glosses_fst, f.glosses_bin);
-  if (!glosses) die(format_report(glosses.error()));
-  auto inflections =
-      load_inflection_index(f.inflections_fst, f.inflections_multi_bin, *glosses);
-  if (!inflections) die(format_report(inflections.error()));
-  return Lexicon{std::move(*glosses), std::move(*inflections)};
+  auto lexicon = load_lexicon(fixture_files().files());
+  if (!lexicon) die(format_report(lexicon.error()));
+  return std::move(lexicon).value();
 }
 
 }  // namespace
@@ -45,6 +42,15 @@ const Lexicon& fixture_lexicon() {
   return lexicon;
 }
 
+const Lexicon& fixture_lexicon_without_tags() {
+  static const Lexicon lexicon = [] {
+    Lexicon l = load_fixture();
+    l.tags.reset();
+    return l;
+  }();
+  return lexicon;
+}
+
 const EnglishIndex& fixture_english_index() {
   static const EnglishIndex index = [] {
     auto opened = open_english_index(fixture_files().english_bin);
@@ -52,6 +58,25 @@ const EnglishIndex& fixture_english_index() {
     return *opened;
   }();
   return index;
+}
+
+std::unique_ptr<TsvLexicon> lexicon_from_tsv(std::string_view tsv) {
+  auto fail = [](const Error& e) {
+    std::fprintf(stderr, "test lexicon: %s", format_report(e).c_str());
+    std::abort();
+  };
+  lexdata::LexiconWriter writer(lexdata::LexiconWriterOptions{1, false});
+  lexdata::TsvReader reader(writer);
+  if (Status st = reader.read_text("test.tsv", tsv); !st) fail(st.error());
+  if (Status st = reader.finish(); !st) fail(st.error());
+  auto files = writer.build();
+  if (!files) fail(files.error());
+  auto out = std::make_unique<TsvLexicon>();
+  out->files = std::move(*files);
+  auto lexicon = load_lexicon(out->files.files());
+  if (!lexicon) fail(lexicon.error());
+  out->lexicon.emplace(std::move(lexicon).value());
+  return out;
 }
 
 }  // namespace kvm::testing

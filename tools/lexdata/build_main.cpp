@@ -1,5 +1,6 @@
-// kvm-build OUT_DIR INPUT.tsv...: builds the five data files of a lexicon
-// from source files read in the order given.
+// kvm-build OUT_DIR INPUT.tsv...: builds the data files of a lexicon from
+// source files read in the order given (inflections-tags.bin only when they
+// name tags; tsv_reader.h has the format).
 #include <cstdio>
 #include <string>
 #include <vector>

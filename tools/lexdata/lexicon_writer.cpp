@@ -4,9 +4,11 @@
 #include <cstring>
 #include <numeric>
 
+#include "index/fst_map.h"
 #include "tools/fst/fst_writer.h"
 #include "tools/lexdata/gloss_writer.h"
 #include "tools/lexdata/multi_writer.h"
+#include "tools/lexdata/tags_writer.h"
 #include "util/utf8.h"
 
 namespace kvm::lexdata {
@@ -126,6 +128,17 @@ Status LexiconWriter::add_group(std::string_view headword,
   return Ok{};
 }
 
+Status LexiconWriter::add_tags(std::string_view form, std::string_view base,
+                               std::span<const InflectionTag> tags) {
+  if (tags.empty()) return Error("form " + in_quotes(form) + " of " + in_quotes(base) + " has no tags");
+  if (!options_.allow_non_utf8) {
+    if (auto st = check_text("form " + in_quotes(form), form); !st) return st;
+    if (auto st = check_text("base of " + in_quotes(form), base); !st) return st;
+  }
+  tags_.push_back(TagRec{std::string(form), slot_of(base), {tags.begin(), tags.end()}});
+  return Ok{};
+}
+
 Status LexiconWriter::add_form(std::string_view form,
                                std::span<const std::string_view> bases) {
   if (bases.empty()) return Error("form " + in_quotes(form) + " has no base");
@@ -227,6 +240,8 @@ Result<LexiconFiles> LexiconWriter::build() {
   MultiTable multi;
   tools::FstWriter form_index;
   std::vector<uint32_t> ids;
+  // The (form, base id) pairs, in order, when tags need them checked.
+  std::vector<std::pair<std::string_view, uint32_t>> pairs;
   for (size_t i = 0; i < forms_.size();) {
     const std::string_view form = form_of(forms_[i]);
     ids.clear();
@@ -245,6 +260,8 @@ Result<LexiconFiles> LexiconWriter::build() {
     }
     std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    if (!tags_.empty())
+      for (uint32_t id : ids) pairs.emplace_back(form, id);
     uint32_t code;
     if (ids.size() == 1) {
       code = ids[0];
@@ -271,7 +288,39 @@ Result<LexiconFiles> LexiconWriter::build() {
       &files.english_stats);
   if (!english) return context("building english.bin", english.error());
   files.english_bin = std::move(*english);
+
+  if (!tags_.empty()) {
+    auto file = tags_file(files, pairs, id_of_slot, text_of_id);
+    if (!file) return context("building inflections-tags.bin", file.error());
+    files.inflections_tags_bin = std::move(*file);
+  }
   return files;
+}
+
+Result<std::vector<uint8_t>> LexiconWriter::tags_file(
+    const LexiconFiles& files, std::span<const std::pair<std::string_view, uint32_t>> pairs,
+    std::span<const uint32_t> id_of_slot, std::span<const std::string_view> text_of_id) const {
+  // The file names the index files it was built beside.
+  auto checksum = [](const std::vector<uint8_t>& fst) -> uint32_t {
+    auto map = FstMap::open(fst);
+    return map ? map->checksum().value_or(0) : 0;
+  };
+  TagsWriter writer(std::vector<std::string>(text_of_id.begin(), text_of_id.end()),
+                    checksum(files.glosses_fst), checksum(files.inflections_fst));
+  for (const TagRec& t : tags_) {
+    const uint32_t id = id_of_slot[t.base];
+    const std::pair<std::string_view, uint32_t> pair{t.form, id};
+    if (id == UINT32_MAX || !std::binary_search(pairs.begin(), pairs.end(), pair,
+                                                [](const auto& a, const auto& b) {
+                                                  const int c = compare_bytes(a.first, b.first);
+                                                  return c != 0 ? c < 0 : a.second < b.second;
+                                                }))
+      return Error("tags of " + in_quotes(t.form) + " as a form of " +
+                   in_quotes(slots_[t.base].text) + ", which no form names");
+    if (Status st = writer.add(t.form, id, t.tags); !st)
+      return context("form " + in_quotes(t.form), st.error());
+  }
+  return writer.build();
 }
 
 }  // namespace kvm::lexdata

@@ -1,8 +1,10 @@
-// LexiconWriter: builds the five data files of a lexicon (glosses.fst,
-// glosses.bin, inflections.fst, inflections-multi.bin, english.bin) from
-// headwords with their part-of-speech groups, inflected forms with their base
-// headwords, and the English senses that the English index is made of, given
-// as texts in any order. Build-time only; the program never links it.
+// LexiconWriter: builds the data files of a lexicon (glosses.fst,
+// glosses.bin, inflections.fst, inflections-multi.bin, english.bin and,
+// when forms are given tags, inflections-tags.bin) from headwords with
+// their part-of-speech groups, inflected forms with their base headwords,
+// the tags of (form, base) pairs, and the English senses that the English
+// index is made of, given as texts in any order. Build-time only; the
+// program never links it.
 //
 // What the files hold:
 // - Headword ids are positions in the byte order of the headwords. Records
@@ -22,6 +24,9 @@
 //   to add_english_gloss and the English headwords given to
 //   add_english_translation; a gloss of add_group alone gives no key, so the
 //   caller decides which senses an English search may find.
+// - inflections-tags.bin (see tags_writer.h) holds the tags given to
+//   add_tags, for the index files built beside it; without any it is empty
+//   (the lexicon has no tags).
 // Every text must be UTF-8 (the program rejects a headword that is not and
 // hides the rest), unless the options allow raw bytes: test data uses them to
 // hold keys the program has to cope with.
@@ -51,13 +56,14 @@
 #include <vector>
 
 #include "data/data_dir.h"
+#include "format/inflection_tag.h"
 #include "tools/lexdata/english_writer.h"
 #include "tools/lexdata/gloss_writer.h"
 #include "util/error.h"
 
 namespace kvm::lexdata {
 
-// The five files, and what making english.bin took (not a file).
+// The files, and what making english.bin took (not a file).
 struct LexiconFiles : DataFileBytes {
   EnglishIndexStats english_stats;
 };
@@ -90,6 +96,12 @@ class LexiconWriter {
   Status add_form(std::string_view form,
                   std::span<const std::string_view> bases);
 
+  // Tags of `form` as a form of `base` (one or more; given again, they
+  // join). build() checks that an add_form call names the pair. Fails on
+  // no tags, or a text that is not UTF-8.
+  Status add_tags(std::string_view form, std::string_view base,
+                  std::span<const InflectionTag> tags);
+
   // A Finnish-English sense of `headword` (a headword by the time build()
   // runs): the heads of `gloss` and their content words become English keys
   // of it; `pos` "verb" drops the infinitive's "to ". The first sense given
@@ -113,9 +125,10 @@ class LexiconWriter {
   size_t headword_count() const { return headword_count_; }
   size_t added_form_count() const { return forms_.size(); }
 
-  // The five files. Fails when a base, or the headword of an English sense,
-  // is not a headword, or a form ends up with more than 255 bases. May be
-  // called again (after more additions).
+  // The files. Fails when a base, or the headword of an English sense, is
+  // not a headword, a form ends up with more than 255 bases, or tags name a
+  // pair that no add_form call made. May be called again (after more
+  // additions).
   Result<LexiconFiles> build();
 
  private:
@@ -135,6 +148,12 @@ class LexiconWriter {
   };
 
   uint32_t slot_of(std::string_view text);
+  // inflections-tags.bin for `files` (the index files just built): the
+  // tags_ checked against `pairs` ((form, base id), in form byte order and
+  // id order).
+  Result<std::vector<uint8_t>> tags_file(
+      const LexiconFiles& files, std::span<const std::pair<std::string_view, uint32_t>> pairs,
+      std::span<const uint32_t> id_of_slot, std::span<const std::string_view> text_of_id) const;
   std::string_view form_of(const FormRec& r) const;
 
   LexiconWriterOptions options_;
@@ -148,6 +167,13 @@ class LexiconWriter {
   std::vector<uint32_t> form_bases_;
   EnglishIndexBuilder english_;  // its headword numbers are slots
   std::unordered_set<uint32_t> english_glossed_;  // slots given an English gloss
+  // add_tags calls: form text, base slot, tag codes.
+  struct TagRec {
+    std::string form;
+    uint32_t base;
+    std::vector<InflectionTag> tags;
+  };
+  std::vector<TagRec> tags_;
 };
 
 }  // namespace kvm::lexdata

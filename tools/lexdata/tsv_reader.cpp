@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "tools/lexdata/tag_names.h"
 #include "util/options.h"
 
 namespace kvm::lexdata {
@@ -127,8 +128,18 @@ Status TsvReader::read_line(std::string_view line, uint32_t source,
     }
     return writer_.add_form(views_[1], bases);
   }
+  if (kind == "G") {
+    if (views_.size() < 4) return Error("G line needs a form, a base and a tag");
+    tags_.clear();
+    for (size_t i = 3; i < views_.size(); ++i) {
+      std::optional<InflectionTag> tag = tag_of_text(views_[i]);
+      if (!tag) return Error("unknown tag \"" + fields_[i] + "\" in field " + std::to_string(i + 1));
+      tags_.push_back(*tag);
+    }
+    return writer_.add_tags(views_[1], views_[2], tags_);
+  }
   return Error("unknown record type \"" + std::string(kind) +
-               "\" (E, F, T, N or W expected)");
+               "\" (E, F, T, N, W or G expected)");
 }
 
 Status TsvReader::read_text(std::string_view name, std::string_view text) {

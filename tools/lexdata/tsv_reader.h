@@ -11,10 +11,19 @@
 //                                         no Finnish-English sense (form-of
 //                                         senses, glosses made by inverting
 //                                         the English-Finnish side)
+//   G<TAB>form<TAB>base<TAB>tag...        what the form is as a form of the
+//                                         base, one tag a field in the words
+//                                         the program shows ("inessive
+//                                         plural", "first-person singular
+//                                         present indicative"; an empty
+//                                         field: the word itself); an F line
+//                                         must name the pair
 //   W<TAB>headword<TAB>weight             how common the headword is (a
 //                                         decimal number), for the ranking of
 //                                         the English index
 //
+// Sources with G lines give the lexicon inflections-tags.bin; a pair that
+// no G line names has no tags there.
 // The English index (english.bin) is made of every gloss of the E lines
 // that no N line names, as a Finnish-English sense, and of the T lines.
 //
@@ -83,6 +92,7 @@ class TsvReader {
   std::vector<std::string> fields_;
   std::vector<std::string_view> views_;
   std::string scratch_;
+  std::vector<InflectionTag> tags_;
 };
 
 }  // namespace kvm::lexdata

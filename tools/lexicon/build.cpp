@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-
 #include <memory>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
+#include "index/fst_map.h"
 #include "tools/lexdata/english_writer.h"
 #include "tools/lexicon/commonness.h"
 #include "tools/lexicon/derived.h"
@@ -571,6 +571,20 @@ void order_entries(HeadwordTable& table, const Headwords& h, const std::vector<u
   for (auto& [head, groups] : table.entries) order_entry(head, groups, evidence);
 }
 
+// The tags of every pair, the last stage: the pairs are final by now (their
+// bases renumbered for the form-of entries).
+Status tag_forms(const BuildOptions& options, const AnalyserFactory& make_analyser,
+                 const Headwords& h, BuiltLexicon& out) {
+  auto tags = tag_pairs(out.pairs, h.heads, options.threads, make_analyser);
+  if (!tags) return std::move(tags).error();
+  out.tags = std::move(*tags);
+  for (const std::vector<InflectionTag>& t : out.tags) {
+    out.report.tagged_pairs += !t.empty();
+    out.report.pair_tags += t.size();
+  }
+  return Ok{};
+}
+
 // The counts of the finished table and pairs.
 void count_lexicon(const HeadwordTable& table, const std::vector<std::string>& heads,
                    const std::vector<FormPair>& pairs, const std::vector<uint32_t>& voikko_pos,
@@ -675,6 +689,10 @@ Result<BuiltLexicon> build_lexicon(const BuildInputs& inputs, const BuildOptions
 
   order_entries(table, h, weights, *voikko_pos, frequencies);
   count_lexicon(table, h.heads, pairs, *voikko_pos, weights, report);
+
+  if (Status st = tag_forms(options, make_analyser, h, out); !st) return st.error();
+  progress.step("tags: " + std::to_string(report.tagged_pairs) + " of " +
+                std::to_string(pairs.size()) + " pairs tagged");
   return out;
 }
 
@@ -714,7 +732,21 @@ Result<lexdata::LexiconFiles> write_lexicon(const BuiltLexicon& lexicon, int zst
     Status st = writer.add_form(run.front().form, bases);
     if (!st) return context("form " + run.front().form, std::move(st).error());
   }
-  return writer.build();
+  auto files = writer.build();
+  if (!files || lexicon.tags.empty()) return files;
+  // The tags name the index files they were made for.
+  auto checksum = [](const std::vector<uint8_t>& fst) -> uint32_t {
+    auto map = FstMap::open(fst);
+    return map ? map->checksum().value_or(0) : 0;
+  };
+  std::vector<std::string> names;
+  names.reserve(heads.size());
+  for (const std::string* head : heads) names.push_back(*head);
+  auto tags = tags_file(lexicon.pairs, lexicon.tags, names, checksum(files->glosses_fst),
+                        checksum(files->inflections_fst));
+  if (!tags) return std::move(tags).error();
+  files->inflections_tags_bin = std::move(*tags);
+  return files;
 }
 
 namespace {
@@ -774,6 +806,14 @@ void write_tsv(const BuiltLexicon& lexicon, std::ostream& out) {
     for (const FormPair& p : run) put_field(out, *heads.at(p.base));
     out << '\n';
   }
+  for (size_t i = 0; i < lexicon.tags.size() && i < lexicon.pairs.size(); ++i) {
+    if (lexicon.tags[i].empty()) continue;
+    out << 'G';
+    put_field(out, lexicon.pairs[i].form);
+    put_field(out, *heads.at(lexicon.pairs[i].base));
+    for (const InflectionTag& t : lexicon.tags[i]) put_field(out, tag_text(t));
+    out << '\n';
+  }
 }
 
 std::string english_report_lines(const lexdata::EnglishIndexStats& s) {
@@ -825,6 +865,8 @@ std::string report_lines(const BuildReport& r) {
   line("headwords with forms", r.headwords_with_forms);
   line("  with a form other than the headword itself", r.headwords_with_other_forms);
   line("recognised base forms with forms", r.recognised_with_forms);
+  line("tagged (form, base) pairs", r.tagged_pairs);
+  line("  tags of all pairs", r.pair_tags);
   return out;
 }
 

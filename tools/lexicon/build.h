@@ -4,8 +4,9 @@
 // forms, forms generated from learnt ending rules, extract forms, the
 // headwords themselves; each confirmed), weighs the headwords by the
 // frequency lists, adds form-of entries, orders every entry by commonness,
-// and hands the table and the forms to the data-file writer. Also makes the
-// record of what went in.
+// tags every (form, base) pair with what the morphology says of it, and
+// hands the table, the forms and their tags to the data-file writer. Also
+// makes the record of what went in.
 #pragma once
 
 #include <cstddef>
@@ -18,6 +19,7 @@
 #include "tools/lexicon/forms.h"
 #include "tools/lexicon/glosses.h"
 #include "tools/lexicon/paradigm.h"
+#include "tools/lexicon/tagging.h"
 #include "tools/lexicon/wiktextract.h"
 
 namespace kvm::tools {
@@ -79,29 +81,34 @@ struct BuildReport {
   size_t derived_entries = 0;     // of them, given a derived sense
   size_t frequency_list_words = 0;
   size_t headwords_with_weight = 0;
+  size_t tagged_pairs = 0;  // pairs with at least one tag
+  size_t pair_tags = 0;     // tags of all pairs
 };
 
 struct BuiltLexicon {
   HeadwordTable table;
   std::vector<FormPair> pairs;  // sorted, base = id in the table's key order
   std::vector<uint64_t> weights;  // by id: how common (commonness.h), 0 unknown
+  PairTags tags;                // tags[i]: the tags of pairs[i]
   BuildReport report;
 };
 
 Result<BuiltLexicon> build_lexicon(const BuildInputs& inputs, const BuildOptions& options,
                                    const AnalyserFactory& make_analyser);
 
-// The five data files of a built lexicon. The English index holds the
+// The six data files of a built lexicon. The English index holds the
 // Finnish-English glosses and the table's translations; form-of senses and
-// inverted glosses give it no keys.
+// inverted glosses give it no keys. inflections-tags.bin names the index
+// files written with it; a lexicon built without tags (none at all) has
+// none, and one where some pair has none fails.
 Result<lexdata::LexiconFiles> write_lexicon(const BuiltLexicon& lexicon, int zstd_level);
 
 // The lexicon in the TSV source format of kvm-build, fields escaped: an "E"
 // line per group, each followed by an "N" line naming its glosses that are
 // no Finnish-English sense when it has any, then a "T" line per
 // translation, then a "W" line per weighed headword, then "F" lines, one per
-// form. kvm-build makes the same five
-// files of it.
+// form, then a "G" line per tagged pair. kvm-build makes the same six files
+// of it.
 void write_tsv(const BuiltLexicon& lexicon, std::ostream& out);
 
 // The counts of the English index as "name: value" lines.

@@ -178,7 +178,7 @@ int main(int argc, char** argv) {
       english_us.push_back(
           std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0)
               .count());
-      keys = e->key_count();
+      keys = *e ? (*e)->key_count() : 0;
     }
     std::sort(english_us.begin(), english_us.end());
     std::printf("english index: %llu keys, opened in %.1f us\n",

@@ -16,8 +16,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kDataFiles[] = {"glosses.fst", "glosses.bin", "inflections.fst",
-                                  "inflections-multi.bin", "english.bin"};
+const char* const kDataFiles[] = {"glosses.fst",           "glosses.bin", "inflections.fst",
+                                  "inflections-multi.bin", "english.bin", "inflections-tags.bin"};
 
 struct Run {
   int status;

@@ -91,7 +91,10 @@ std::unique_ptr<Loaded> load(
                                  out->files.inflections_multi_bin, *g);
   EXPECT_TRUE(i.ok()) << i.error().message;
   if (!i) return nullptr;
-  out->lexicon.emplace(Lexicon{std::move(*g), std::move(*i)});
+  auto t = load_tag_store(out->files.inflections_tags_bin, *g, *i);
+  EXPECT_TRUE(t.ok()) << t.error().message;
+  if (!t) return nullptr;
+  out->lexicon.emplace(Lexicon{std::move(*g), std::move(*i), std::move(*t)});
   return out;
 }
 
@@ -143,9 +146,9 @@ TEST(TsvReader, ErrorsNameFileAndLine) {
   };
   const std::vector<Case> cases = {
       {"unknown kind", {{"a.tsv", "E\ttalo\tnoun\nX\ttalo\n"}},
-       "a.tsv:2: unknown record type \"X\" (E, F, T, N or W expected)"},
+       "a.tsv:2: unknown record type \"X\" (E, F, T, N, W or G expected)"},
       {"line of spaces", {{"a.tsv", "  \n"}},
-       "a.tsv:1: unknown record type \"  \" (E, F, T, N or W expected)"},
+       "a.tsv:1: unknown record type \"  \" (E, F, T, N, W or G expected)"},
       {"E without pos", {{"a.tsv", "# c\nE\ttalo\n"}},
        "a.tsv:2: E line needs a headword and a part of speech"},
       {"F without base", {{"a.tsv", "F\ttalo\n"}}, "a.tsv:1: F line needs a form and a base"},
@@ -176,6 +179,12 @@ TEST(TsvReader, ErrorsNameFileAndLine) {
       {"N of another pos",
        {{"a.tsv", "E\ttalo\tnoun\tbuilding\n\nN\ttalo\tverb\tbuilding\n"}},
        "a.tsv:3: gloss \"building\" of \"talo\" (verb) is in no E line"},
+      {"G without tag", {{"a.tsv", "E\ttalo\tnoun\nF\ttaloa\ttalo\nG\ttaloa\ttalo\n"}},
+       "a.tsv:3: G line needs a form, a base and a tag"},
+      {"unknown tag",
+       {{"a.tsv", "E\ttalo\tnoun\nF\ttaloa\ttalo\nG\ttaloa\ttalo\tpartitive singular\t"
+                  "partitive singlar\n"}},
+       "a.tsv:3: unknown tag \"partitive singlar\" in field 5"},
   };
   for (const auto& c : cases) {
     LexiconWriter writer(LexiconWriterOptions{1, true});  // as kvm-build
@@ -227,6 +236,63 @@ TEST(TsvReader, EnglishKeysComeFromGlossesNoNLineNamesAndFromTLines) {
                                     {"partitive singular of talo", {"talo"}},
                                     {"singular", {"talo"}},
                                     {"talo", {"talo"}}}));
+}
+
+// G lines name a pair's tags in the words the program shows them in; they
+// come back from the built inflections-tags.bin, likeliest first, and a
+// pair without a G line has none.
+TEST(TsvReader, GLinesGiveTheTagsOfTheirPairs) {
+  auto l = load({{"a.tsv",
+                  "E\ttalo\tnoun\tbuilding\n"
+                  "E\tolla\tverb\tto be\n"
+                  "F\ttaloissa\ttalo\n"
+                  "F\ttalon\ttalo\n"
+                  "F\ttaloa\ttalo\n"
+                  "F\tole\tolla\n"
+                  "G\ttaloissa\ttalo\tinessive plural\n"
+                  "G\ttalon\ttalo\taccusative singular\tgenitive singular\n"
+                  "G\tole\tolla\tsecond-person singular imperative\n"},
+                 {"b.tsv",  // a second line for a pair adds to its tags
+                  "G\tole\tolla\tpresent indicative connegative\n"}});
+  ASSERT_TRUE(l);
+  const Lexicon& lex = *l->lexicon;
+  ASSERT_TRUE(lex.has_tags());
+  auto texts = [&](std::string_view form, std::string_view base) {
+    std::vector<std::string> out;
+    for (const InflectionTag& t : lex.tags_of(form, base).to_vector()) out.push_back(tag_text(t));
+    return out;
+  };
+  EXPECT_THAT(texts("taloissa", "talo"), ElementsAre("inessive plural"));
+  EXPECT_THAT(texts("talon", "talo"), ElementsAre("genitive singular", "accusative singular"));
+  EXPECT_THAT(texts("ole", "olla"),
+              ElementsAre("second-person singular imperative", "present indicative connegative"));
+  EXPECT_TRUE(texts("taloa", "talo").empty());
+}
+
+TEST(TsvReader, WithoutGLinesTheLexiconHasNoTags) {
+  auto l = load({{"a.tsv", "E\ttalo\tnoun\tbuilding\nF\ttaloa\ttalo\n"}});
+  ASSERT_TRUE(l);
+  EXPECT_TRUE(l->files.inflections_tags_bin.empty());
+  EXPECT_FALSE(l->lexicon->has_tags());
+}
+
+// Tags of a pair that no F line makes would name a form the index lacks.
+TEST(TsvReader, TagsOfAPairNoFormLineNamesAreRefused) {
+  for (const char* g : {"G\ttaloissa\ttalo\tinessive plural\n",    // no such form
+                        "G\ttaloa\tkoti\tpartitive singular\n",    // not of this base
+                        "G\ttaloa\ttaloo\tpartitive singular\n"}) {  // no headword
+    LexiconWriter writer(LexiconWriterOptions{1, true});
+    TsvReader reader(writer);
+    ASSERT_TRUE(reader
+                    .read_text("a.tsv", std::string("E\ttalo\tnoun\nE\tkoti\tnoun\n"
+                                                    "F\ttaloa\ttalo\n") +
+                                            g)
+                    .ok());
+    ASSERT_TRUE(reader.finish().ok());
+    auto files = writer.build();
+    ASSERT_FALSE(files.ok()) << g;
+    EXPECT_THAT(format_report(files.error()), ::testing::HasSubstr("which no form names")) << g;
+  }
 }
 
 TEST(TsvReader, BaseDefinedInALaterFileIsAccepted) {

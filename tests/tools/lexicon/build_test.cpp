@@ -153,6 +153,7 @@ TEST_F(BuildTest, SameInputsGiveIdenticalFilesForAnyThreadCount) {
   EXPECT_EQ(one.glosses_bin, three.glosses_bin);
   EXPECT_EQ(one.inflections_fst, three.inflections_fst);
   EXPECT_EQ(one.inflections_multi_bin, three.inflections_multi_bin);
+  EXPECT_EQ(one.inflections_tags_bin, three.inflections_tags_bin);
   EXPECT_FALSE(one.inflections_fst.empty());
 }
 
@@ -182,6 +183,10 @@ TEST_F(BuildTest, TsvGivesKvmBuildTheSameEnglishIndex) {
   EXPECT_EQ(again->english_bin, files.english_bin);
   EXPECT_EQ(again->glosses_fst, files.glosses_fst);
   EXPECT_EQ(again->inflections_fst, files.inflections_fst);
+  // Every tag the morphology gave reads back from its G line's text.
+  EXPECT_FALSE(files.inflections_tags_bin.empty());
+  EXPECT_EQ(again->inflections_tags_bin, files.inflections_tags_bin);
+  EXPECT_NE(tsv.str().find("\nG\ttaloissa\ttalo\tinessive plural\n"), std::string::npos);
   EXPECT_GT(files.english_stats.keys, 0u);
   // The form-of senses and the inverted glosses are named by N lines.
   EXPECT_NE(tsv.str().find("\nN\ttalo\tnoun\thouse (abode)\n"), std::string::npos);
@@ -214,27 +219,19 @@ TEST(DictdSource, TheIndexIsTheDictionarysNameBesideIt) {
   }
 }
 
-// Every (form, base) pair of the built index has its tags, read back through
-// the loaders; the forms of a headword are exactly those the index has for it.
+// Every (form, base) pair of the built index has its tags, written beside
+// the index files and read back through the loaders; the forms of a
+// headword are exactly those the index has for it.
 TEST_F(BuildTest, EveryPairOfTheIndexHasItsTags) {
   BuiltLexicon built = build(2);
+  EXPECT_EQ(built.report.tagged_pairs, built.pairs.size());
+  EXPECT_GE(built.report.pair_tags, built.pairs.size());
   lexdata::LexiconFiles files = files_of(built);
-  std::vector<std::string> heads;
-  for (const auto& [head, groups] : built.table.entries) heads.push_back(head);
-  auto tags = tag_pairs(built.pairs, heads, 2, voikko_);
-  ASSERT_TRUE(tags) << format_report(tags.error());
-  auto glosses = load_gloss_store(files.glosses_fst, files.glosses_bin);
-  ASSERT_TRUE(glosses);
-  auto inflections = load_inflection_index(files.inflections_fst, files.inflections_multi_bin, *glosses);
-  ASSERT_TRUE(inflections);
-  lexdata::TagsFileStats stats;
-  auto file = tags_file(built.pairs, *tags, heads, glosses->index.checksum().value_or(0),
-                        inflections->forms.checksum().value_or(0), &stats);
-  ASSERT_TRUE(file) << format_report(file.error());
-  auto store = load_tag_store(*file, *glosses, *inflections);
-  ASSERT_TRUE(store) << format_report(store.error());
-  Lexicon lexicon{std::move(*glosses), std::move(*inflections), std::move(*store)};
-  EXPECT_EQ(stats.pairs, built.pairs.size());
+  ASSERT_FALSE(files.inflections_tags_bin.empty());
+  auto loaded = load_lexicon(files.files());
+  ASSERT_TRUE(loaded) << format_report(loaded.error());
+  const Lexicon& lexicon = *loaded;
+  ASSERT_TRUE(lexicon.has_tags());
 
   std::map<std::string, std::set<std::string>> forms_by_base;
   size_t pairs = 0;
