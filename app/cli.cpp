@@ -195,7 +195,8 @@ int run_look_ups(const Lexicon& lexicon, const CommandLine& cl, LineReader& in,
       note = std::string(kProgram) + ": '" + printable(word) + "' is not valid UTF-8\n";
       result.query = std::string(word);
     } else {
-      result = look_up(session, word, compact);
+      // Links only change how coloured text looks.
+      result = look_up(session, word, compact, !cl.json && style.colour);
       const Analysis& a = result.analysis;
       if (!result.found() && shows_derived_analysis(a, word)) {
         // What the analysis derives is shown, but the word is still not one

@@ -587,4 +587,21 @@ std::vector<std::vector<Expansion>> compact_expansions(
   return out;
 }
 
+std::vector<std::vector<Expansion>> compact_expansions(const Lexicon& lexicon, const Entry& entry,
+                                                       EntryExpansions& tree) {
+  // An expansion is found for a word as its phrase or its base, and both
+  // are headwords: a phrase that is a headword's own, or the base of a form.
+  size_t glosses = 0;
+  bool names_a_headword = false;
+  for (const PosGroup& g : entry.groups)
+    for (const std::string& gloss : g.glosses) {
+      ++glosses;
+      if (names_a_headword) continue;
+      const std::optional<std::string_view> word = form_of_word(gloss);
+      names_a_headword = word && lexicon.glosses.index.get(*word).has_value();
+    }
+  if (!names_a_headword) return std::vector<std::vector<Expansion>>(glosses);
+  return compact_expansions(entry, tree.all_expansions());
+}
+
 }  // namespace kvm

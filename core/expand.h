@@ -244,5 +244,12 @@ std::vector<std::vector<GlossLink>> link_entry(std::string_view headword,
 // in the tree and without children; each word once, nothing else.
 std::vector<std::vector<Expansion>> compact_expansions(
     const Entry& entry, std::span<const std::vector<Expansion>> expansions);
+// The same from an entry's tree computed as asked. The tree only ever holds
+// a named word as a headword of `lexicon`, so an entry whose form-of glosses
+// name no headword has an empty compact form whatever its tree holds, and
+// its tree is not computed at all.
+std::vector<std::vector<Expansion>> compact_expansions(const Lexicon& lexicon, const Entry& entry,
+                                                       EntryExpansions& tree);
+
 
 }  // namespace kvm

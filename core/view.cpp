@@ -516,12 +516,16 @@ namespace {
 
 // The expansions an entry is shown with: the session's, computed as the
 // lines reach them, or the compact form, which is taken from the whole tree
-// (and so computes all of it).
-std::shared_ptr<EntryExpansions> shown_expansions(bool compact, const Entry& entry,
+// (and so computes all of it when its form-of glosses name a headword).
+// A session without a lexicon shows trees given whole.
+std::shared_ptr<EntryExpansions> shown_expansions(const Lexicon* lexicon, bool compact,
+                                                  const Entry& entry,
                                                   const std::shared_ptr<EntryExpansions>& tree) {
   if (!compact || !tree) return tree;
-  return std::make_shared<EntryExpansions>(compact_expansions(entry, tree->all_expansions()),
-                                           tree->all_links());
+  return std::make_shared<EntryExpansions>(
+      lexicon ? compact_expansions(*lexicon, entry, *tree)
+              : compact_expansions(entry, tree->all_expansions()),
+      tree->all_links());
 }
 
 // What the lines of the content are laid out from, but for the notice.
@@ -547,7 +551,7 @@ std::optional<EntryViewSource> source_without_notice(const Session& s,
                           s.shown_headword.value_or(std::string()),
                           *s.shown_entry,
                           s.expansions,
-                          shown_expansions(s.entry_compact, *s.shown_entry, s.expansions),
+                          shown_expansions(s.lexicon, s.entry_compact, *s.shown_entry, s.expansions),
                           true,
                           std::nullopt};
       src.form_line = content.form_line;
@@ -561,7 +565,7 @@ std::optional<EntryViewSource> source_without_notice(const Session& s,
                              *s.previous_headword,
                              *s.previous_entry,
                              s.previous_expansions,
-                             shown_expansions(s.entry_compact, *s.previous_entry,
+                             shown_expansions(s.lexicon, s.entry_compact, *s.previous_entry,
                                               s.previous_expansions),
                              false,
                              std::nullopt};

@@ -6,7 +6,7 @@
 
 namespace kvm {
 
-LookUp look_up(Session& s, std::string_view query, bool compact) {
+LookUp look_up(Session& s, std::string_view query, bool compact, bool links) {
   s.mode = Mode::Finnish;
   s.query = query;
   run_query(s);
@@ -18,12 +18,11 @@ LookUp look_up(Session& s, std::string_view query, bool compact) {
   if (s.shown_entry) {
     out.headword = std::move(s.shown_headword);
     // Printed whole, the expansions are computed whole (the compact form is
-    // taken from the whole tree).
+    // taken from the whole tree, where the entry names words at all).
     EntryExpansions& x = *s.expansions;
-    out.expansions = compact ? compact_expansions(*s.shown_entry, x.all_expansions())
-                             : x.all_expansions();
+    out.expansions = compact ? compact_expansions(*s.lexicon, *s.shown_entry, x) : x.all_expansions();
     out.entry = std::move(*s.shown_entry);
-    out.links = x.all_links();
+    if (links) out.links = x.all_links();
     clear_shown_entry(s);
   }
   out.analysis = std::move(s.analysis);
@@ -36,7 +35,7 @@ LookUp look_up(Session& s, std::string_view query, bool compact) {
 LookUp look_up(const Lexicon& lexicon, std::string_view query, const LookUpOptions& options) {
   Session s = make_session(lexicon, options.english);
   s.complete_words = options.complete;
-  return look_up(s, query, options.compact);
+  return look_up(s, query, options.compact, options.links);
 }
 
 }  // namespace kvm

@@ -28,7 +28,8 @@ struct LookUp {
   // One list per gloss: the pane's expansion tree, or, for a compact
   // look-up, only the entries its form-of glosses name.
   std::vector<std::vector<Expansion>> expansions;
-  std::vector<std::vector<GlossLink>> links;       // one list per gloss
+  // One list per gloss; none when the look-up was asked without links.
+  std::vector<std::vector<GlossLink>> links;
   // The base words of the query as an exact inflected form, in stored order,
   // without the query itself: whichever headword is shown, these say which
   // words the query is a form of.
@@ -50,13 +51,17 @@ struct LookUpOptions {
   // Only the entries that the entry's form-of glosses name, without what
   // they mention (the pane's compact entry); else the whole tree.
   bool compact = false;
+  // The glosses' links, which only styled text shows: finding them reads
+  // the records of every word the glosses mention.
+  bool links = true;
 };
 
 // The entry pane's first content for `query` typed into `session`, which
 // keeps its caches (expansions, the phrase table) for the next look-up; the
 // search state it held before is replaced. The session's complete_words
 // decides how the query is read.
-LookUp look_up(Session& session, std::string_view query, bool compact = false);
+LookUp look_up(Session& session, std::string_view query, bool compact = false,
+              bool links = true);
 
 // The same in a fresh session over `lexicon`.
 LookUp look_up(const Lexicon& lexicon, std::string_view query, const LookUpOptions& options = {});

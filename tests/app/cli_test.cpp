@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/expand.h"
 #include "tests/support/lexicon.h"
 
 namespace kvm {
@@ -172,6 +173,36 @@ TEST(LookUpTextTest, CompactShowsOnlyTheEntriesTheFormOfGlossesName) {
        "      - month\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(text_of(c.word, {}, true), c.expected) << c.word;
+}
+
+// The shortcuts of plain one-shot text: no links (they only style text) and
+// no tree for a compact entry without form-of glosses. Every headword and
+// form of the fixture prints as it does with everything computed.
+TEST(LookUpTextTest, PlainTextIsThatOfTheWholeComputation) {
+  const Lexicon& lexicon = fixture_lexicon();
+  std::vector<std::string> words(lexicon.inflections.base_words.begin(),
+                                 lexicon.inflections.base_words.end());
+  for (std::string_view form : {"taloa", "kuusi", "taloissa", "olen", "on"}) words.emplace_back(form);
+  size_t compared = 0;
+  for (const std::string& word : words) {
+    for (const bool compact : {false, true}) {
+      SCOPED_TRACE(word + (compact ? " compact" : " whole"));
+      LookUpOptions plain;
+      plain.compact = compact;
+      plain.links = false;
+      LookUp shortcut = look_up(lexicon, word, plain);
+      LookUp whole = look_up(lexicon, word);
+      EXPECT_TRUE(shortcut.links.empty());
+      if (compact && whole.found())
+        whole.expansions = compact_expansions(whole.entry, whole.expansions);
+      for (const uint16_t width : {TextStyle::kNoWrap, uint16_t{30}}) {
+        EXPECT_EQ(look_up_text(lexicon, shortcut, TextStyle{false, width}, compact),
+                  look_up_text(lexicon, whole, TextStyle{false, width}, compact));
+        ++compared;
+      }
+    }
+  }
+  EXPECT_GT(compared, 80u);
 }
 
 // With the tags, the line before the entry says what the form is, as the

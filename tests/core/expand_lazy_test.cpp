@@ -34,7 +34,8 @@ std::vector<std::string_view> flat_glosses(const Entry& entry) {
 // the eager one, asking in three orders: a gloss from the middle first (which
 // computes every expansion up to it and no further), links from the last
 // gloss back, and then everything; and, in a second object, gloss by gloss
-// from the first. Returns whether all agreed (failures are reported).
+// from the first; and the compact form taken from the lazy object. Returns
+// whether all agreed (failures are reported).
 bool agrees(const Lexicon& lexicon, std::string_view headword) {
   const std::optional<Entry> entry = lexicon.entry_of(headword);
   if (!entry) return true;
@@ -69,6 +70,12 @@ bool agrees(const Lexicon& lexicon, std::string_view headword) {
     check(in_order.links_of(k) == links[k], "links in order", k);
     check(in_order.expansions_of(k) == expansions[k], "expansions in order", k);
   }
+
+  // The compact form, which skips the tree where no form-of gloss names a
+  // headword.
+  EntryExpansions for_compact(lexicon, headword, *entry);
+  check(compact_expansions(lexicon, *entry, for_compact) == compact_expansions(*entry, expansions),
+        "compact expansions", n);
   return ok;
 }
 
