@@ -229,7 +229,9 @@ TEST(TagsWriter, RefusesWhatTheFileCannotHold) {
   EXPECT_TRUE(w.add("talo" + std::string(255, 'x'), kTalo, one));
   lexdata::TagsWriter long_base({std::string(300, 'a')});
   EXPECT_FALSE(long_base.add("b", 0, one));        // strips 300 bytes
-  EXPECT_TRUE(long_base.add(std::string(299, 'a') + "b", 0, one));
+  std::string stripped_to_b(299, 'a');  // appended: GCC 12 takes `string(n, c) + "b"`
+  stripped_to_b += 'b';                 // for a write past the temporary
+  EXPECT_TRUE(long_base.add(stripped_to_b, 0, one));
 }
 
 // ---- damage ----------------------------------------------------------------
