@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "format/file_formats.h"
+#include "tests/support/support.h"
 #include "tools/lexdata/tags_writer.h"
 
 namespace kvm {
@@ -229,9 +230,7 @@ TEST(TagsWriter, RefusesWhatTheFileCannotHold) {
   EXPECT_TRUE(w.add("talo" + std::string(255, 'x'), kTalo, one));
   lexdata::TagsWriter long_base({std::string(300, 'a')});
   EXPECT_FALSE(long_base.add("b", 0, one));        // strips 300 bytes
-  std::string stripped_to_b(299, 'a');  // appended: GCC 12 takes `string(n, c) + "b"`
-  stripped_to_b += 'b';                 // for a write past the temporary
-  EXPECT_TRUE(long_base.add(stripped_to_b, 0, one));
+  EXPECT_TRUE(long_base.add(testing::joined(std::string(299, 'a'), "b"), 0, one));
 }
 
 // ---- damage ----------------------------------------------------------------

@@ -8,6 +8,7 @@
 
 #include "index/fst_stream.h"
 #include "tests/index/fst_files.h"
+#include "tests/support/support.h"
 #include "tools/fst/fst_writer.h"
 #include "util/utf8.h"
 
@@ -53,9 +54,9 @@ TEST(FstKeys, TellsWhichKeysAreUtf8) {
       {"p\xC3\xA5", 5},      // på
       {"p\xC3\xC3", 6},      // a lead byte where a continuation belongs
       {"x\xED\xA0\x80", 7},  // a surrogate
-      {long_key + "\xC3\xB6", 8},
-      {long_key + "\xC3\xB6\x80", 9},
-      {long_key + "\xF0\x9F\x98\x80", 10},
+      {testing::joined(long_key, "\xC3\xB6"), 8},
+      {testing::joined(long_key, "\xC3\xB6\x80"), 9},
+      {testing::joined(long_key, "\xF0\x9F\x98\x80"), 10},
   };
   auto file = tools::build_fst(items);
   ASSERT_TRUE(file.ok());
@@ -82,7 +83,7 @@ TEST(FstKeys, StopsWhenTheCallbackSaysSo) {
   const FstMap map = open(file);
   const std::vector<Walked> first = walk(map, 5);
   ASSERT_EQ(first.size(), 5u);
-  EXPECT_EQ(first[3].key, std::string(58, 'a') + "bb");
+  EXPECT_EQ(first[3].key, testing::joined(std::string(58, 'a'), "bb"));
   EXPECT_EQ(first[3].value, 3u);
   bool stopped = !for_each_fst_key(map, [](const FstKey&) { return false; });
   EXPECT_TRUE(stopped);

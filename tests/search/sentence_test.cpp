@@ -13,6 +13,7 @@
 #include "search/mode.h"
 #include "search/search.h"
 #include "tests/support/lexicon.h"
+#include "tests/support/support.h"
 #include "tools/lexdata/lexicon_writer.h"
 #include "tools/lexdata/tags_writer.h"
 
@@ -59,7 +60,7 @@ TEST(TextWords, WordsOfRunningText) {
   EXPECT_EQ(counted.invalid_bytes(), 3u);
 
   // A run of letters past the bound keeps its first kMaxTextWordBytes.
-  const Words long_word = text_words(std::string(500, 'a') + " talo");
+  const Words long_word = text_words(testing::joined(std::string(500, 'a'), " talo"));
   ASSERT_EQ(long_word.size(), 2u);
   EXPECT_EQ(long_word[0], std::string(kMaxTextWordBytes, 'a'));
 }

@@ -13,6 +13,11 @@ std::vector<uint8_t> read_file(const std::string& path) {
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
+std::string joined(std::string a, std::string_view b) {
+  a.append(b);
+  return a;
+}
+
 }  // namespace kvm::testing
 
 namespace kvm {

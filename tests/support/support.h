@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "util/error.h"
@@ -17,6 +18,12 @@ std::string fixture_data_dir();
 
 // The whole file; an empty vector when it cannot be read.
 std::vector<uint8_t> read_file(const std::string& path);
+
+// `a` followed by `b`. For test texts built from a long run and a literal:
+// GCC 12 takes `std::string(n, c) + "..."` inline for a write past the
+// temporary (a false -Warray-bounds, so an error under -Werror), depending
+// on the surrounding code; out of line it sees no temporary.
+std::string joined(std::string a, std::string_view b);
 
 }  // namespace kvm::testing
 
