@@ -21,8 +21,8 @@ std::vector<uint8_t> read_file(const std::string& path);
 
 // `a` followed by `b`. For test texts built from a long run and a literal:
 // GCC 12 takes `std::string(n, c) + "..."` inline for a write past the
-// temporary (a false -Warray-bounds, so an error under -Werror), depending
-// on the surrounding code; out of line it sees no temporary.
+// temporary (a false -Warray-bounds), depending on the surrounding code;
+// out of line it sees no temporary.
 std::string joined(std::string a, std::string_view b);
 
 }  // namespace kvm::testing
