@@ -1,9 +1,12 @@
 #include "core/morphology.h"
 
 #include <algorithm>
+#include <exception>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "index/fst_keys.h"
@@ -39,8 +42,8 @@ size_t headword_reservation(const FstMap& index) {
 // looked up.
 class HeadwordCheck {
  public:
-  explicit HeadwordCheck(const GlossStore& glosses)
-      : count_(glosses.index.len()), records_(glosses.records.size()) {}
+  HeadwordCheck(const FstMap& headwords, uint64_t record_bytes)
+      : count_(headwords.len()), records_(record_bytes) {}
 
   Status next(uint64_t value) {
     if (walked_ == count_)
@@ -164,7 +167,16 @@ std::optional<Error> GlossStore::damage() const {
   return d->error;
 }
 
-Result<GlossStore> load_gloss_store(Bytes glosses_fst, Bytes glosses_bin, LoadDepth depth) {
+namespace {
+
+// The gloss store before its record area: the index and the header, with
+// the checks that need nothing decompressed.
+struct GlossParts {
+  FstMap index;
+  GlossHeader header;
+};
+
+Result<GlossParts> open_gloss_parts(Bytes glosses_fst, Bytes glosses_bin) {
   auto index = FstMap::open(glosses_fst);
   if (!index) return invalid_index("invalid fst", std::move(index).error());
 
@@ -178,31 +190,56 @@ Result<GlossStore> load_gloss_store(Bytes glosses_fst, Bytes glosses_bin, LoadDe
   if (index->len() > header->plain_size)
     return context(kMismatch, Error(std::to_string(index->len()) + " headwords for " +
                                     std::to_string(header->plain_size) + " bytes of records"));
+  return GlossParts{std::move(*index), std::move(*header)};
+}
 
-  RecordArea area;
+Result<RecordArea> open_record_area(const GlossHeader& header, LoadDepth depth) {
   if (depth == LoadDepth::OnDemand) {
-    Result<RecordArea> streamed = RecordArea::stream(header->frame, header->plain_size);
+    Result<RecordArea> streamed = RecordArea::stream(header.frame, header.plain_size);
     if (!streamed) return context("decompressing glosses.bin", std::move(streamed).error());
-    area = std::move(streamed).value();
-  } else {
-    auto records = decompress_records(header->frame, header->plain_size);
-    if (!records) return context("decompressing glosses.bin", std::move(records).error());
-    const size_t produced = records->size();
-    if (produced != header->plain_size)
-      return Error("plain size mismatch: expected " +
-                   std::to_string(header->plain_size) + ", got " +
-                   std::to_string(produced));
-    area = RecordArea(std::move(*records));
+    return streamed;
   }
+  auto records = decompress_records(header.frame, header.plain_size);
+  if (!records) return context("decompressing glosses.bin", std::move(records).error());
+  const size_t produced = records->size();
+  if (produced != header.plain_size)
+    return Error("plain size mismatch: expected " + std::to_string(header.plain_size) +
+                 ", got " + std::to_string(produced));
+  return RecordArea(std::move(*records));
+}
 
-  GlossStore store{std::move(*index), {}, std::move(area)};
-  store.pos_names.assign(header->pos_names.begin(), header->pos_names.end());
+GlossStore make_gloss_store(GlossParts parts, RecordArea area) {
+  GlossStore store{std::move(parts.index), {}, std::move(area)};
+  store.pos_names.assign(parts.header.pos_names.begin(), parts.header.pos_names.end());
   return store;
+}
+
+// The inflection index over the headwords of `headwords`, whose records
+// take `record_bytes`: all the walk needs of the gloss store.
+Result<InflectionIndex> index_over_headwords(Bytes inflections_fst, Bytes inflections_multi_bin,
+                                             const FstMap& headwords, uint64_t record_bytes);
+
+}  // namespace
+
+Result<GlossStore> load_gloss_store(Bytes glosses_fst, Bytes glosses_bin, LoadDepth depth) {
+  Result<GlossParts> parts = open_gloss_parts(glosses_fst, glosses_bin);
+  if (!parts) return std::move(parts).error();
+  Result<RecordArea> area = open_record_area(parts->header, depth);
+  if (!area) return std::move(area).error();
+  return make_gloss_store(std::move(parts).value(), std::move(area).value());
 }
 
 Result<InflectionIndex> load_inflection_index(Bytes inflections_fst,
                                               Bytes inflections_multi_bin,
                                               const GlossStore& glosses) {
+  return index_over_headwords(inflections_fst, inflections_multi_bin, glosses.index,
+                              glosses.records.size());
+}
+
+namespace {
+
+Result<InflectionIndex> index_over_headwords(Bytes inflections_fst, Bytes inflections_multi_bin,
+                                             const FstMap& headwords, uint64_t record_bytes) {
   auto forms = FstMap::open(inflections_fst);
   if (!forms) return invalid_index("invalid inflections.fst", std::move(forms).error());
 
@@ -214,11 +251,10 @@ Result<InflectionIndex> load_inflection_index(Bytes inflections_fst,
                       std::move(multi->offsets), {}};
   // Headwords are short: the text takes less room than the index file that
   // spells it, bar pathological sharing (and then the buffer just grows).
-  out.base_words.reserve(headword_reservation(glosses.index),
-                         2 * glosses.index.bytes().size());
-  HeadwordCheck check(glosses);
+  out.base_words.reserve(headword_reservation(headwords), 2 * headwords.bytes().size());
+  HeadwordCheck check(headwords, record_bytes);
   std::optional<Error> failed;
-  for_each_fst_key(glosses.index, [&](const FstKey& k) {
+  for_each_fst_key(headwords, [&](const FstKey& k) {
     if (Status st = check.next(k.value); !st) {
       failed = context(kMismatch, std::move(st).error());
     } else if (!k.utf8) {
@@ -232,6 +268,8 @@ Result<InflectionIndex> load_inflection_index(Bytes inflections_fst,
   if (Status st = check.finish(); !st) return context(kMismatch, std::move(st).error());
   return out;
 }
+
+}  // namespace
 
 std::optional<uint32_t> InflectionIndex::headword_id(std::string_view headword) const {
   auto at = std::lower_bound(base_words.begin(), base_words.end(), headword,
@@ -284,15 +322,52 @@ Result<LexiconCounts> lexicon_counts(const DataFiles& files) {
 }
 
 Result<Lexicon> load_lexicon(const DataFiles& files, LoadDepth depth) {
-  Result<GlossStore> glosses = load_gloss_store(files.glosses_fst, files.glosses_bin, depth);
-  if (!glosses.ok()) return std::move(glosses).error();
-  Result<InflectionIndex> inflections = load_inflection_index(
-      files.inflections_fst, files.inflections_multi_bin, *glosses);
-  if (!inflections.ok()) return std::move(inflections).error();
+  Result<GlossParts> parts = open_gloss_parts(files.glosses_fst, files.glosses_bin);
+  if (!parts) return std::move(parts).error();
+  // The walk over the headwords needs the index and the area's size, not
+  // its bytes: loading whole, it runs on a second thread while this one
+  // decompresses the area, the two halves of the start-up. The errors are
+  // those of the steps one after the other: the area's before the walk's.
+  std::optional<Result<InflectionIndex>> inflections;
+  std::exception_ptr walk_failed;
+  auto walk = [&] {
+    try {
+      inflections.emplace(index_over_headwords(files.inflections_fst,
+                                               files.inflections_multi_bin, parts->index,
+                                               parts->header.plain_size));
+    } catch (...) {
+      walk_failed = std::current_exception();
+    }
+  };
+  Result<RecordArea> area = Error("not loaded");
+  if (depth == LoadDepth::Whole) {
+    std::thread walker;
+    try {
+      walker = std::thread(walk);
+    } catch (const std::system_error&) {
+      // No second thread: the walk runs here, after the area.
+    }
+    try {
+      area = open_record_area(parts->header, depth);
+    } catch (...) {
+      if (walker.joinable()) walker.join();
+      throw;
+    }
+    if (walker.joinable()) walker.join();
+    else if (area) walk();
+  } else {
+    area = open_record_area(parts->header, depth);
+    if (area) walk();
+  }
+  if (!area) return std::move(area).error();
+  if (walk_failed) std::rethrow_exception(walk_failed);
+  if (!inflections->ok()) return std::move(*inflections).error();
+
+  GlossStore glosses = make_gloss_store(std::move(parts).value(), std::move(area).value());
   Result<std::optional<TagStore>> tags =
-      load_tag_store(files.inflections_tags_bin, *glosses, *inflections);
+      load_tag_store(files.inflections_tags_bin, glosses, **inflections);
   if (!tags.ok()) return std::move(tags).error();
-  return Lexicon{std::move(glosses).value(), std::move(inflections).value(), std::move(tags).value()};
+  return Lexicon{std::move(glosses), std::move(*inflections).value(), std::move(tags).value()};
 }
 
 }  // namespace kvm

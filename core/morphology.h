@@ -223,6 +223,9 @@ struct Lexicon {
 
 // Start-up steps 1 and 2 over the embedded files: the gloss store, then
 // the inflection index, then the tags store when the files include one.
+// Loading whole, the walk over the headwords runs on a second thread while
+// the record area is decompressed; the errors are those of the steps in
+// order, whatever finishes first.
 Result<Lexicon> load_lexicon(const DataFiles& files, LoadDepth depth = LoadDepth::Whole);
 
 // The headword and form counts, from the footers of the two index files

@@ -137,6 +137,38 @@ TEST(LoadGlossStore, DamagedFilesGiveTheDocumentedErrors) {
   }
 }
 
+// load_lexicon decompresses the record area while the headwords are walked;
+// what it reports is what the steps one after the other report: the area's
+// damage before the inflection files', and the same lexicon either way.
+TEST(LoadLexicon, ErrorsInTheOrderOfTheStepsWhicheverFinishesFirst) {
+  const auto files = small_files();
+  auto not_zstd = files.glosses_bin;
+  not_zstd[plain_size_at(not_zstd) + 8] = 0x00;
+  const auto multi_cut = cut(files.inflections_multi_bin, 8);
+  auto load = [&](const std::vector<uint8_t>& bin, const std::vector<uint8_t>& multi,
+                  LoadDepth depth) {
+    return load_lexicon(
+        DataFiles{files.glosses_fst, bin, files.inflections_fst, multi, {}}, depth);
+  };
+  const Error area_error("decompressing glosses.bin", {"zstd: Unknown frame descriptor"});
+  const Error multi_error("parsing inflections-multi.bin", {"truncated multi header"});
+  for (const LoadDepth depth : {LoadDepth::Whole, LoadDepth::OnDemand}) {
+    SCOPED_TRACE(depth == LoadDepth::Whole ? "whole" : "on demand");
+    auto both = load(not_zstd, multi_cut, depth);
+    auto multi_only = load(files.glosses_bin, multi_cut, depth);
+    ASSERT_FALSE(multi_only.ok());
+    EXPECT_EQ(multi_only.error(), multi_error);
+    auto good = load(files.glosses_bin, files.inflections_multi_bin, depth);
+    ASSERT_TRUE(good.ok()) << good.error().message;
+    EXPECT_THAT(std::vector<std::string_view>(good->inflections.base_words.begin(),
+                                              good->inflections.base_words.end()),
+                ElementsAre("kuu", "talo", "taloa"));
+    EXPECT_EQ(good->entry_of("kuu"), (Entry{{{"noun", {"moon"}}}}));
+    ASSERT_FALSE(both.ok());
+    EXPECT_EQ(both.error(), area_error);
+  }
+}
+
 TEST(LoadGlossStore, BytesAfterTheFrameAreIgnored) {
   auto files = small_files();
   files.glosses_bin.push_back(0xee);
