@@ -314,8 +314,8 @@ std::optional<fs::path> exe_layout_path() {
 }
 
 fs::path home_layout_path() {
-  // The base directory specification ignores a value that is not an
-  // absolute path.
+  // XDG base directories: a value that is not an absolute path is
+  // ignored.
   const char* config = std::getenv("XDG_CONFIG_HOME");
   if (config != nullptr && config[0] == '/' && is_utf8(config))
     return fs::path(config) / "kvorrimelatuna" / kFileName;

@@ -387,7 +387,7 @@ TEST_F(LayoutFiles, HomeLayoutPath) {
       {"no HOME", std::nullopt, std::nullopt, "./.config/kvorrimelatuna/kvorrimelatuna.toml"},
       {"XDG_CONFIG_HOME", "/home/someone", "/srv/conf", "/srv/conf/kvorrimelatuna/kvorrimelatuna.toml"},
       {"XDG_CONFIG_HOME without HOME", std::nullopt, "/srv/conf", "/srv/conf/kvorrimelatuna/kvorrimelatuna.toml"},
-      // What the base directory specification calls invalid is ignored.
+      // A value the XDG base directory rules call invalid is ignored.
       {"XDG_CONFIG_HOME empty", "/home/someone", "", "/home/someone/.config/kvorrimelatuna/kvorrimelatuna.toml"},
       {"XDG_CONFIG_HOME relative", "/home/someone", "conf",
        "/home/someone/.config/kvorrimelatuna/kvorrimelatuna.toml"},
