@@ -106,21 +106,6 @@ std::string read_file(const std::filesystem::path& p) {
   return ss.str();
 }
 
-
-
-// The bases Voikko gives a word, without clitic or possessive readings.
-std::vector<std::string> bases_of(kvm::tools::Analyser& voikko, const std::string& word) {
-  std::vector<std::string> out;
-  for (const kvm::tools::Analysis& a : voikko.analyse(word)) {
-    if (a.clitic) continue;
-    if (!a.baseform.empty()) out.push_back(a.baseform);
-    if (!a.participle_of.empty()) out.push_back(a.participle_of);
-  }
-  std::sort(out.begin(), out.end());
-  out.erase(std::unique(out.begin(), out.end()), out.end());
-  return out;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -266,7 +251,7 @@ int main(int argc, char** argv) {
     kvm::LookUp shown = kvm::look_up(lexicon, w);
     std::optional<kvm::Entry> entry;
     if (shown.found()) entry = std::move(shown.entry);
-    std::vector<std::string> bases = bases_of(**voikko, w);
+    std::vector<std::string> bases = kvm::tools::voikko_bases(**voikko, w, false);
     kvm::tools::Verdict v = kvm::tools::judge(w, bases, shown.headword, entry);
     ++tally[v];
     if (!occurrences.empty()) {

@@ -21,33 +21,20 @@
 
 namespace kvm::tools {
 
+std::vector<std::string> voikko_bases(Analyser& voikko, const std::string& word,
+                                      bool clitic_readings) {
+  std::vector<std::string> out;
+  for (const Analysis& a : voikko.analyse(word)) {
+    if (a.clitic && !clitic_readings) continue;
+    if (!a.baseform.empty()) out.push_back(a.baseform);
+    if (!a.participle_of.empty()) out.push_back(a.participle_of);
+  }
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+
 namespace {
-
-// Every base Voikko gives the word, the readings with clitics included.
-std::vector<std::string> all_bases(Analyser& voikko, const std::string& word) {
-  std::vector<std::string> out;
-  for (const tools::Analysis& a : voikko.analyse(word)) {
-    if (!a.baseform.empty()) out.push_back(a.baseform);
-    if (!a.participle_of.empty()) out.push_back(a.participle_of);
-  }
-  std::sort(out.begin(), out.end());
-  out.erase(std::unique(out.begin(), out.end()), out.end());
-  return out;
-}
-
-// The bases without the readings that carry a clitic, which an entry of
-// the word (not of its stem) cannot name.
-std::vector<std::string> plain_bases(Analyser& voikko, const std::string& word) {
-  std::vector<std::string> out;
-  for (const tools::Analysis& a : voikko.analyse(word)) {
-    if (a.clitic) continue;
-    if (!a.baseform.empty()) out.push_back(a.baseform);
-    if (!a.participle_of.empty()) out.push_back(a.participle_of);
-  }
-  std::sort(out.begin(), out.end());
-  out.erase(std::unique(out.begin(), out.end()), out.end());
-  return out;
-}
 
 // A look-up read back from the program's JSON Lines, as far as the verdicts
 // need it. Absent for a line that is no such object.
@@ -180,9 +167,10 @@ bool report_running_words(const Lexicon& lexicon, const EnglishIndex* english,
     if (l.found()) {
       const bool folded = searches_other_spelling(l.analysis.kind);
       const std::optional<Entry> entry = l.entry;
-      v = judge(folded ? l.analysis.folded : w, plain_bases(voikko, w), l.headword, entry);
+      v = judge(folded ? l.analysis.folded : w, voikko_bases(voikko, w, false), l.headword,
+                entry);
     } else {
-      v = judge_analysis(l.analysis, all_bases(voikko, w));
+      v = judge_analysis(l.analysis, voikko_bases(voikko, w, true));
     }
     tally[v] += n;
     if (!is_right(v))

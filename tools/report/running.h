@@ -16,6 +16,12 @@
 
 namespace kvm::tools {
 
+// The bases Voikko gives `word` (participles also as their verbs), sorted
+// and distinct. Without `clitic_readings`, the readings that carry a clitic
+// are left out: an entry of the word (not of its stem) cannot name them.
+std::vector<std::string> voikko_bases(Analyser& voikko, const std::string& word,
+                                      bool clitic_readings);
+
 // Prints, for the words of `texts`, the wrong first answers (the most
 // frequent first, at most `top`; none when `quiet`), then a summary of all
 // running words Voikko knows by verdict. With `program`, the answers are
