@@ -76,23 +76,31 @@ Status read_one(const std::filesystem::path& path, bool optional, std::vector<ui
 
 }  // namespace
 
+namespace {
+
+// The files by name, as pointers to const or not as `files` is.
+template <class Files>
+auto files_by_name(Files& files) {
+  using Pointer = decltype(&files.glosses_fst);
+  return std::array<std::pair<std::string_view, Pointer>, 6>{{
+      {kDataFileNames[0], &files.glosses_fst},
+      {kDataFileNames[1], &files.glosses_bin},
+      {kDataFileNames[2], &files.inflections_fst},
+      {kDataFileNames[3], &files.inflections_multi_bin},
+      {kDataFileNames[4], &files.english_bin},
+      {kDataFileNames[5], &files.inflections_tags_bin},
+  }};
+}
+
+}  // namespace
+
 std::array<std::pair<std::string_view, std::vector<uint8_t>*>, 6> DataFileBytes::named() {
-  return {{{kDataFileNames[0], &glosses_fst},
-           {kDataFileNames[1], &glosses_bin},
-           {kDataFileNames[2], &inflections_fst},
-           {kDataFileNames[3], &inflections_multi_bin},
-           {kDataFileNames[4], &english_bin},
-           {kDataFileNames[5], &inflections_tags_bin}}};
+  return files_by_name(*this);
 }
 
 std::array<std::pair<std::string_view, const std::vector<uint8_t>*>, 6> DataFileBytes::named()
     const {
-  return {{{kDataFileNames[0], &glosses_fst},
-           {kDataFileNames[1], &glosses_bin},
-           {kDataFileNames[2], &inflections_fst},
-           {kDataFileNames[3], &inflections_multi_bin},
-           {kDataFileNames[4], &english_bin},
-           {kDataFileNames[5], &inflections_tags_bin}}};
+  return files_by_name(*this);
 }
 
 Result<DataFileBytes> read_data_dir(const std::filesystem::path& dir, EnglishFile english) {
