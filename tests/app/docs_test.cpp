@@ -19,25 +19,17 @@
 #include "app/command_line.h"
 #include "app/key_help.h"
 #include "tests/support/lexicon.h"
+#include "tests/support/support.h"
 
 namespace kvm {
 namespace {
+
+using testing::lines_of;
 
 std::string source_file(const std::string& relative) {
   std::ifstream in(std::filesystem::path(KVM_SOURCE_DIR) / relative, std::ios::binary);
   EXPECT_TRUE(in) << relative;
   return std::string((std::istreambuf_iterator<char>(in)), {});
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t pos = 0;
-  while (pos < text.size()) {
-    const size_t end = std::min(text.find('\n', pos), text.size());
-    lines.push_back(text.substr(pos, end - pos));
-    pos = end + 1;
-  }
-  return lines;
 }
 
 // Standard output of `command` run by sh; -1 for `status` when it could not

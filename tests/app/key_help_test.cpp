@@ -14,21 +14,14 @@
 #include "app/frame.h"
 #include "app/help_viewer.h"
 #include "tests/support/lexicon.h"
+#include "tests/support/support.h"
 #include "tui/buffer.h"
 #include "util/utf8.h"
 
 namespace kvm {
 namespace {
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  for (size_t pos = 0; pos < text.size();) {
-    const size_t end = std::min(text.find('\n', pos), text.size());
-    lines.push_back(text.substr(pos, end - pos));
-    pos = end + 1;
-  }
-  return lines;
-}
+using testing::lines_of;
 
 TEST(KeyHelp, TheReadersKeysAreInTheTable) {
   std::set<std::string_view> keys;

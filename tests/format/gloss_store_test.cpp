@@ -16,13 +16,8 @@ namespace kvm {
 namespace {
 
 using ::testing::ElementsAre;
+using testing::bytes_of;
 using ::testing::IsEmpty;
-
-// Bytes of a string literal, embedded NULs included.
-template <size_t N>
-std::vector<uint8_t> bytes_of(const char (&s)[N]) {
-  return {s, s + N - 1};
-}
 
 // ---- glosses.bin header ----------------------------------------------------
 

@@ -3,6 +3,7 @@
 // error values.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -24,6 +25,16 @@ std::vector<uint8_t> read_file(const std::string& path);
 // temporary (a false -Warray-bounds), depending on the surrounding code;
 // out of line it sees no temporary.
 std::string joined(std::string a, std::string_view b);
+
+// The lines of `text`, without their line feeds; a last line feed ends the
+// last line, not one more.
+std::vector<std::string> lines_of(const std::string& text);
+
+// The bytes of a string literal, embedded NULs included.
+template <size_t N>
+std::vector<uint8_t> bytes_of(const char (&s)[N]) {
+  return {s, s + N - 1};
+}
 
 }  // namespace kvm::testing
 
