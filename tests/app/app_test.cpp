@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "search/lookup.h"
+#include "tests/app/typing.h"
 #include "tests/support/lexicon.h"
 #include "util/utf8.h"
 
@@ -15,10 +16,7 @@ using testing::fixture_lexicon;
 
 App fresh() { return make_app(fixture_lexicon(), LayoutConfig{}); }
 
-void type(App& app, std::string_view text) {
-  size_t pos = 0;
-  while (pos < text.size()) kvm::apply(app, action::InsertChar{next_char(text, pos)});
-}
+using testing::type;
 
 std::vector<Action> all_actions() {
   return {action::InsertChar{U'k'}, action::Backspace{}, action::Move{1},

@@ -12,6 +12,7 @@
 #include "app/mouse.h"
 #include "core/view.h"
 #include "tests/app/screen_lines.h"
+#include "tests/app/typing.h"
 #include "tests/support/lexicon.h"
 #include "tests/tui/buffer_assert.h"
 #include "tui/buffer.h"
@@ -43,10 +44,7 @@ App fresh() {
   return app;
 }
 
-void type(App& app, std::string_view text) {
-  size_t pos = 0;
-  while (pos < text.size()) kvm::apply(app, action::InsertChar{next_char(text, pos)});
-}
+using testing::type;
 
 App english(std::string_view typed = "") {
   App app = fresh();

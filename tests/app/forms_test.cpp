@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "tests/app/typing.h"
 #include "tests/support/lexicon.h"
 #include "tui/terminal.h"
 #include "util/utf8.h"
@@ -25,10 +26,7 @@ using tui::Style;
 constexpr Style kGray{Color::DarkGray, tui::kNoModifier};
 constexpr Style kCyan{Color::Cyan, tui::kNoModifier};
 
-void type(App& app, std::string_view text) {
-  size_t pos = 0;
-  while (pos < text.size()) kvm::apply(app, action::InsertChar{next_char(text, pos)});
-}
+using testing::type;
 
 std::string text_of(const Line& line) {
   std::string out;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "tests/app/typing.h"
 #include "tests/support/lexicon.h"
 #include "util/utf8.h"
 
@@ -19,10 +20,7 @@ App fresh() {
   return app;
 }
 
-void type(App& app, std::string_view text) {
-  size_t pos = 0;
-  while (pos < text.size()) kvm::apply(app, action::InsertChar{next_char(text, pos)});
-}
+using testing::type;
 
 void back(App& app) { kvm::apply(app, action::Back{}); }
 void forward(App& app) { kvm::apply(app, action::Forward{}); }

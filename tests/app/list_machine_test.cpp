@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "tests/app/typing.h"
 #include "tests/support/lexicon.h"
 #include "util/utf8.h"
 
@@ -17,10 +18,7 @@ namespace {
 using testing::fixture_english_index;
 using testing::fixture_lexicon;
 
-void type(App& app, std::string_view text) {
-  size_t pos = 0;
-  while (pos < text.size()) kvm::apply(app, action::InsertChar{next_char(text, pos)});
-}
+using testing::type;
 
 // A session of `mode` with rows in both lists, the first of each selected.
 App with_rows(Mode mode) {

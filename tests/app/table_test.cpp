@@ -10,6 +10,7 @@
 #include "app/frame.h"
 #include "app/keys.h"
 #include "app/mouse.h"
+#include "tests/app/typing.h"
 #include "tests/support/lexicon.h"
 #include "tui/buffer.h"
 #include "tui/terminal.h"
@@ -21,10 +22,7 @@ namespace {
 using testing::fixture_lexicon;
 using testing::fixture_lexicon_without_tags;
 
-void type(App& app, std::string_view text) {
-  size_t pos = 0;
-  while (pos < text.size()) kvm::apply(app, action::InsertChar{next_char(text, pos)});
-}
+using testing::type;
 
 std::string text_of(const tui::Line& line) {
   std::string out;
