@@ -339,26 +339,25 @@ Result<Lexicon> load_lexicon(const DataFiles& files, LoadDepth depth) {
       walk_failed = std::current_exception();
     }
   };
-  Result<RecordArea> area = Error("not loaded");
+  // On demand the area costs nothing yet, and the walk runs after it here.
+  std::thread walker;
   if (depth == LoadDepth::Whole) {
-    std::thread walker;
     try {
       walker = std::thread(walk);
     } catch (const std::system_error&) {
       // No second thread: the walk runs here, after the area.
     }
+  }
+  Result<RecordArea> area = [&] {
     try {
-      area = open_record_area(parts->header, depth);
+      return open_record_area(parts->header, depth);
     } catch (...) {
       if (walker.joinable()) walker.join();
       throw;
     }
-    if (walker.joinable()) walker.join();
-    else if (area) walk();
-  } else {
-    area = open_record_area(parts->header, depth);
-    if (area) walk();
-  }
+  }();
+  if (walker.joinable()) walker.join();
+  else if (area) walk();
   if (!area) return std::move(area).error();
   if (walk_failed) std::rethrow_exception(walk_failed);
   if (!inflections->ok()) return std::move(*inflections).error();
