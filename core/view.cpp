@@ -551,7 +551,8 @@ std::optional<EntryViewSource> source_without_notice(const Session& s,
                           s.shown_headword.value_or(std::string()),
                           *s.shown_entry,
                           s.expansions,
-                          shown_expansions(s.lexicon, s.entry_compact, *s.shown_entry, s.expansions),
+                          shown_expansions(s.lexicon, s.entry_compact, *s.shown_entry,
+                                           s.expansions),
                           true,
                           std::nullopt};
       src.form_line = content.form_line;

@@ -20,7 +20,8 @@ LookUp look_up(Session& s, std::string_view query, bool compact, bool links) {
     // Printed whole, the expansions are computed whole (the compact form is
     // taken from the whole tree, where the entry names words at all).
     EntryExpansions& x = *s.expansions;
-    out.expansions = compact ? compact_expansions(*s.lexicon, *s.shown_entry, x) : x.all_expansions();
+    out.expansions =
+        compact ? compact_expansions(*s.lexicon, *s.shown_entry, x) : x.all_expansions();
     out.entry = std::move(*s.shown_entry);
     if (links) out.links = x.all_links();
     clear_shown_entry(s);
